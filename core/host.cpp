@@ -1,0 +1,23 @@
+#include "core/host.h"
+
+namespace zeph {
+namespace {
+
+void NoEvents() {}
+void NoFrame() {}
+void NoVisible(bool) {}
+void NoLamp(Lamp) {}
+bool NotChecked() { return false; }
+bool NotConnected() { return false; }
+void NoWrite(u8) {}
+void NoLog(const char*) {}
+
+const HostInterface NullHost{NoEvents, NoFrame, NoVisible, NoLamp, NotChecked, NotConnected, NoWrite, NoLog};
+
+} // namespace
+
+const HostInterface* Host = &NullHost;
+
+void InstallHost(const HostInterface* host) { Host = host != nullptr ? host : &NullHost; }
+
+} // namespace zeph

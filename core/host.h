@@ -1,0 +1,35 @@
+// The one doorway between the instrument and its surroundings. A host (the
+// desktop window, the headless bench, a test) fills this table once; the
+// instrument calls nothing else of it.
+#pragma once
+
+#include "core/types.h"
+
+namespace zeph {
+
+// Colour values of the status lamp.
+enum class Lamp : u32 {
+    Red = 255,    // range exceeded
+    Maroon = 128, // normal
+};
+
+struct HostInterface {
+    // Runs the handlers of every pending host event (keys, sliders, timer
+    // ticks, received bytes) and returns.
+    void (*ProcessEvents)();
+    // Copies FrameBuffer to the LCD picture.
+    void (*PresentFrame)();
+    void (*SetLcdVisible)(bool visible);
+    void (*SetLamp)(Lamp colour);
+    bool (*KeyFastChecked)();
+    bool (*PortConnected)();
+    void (*WriteByte)(u8 b);
+    // One line of the communication log, without a line end.
+    void (*AppendLog)(const char* line);
+};
+
+// Installs the host; nullptr installs one that does nothing.
+void InstallHost(const HostInterface* host);
+extern const HostInterface* Host;
+
+} // namespace zeph

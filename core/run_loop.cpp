@@ -1,0 +1,152 @@
+#include "core/run_loop.h"
+
+#include <cstdio>
+
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/splash.h"
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "lcd/framebuffer.h"
+
+namespace zeph {
+namespace {
+
+void LogValue(const char* label, i32 value) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%s%d", label, static_cast<int>(value));
+    Host->AppendLog(line);
+}
+
+// Without a port the sliders stand in for the sensors.
+void TakeSensorValues() {
+    if (Host->PortConnected()) {
+        LogValue("Pitch:", Pitch);
+        LogValue("Bank:", Bank);
+        LogValue("Slip:", Slip);
+        LogValue("Turn:", TurnRate);
+        return;
+    }
+    Heading = SimHeading;
+    if (TrueHeading == 1) {
+        // The simulated heading takes the variation off; a received one adds it.
+        Heading = SimHeading - Variation;
+        if (Heading > 360) Heading -= 360;
+        if (Heading < 0) Heading += 360;
+    }
+    if (Heading == 360) Heading = 0;
+    Pitch = SimPitch;
+    Bank = SimBank;
+    Slip = SimSlip;
+    TurnRate = SimTurn;
+    GForceRaw = SimGForce;
+    CompassValid = 1;
+    AttitudeValid = 1;
+}
+
+void RunLoop() {
+    for (;;) {
+        TakeSensorValues();
+        if (Backlight == 1) {
+            BacklightOn();
+        } else {
+            BacklightOff();
+        }
+        if (AttitudeValid == 1 && (AttitudeFlags & 2) != 0) RangeExceededTicks = 15;
+        Host->SetLamp(RangeExceededTicks != 0 ? Lamp::Red : Lamp::Maroon);
+        VariationStep = Host->KeyFastChecked() ? 10 : 1;
+
+        Host->SetLcdVisible(false);
+        LcdClear();
+        Host->SetLcdVisible(true);
+        if (CurrentPage != nullptr) CurrentPage();
+        Host->SetLcdVisible(false);
+        Host->PresentFrame();
+        Host->SetLcdVisible(true);
+        PumpMessages();
+        if (PowerOffRequested != 0 || CloseRequested != 0) return;
+    }
+}
+
+void StoreEvent(u8 event) {
+    if (PendingEvent == EvNone) PendingEvent = event;
+}
+
+} // namespace
+
+void PowerOn() {
+    if (CloseRequested != 0) return;
+    ++PowerOnDepth;
+    ResetSettings();
+    MainDisplay = 0;
+    PendingEvent = EvNone;
+    SplashScreen();
+    if (CloseRequested == 0) {
+        SplashDoneHook();
+        PowerOffRequested = 0;
+        CurrentPage = MainDisplayPage;
+        Cursor = 0;
+        HeadingBugOn = 0;
+        FromModeActive = 0;
+        RxState = 0;
+        CompassValid = 0;
+        AttitudeValid = 0;
+        HeadingFromCompass = 0;
+        TiltComp = 1;
+        AttitudeFlags = 0;
+        RangeExceededTicks = 0;
+        CompassCalibrating = 0;
+        RunLoop();
+    }
+    --PowerOnDepth;
+}
+
+void PowerOff() { PowerOffRequested = 1; }
+
+void RequestClose() { CloseRequested = 1; }
+
+void PumpMessages() {
+    if (CloseRequested == 0) Host->ProcessEvents();
+}
+
+void PressPush() { StoreEvent(EvPush); }
+void TurnKnobRight() { StoreEvent(EvKnobRight); }
+void TurnKnobLeft() { StoreEvent(EvKnobLeft); }
+void PressF1() { StoreEvent(EvF1); }
+void PressF2() { StoreEvent(EvF2); }
+
+const SliderRange SliderRanges[6] = {
+    {"heading", 0, 359}, {"pitch", -90, 90}, {"roll", -180, 180},
+    {"slip", -50, 50},   {"turn", -180, 180}, {"g", 0, 65535},
+};
+
+void SetSimHeading(i32 position) { SimHeading = position; }
+void SetSimPitch(i32 position) { SimPitch = position; }
+void SetSimBank(i32 position) { SimBank = position; }
+void SetSimSlip(i32 position) { SimSlip = position; }
+void SetSimTurn(i32 position) {
+    SimTurn = position;
+    AttitudeFormat = 2;
+}
+void SetSimGForce(i32 position) { SimGForce = position; }
+
+void TimerTick() {
+    ++CommandTicks;
+    if (RangeExceededTicks > 0) --RangeExceededTicks;
+    const u8 old = SecondTicks++;
+    if (old < 19) return;
+    SecondTicks = 0;
+    // Every 20th tick: the two-second period.
+    if (FromModeSeconds > 0) {
+        --FromModeSeconds;
+    } else {
+        FromModeActive = 0;
+    }
+    if (CompassTimeout > 0) {
+        --CompassTimeout;
+    } else {
+        CompassValid = 0;
+    }
+}
+
+} // namespace zeph

@@ -1,0 +1,47 @@
+// Power-on, the frame loop, and the input handlers that every host calls
+// from its event processing.
+#pragma once
+
+#include "core/types.h"
+
+namespace zeph {
+
+// The ON button: power-on sequence, splash, then frames until OFF (or until
+// the host asks to close). ON pressed while the unit is on nests a new
+// power-on inside the running one.
+void PowerOn();
+// The OFF button: the run loop ends at the end of the current frame.
+void PowerOff();
+// The host's window is closing: every running loop, nested or waiting inside
+// a page, ends as soon as it next looks, and no new power-on starts.
+void RequestClose();
+// Lets the host process its pending events; every loop that waits calls it.
+void PumpMessages();
+
+// Face keys and knob: each stores its event only while none is pending.
+void PressPush();
+void TurnKnobRight();
+void TurnKnobLeft();
+void PressF1();
+void PressF2();
+
+// Slider moves: the simulation inputs used while the port is closed.
+void SetSimHeading(i32 position);
+void SetSimPitch(i32 position);
+void SetSimBank(i32 position);
+void SetSimSlip(i32 position);
+void SetSimTurn(i32 position); // also marks the attitude data as carrying a turn rate
+void SetSimGForce(i32 position);
+
+// Slider ranges, for hosts that build or check the sliders.
+struct SliderRange {
+    const char* name;
+    i32 min;
+    i32 max;
+};
+extern const SliderRange SliderRanges[6]; // heading, pitch, roll, slip, turn, g
+
+// The 100 ms timer.
+void TimerTick();
+
+} // namespace zeph

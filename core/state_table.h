@@ -1,0 +1,43 @@
+// A table of every state variable by its name, for hosts that print or
+// compare the instrument's state (the bench) and for ResetAllState.
+#pragma once
+
+#include "core/types.h"
+
+namespace zeph {
+
+enum class StateKind : u8 { U8, I32, Page };
+
+struct StateVariable {
+    const char* name;
+    StateKind kind;
+    void* address;
+    u32 count;   // elements; more than 1 for the byte arrays
+    bool listed; // printed by "print state" (the frame buffer is not)
+};
+
+extern const StateVariable StateVariables[];
+extern const u32 StateVariableCount;
+
+// Range-for over the table.
+struct StateVariableList {
+    const StateVariable* begin() const { return StateVariables; }
+    const StateVariable* end() const { return StateVariables + StateVariableCount; }
+};
+inline constexpr StateVariableList AllStateVariables{};
+
+// Finds a variable by its exact name; nullptr when there is none.
+const StateVariable* FindStateVariable(const char* name);
+
+struct PageName {
+    PageRoutine page;
+    const char* name;
+};
+
+// The name of a page routine, "none" for no page, "unknown" for a routine
+// missing from the table.
+const char* PageRoutineName(PageRoutine page);
+// The page routine of a name; false when the name is unknown ("none" gives nullptr).
+bool FindPageRoutine(const char* name, PageRoutine* page);
+
+} // namespace zeph

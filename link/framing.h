@@ -1,0 +1,56 @@
+// Frames on the sensor line: 0x82, address, length, body, checksum, 0x83.
+// Every transmission of this unit is preceded by its claim byte 229.
+#pragma once
+
+#include "core/types.h"
+
+namespace zeph {
+
+inline constexpr u8 FrameStart = 0x82;
+inline constexpr u8 FrameEnd = 0x83;
+inline constexpr u8 ChecksumSeed = 0xA5;
+inline constexpr u8 CompassAddress = 228;
+inline constexpr u8 DisplayAddress = 229;
+inline constexpr u8 AttitudeAddress = 230;
+inline constexpr u8 BroadcastAddress = 255;
+
+inline constexpr u32 TxBodySize = 10;
+inline constexpr u32 RxPayloadSize = 50;
+
+// Receiver states held in RxState.
+enum : u8 {
+    RxWaitStart = 0,
+    RxWaitAddress = 1,
+    RxWaitLength = 2,
+    RxWaitId = 3,
+    RxWaitPayload = 4,
+    RxWaitChecksum = 5,
+    RxWaitEnd = 6,
+    RxSkipNext = 128,
+};
+
+// The packet to send, filled by SendCommand.
+extern u8 TxAddress;
+extern u8 TxLength;
+extern u8 TxBody[TxBodySize];
+
+// The frame being received.
+extern u8 RxAddress;
+extern u8 RxLength;
+extern u8 RxRemaining;
+extern u8 RxChecksum;
+extern u8 RxMessageId;
+extern u8 RxPayload[RxPayloadSize];
+extern u8 RxIndex;
+
+// Logs the byte as "0xHH" and writes it to the port while it is connected.
+void SendByte(u8 b);
+void ShortDelay();
+void SendPacket();
+
+// One received byte through the frame receiver.
+void ReceiveByte(u8 c);
+// Bytes of one receive event of the port, in order.
+void ReceiveBytes(const u8* bytes, u32 count);
+
+} // namespace zeph

@@ -13,6 +13,11 @@ enum class Lamp : u32 {
     Maroon = 128, // normal
 };
 
+// Colours of the LCD picture, as 0xRRGGBB: dark pixels are black, clear ones
+// take the colour of the panel around the LCD so that the two merge.
+inline constexpr u32 LcdDarkRgb = 0x000000;
+inline constexpr u32 LcdClearRgb = 0xC8C8C8;
+
 struct HostInterface {
     // Runs the handlers of every pending host event (keys, sliders, timer
     // ticks, received bytes) and returns.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "core/run_loop.h"
 #include "core/splash.h"
 #include "core/state.h"
@@ -131,7 +134,12 @@ TEST_P(SimulatedHeading, TakesTheVariationOff) {
 INSTANTIATE_TEST_SUITE_P(Cases, SimulatedHeading,
                          ::testing::Values(HeadingCase{10, 20, 1, 350}, HeadingCase{350, -20, 1, 10},
                                            HeadingCase{340, -20, 1, 0}, HeadingCase{10, 20, 0, 10},
-                                           HeadingCase{359, 0, 0, 359}));
+                                           HeadingCase{359, 0, 0, 359}),
+                         [](const ::testing::TestParamInfo<HeadingCase>& p) {
+                             const HeadingCase& c = p.param;
+                             return "Sim" + std::to_string(c.simHeading) + (c.trueHeading ? "True" : "Magnetic") +
+                                    "Var" + (c.variation < 0 ? "Minus" : "") + std::to_string(std::abs(c.variation));
+                         });
 
 TEST(RunLoop, ConnectedPortLogsTheReceivedValuesEveryFrame) {
     auto& host = FreshHost();

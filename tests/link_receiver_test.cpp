@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Link, Receiver, ::testing::ValuesIn(ReceiverCases),
 TEST(Receiver, OversizeBodyNeverWritesPastThePayloadBuffer) {
     test::FreshHost();
     Bytes body{10};
-    for (int i = 0; i < 120; ++i) body.push_back(0xEE);
+    for (int i = 0; i < 120; ++i)
+        body.push_back(0xEE);
     const Bytes frame = Frame(229, body);
     // Up to the checksum: the whole body has been read, no more than the
     // buffer holds has been stored (the sanitizer build checks the writes).

@@ -11,8 +11,12 @@ namespace zeph::test {
 using Bytes = std::vector<u8>;
 
 inline Bytes Frame(u8 address, const Bytes& body) {
-    Bytes bytes{FrameStart, address, static_cast<u8>(body.size())};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    Bytes bytes;
+    bytes.reserve(body.size() + 5);
+    bytes.push_back(FrameStart);
+    bytes.push_back(address);
+    bytes.push_back(static_cast<u8>(body.size()));
+    for (u8 b : body) bytes.push_back(b);
     bytes.push_back(FrameChecksum(address, static_cast<u8>(body.size()), body.data()));
     bytes.push_back(FrameEnd);
     return bytes;

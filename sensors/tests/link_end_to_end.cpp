@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/run_loop.h"
 #include "core/state.h"
@@ -105,6 +106,78 @@ void SilentAttitudeSensor(const std::string& program) {
     e2e::DisconnectLine();
 }
 
+// Sub-format 5 in the 16-byte form, and the heading from the attitude
+// sensor while the compass is silent.
+void TenthsFromTheAttitudeSensor(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program,
+                                    {"--form", "16", "--subformat", "5", "--bank", "30", "--pitch", "7",
+                                     "--heading", "200", "--silent", "compass", "--delay", "600"});
+    Check(up, "zeph-sensors started in sub-format 5");
+    if (!up) return;
+    Check(PumpUntil(sensors,
+                    [] {
+                        return zeph::AttitudeFormat == 1 && zeph::Bank == 30 && zeph::Pitch == 7 &&
+                               zeph::Heading == 200 && zeph::CompassValid == 1;
+                    }),
+          "tenths of a degree arrive as degrees, the heading with them");
+    Check(zeph::HeadingFromCompass == 0, "no compass heading message");
+    // Answers come 600 ms late: the exchange keeps sending meanwhile.
+    Check(zeph::CommandHandshake(17, 4, 0, zeph::AckReceived) == 1, "a late acknowledge still counts");
+    Check(zeph::CommandTicks >= 5 && zeph::LastSendTick >= 4, "the command was repeated while it waited");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+// Dropped and spoilt frames: the receiver drops the bad ones and the
+// repeated command still gets through.
+void FaultyLine(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up =
+        StartAndConnect(sensors, program, {"--drop", "20", "--corrupt", "20", "--rate", "50", "--seed", "7"});
+    Check(up, "zeph-sensors started with a faulty line");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),
+          "data arrive through the faults");
+    Check(zeph::CommandHandshake(13, 0x10, 0x00, zeph::AckReceived) == 1, "the slew factor is acknowledged");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    Check(!sensors.Printed("corrupted 0,") && !sensors.Printed("dropped 0,"),
+          "frames were dropped and spoilt");
+    e2e::DisconnectLine();
+}
+
+void CommandLine(const std::string& program) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                                     {"--form", "17"},
+                                                                                     {"--subformat", "2"},
+                                                                                     {"--silent", "both"},
+                                                                                     {"--rate"},
+                                                                                     {"--heading", "x"},
+                                                                                     {"--drop", "101"},
+                                                                                     {"stray"}}) {
+        e2e::SensorProcess sensors;
+        sensors.Start(program, bad);
+        Check(sensors.CloseInputAndWait(15) == 2 && sensors.Printed("zeph-sensors: "),
+              ("bad option '" + bad[0] + "' gives a message and status 2").c_str());
+    }
+    e2e::SensorProcess help;
+    help.Start(program, {"--help"});
+    Check(help.CloseInputAndWait(15) == 0, "--help exits 0");
+    bool all = true;
+    for (const char* option : {"--port",   "--link",          "--form",         "--subformat",
+                               "--rate",   "--attitude-rate", "--heading-rate", "--status",
+                               "--tilt",   "--fixed",         "--heading",      "--pitch",
+                               "--bank",   "--slip",          "--turn",         "--g",
+                               "--silent", "--delay",         "--drop",         "--corrupt",
+                               "--seed",   "--ignore-stdin",  "--help"}) {
+        if (!help.Printed(std::string("  ") + option + " ")) {
+            std::printf("     --help does not document %s\n", option);
+            all = false;
+        }
+    }
+    Check(all, "--help documents every option");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +187,9 @@ int main(int argc, char** argv) {
     }
     LiveSensors(argv[1]);
     SilentAttitudeSensor(argv[1]);
+    TenthsFromTheAttitudeSensor(argv[1]);
+    FaultyLine(argv[1]);
+    CommandLine(argv[1]);
     std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
     return Failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,61 @@ Outcome RunScript(const std::string& text, const std::vector<std::string>& optio
     std::vector<std::string> args = options;
     args.push_back("s.zb");
     return RunBench(args, folder);
+}
+
+RunningBench StartBench(const std::vector<std::string>& args, const std::string& folder, int closeInChild) {
+    RunningBench bench;
+    bench.folder = folder;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return bench;
+    const std::string err = folder + "/.stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fdErr < 0) _exit(127);
+        dup2(pipeFds[1], 1);
+        dup2(fdErr, 2);
+        close(pipeFds[0]);
+        if (closeInChild >= 0) close(closeInChild);
+        std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEPH_BENCH_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    bench.pid = pid;
+    bench.out = pipeFds[0];
+    return bench;
+}
+
+bool RunningBench::ReadUntil(const std::string& marker) {
+    char buffer[256];
+    while (printed.find(marker) == std::string::npos) {
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) return false;
+        const ssize_t n = read(out, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        printed.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+Outcome RunningBench::Finish() {
+    char buffer[256];
+    for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<std::size_t>(n));
+    close(out);
+    Outcome outcome;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    outcome.out = printed;
+    outcome.err = ReadText(folder + "/.stderr");
+    return outcome;
 }
 
 } // namespace zeph::bench::test

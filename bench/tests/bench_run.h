@@ -24,4 +24,20 @@ Outcome RunBench(const std::vector<std::string>& args, const std::string& folder
 Outcome RunScript(const std::string& text, const std::vector<std::string>& options = {},
                   const std::string& folder = MakeFolder());
 
+// A bench started in folder with its standard output on a pipe, for tests
+// that act while it runs. Standard error goes to folder/.stderr.
+struct RunningBench {
+    int pid = -1;
+    int out = -1; // read end of its standard output
+    std::string folder;
+    std::string printed;
+    // Reads its output until marker has been printed (false after 30 s or at its end).
+    bool ReadUntil(const std::string& marker);
+    // Reads the rest of its output and waits for it to end; returns the outcome.
+    Outcome Finish();
+};
+// closeInChild: a descriptor of the test's that the bench must not inherit.
+RunningBench StartBench(const std::vector<std::string>& args, const std::string& folder,
+                        int closeInChild = -1);
+
 } // namespace zeph::bench::test

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/tests/bench_run.h"
@@ -71,49 +70,43 @@ TEST(SerialPort, AHangUpClosesThePortOnce) {
     // The marker tells the test that the port is open and the loop runs; the
     // long real-time wait leaves ample time to hang up meanwhile.
     WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 125\nprint log\n");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const std::string err = folder + "/.stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out[1], 1);
-        dup2(fdErr, 2);
-        close(out[0]);
-        close(pty.master); // the test alone holds the other end
-        execl(ZEPH_BENCH_PROGRAM, ZEPH_BENCH_PROGRAM, "--realtime", "--port", pty.slave.c_str(), "s.zb",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string printed;
-    char buffer[256];
-    while (printed.find("Contrast=37\n") == std::string::npos) {
-        pollfd p{out[0], POLLIN, 0};
-        ASSERT_GT(poll(&p, 1, 30000), 0) << "the bench printed no marker";
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        printed.append(buffer, static_cast<std::size_t>(n));
-    }
+    RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
+    ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
     pty.Close();
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::string errors;
-    {
-        std::FILE* f = std::fopen(err.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            errors += static_cast<char>(c);
-        std::fclose(f);
-    }
-    EXPECT_EQ(Count(errors, "the port is closed"), 1u) << errors;
-    EXPECT_NE(errors.find(pty.slave + ": the line hung up"), std::string::npos) << errors;
-    EXPECT_EQ(printed, "Contrast=37\n"); // the splash logs nothing, and the port closed before the loop ran
+    const Outcome o = bench.Finish();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Count(o.err, "the port is closed"), 1u) << o.err;
+    EXPECT_NE(o.err.find(pty.slave + ": the line hung up"), std::string::npos) << o.err;
+    // The splash logs nothing, and the port closed before the loop ran.
+    EXPECT_EQ(o.out, "Contrast=37\n");
+}
+
+TEST(SerialPort, BytesFromTheLineArriveAsReceiveEvents) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 50\nprint Heading\nprint CompassValid\n");
+    RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
+    ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
+    // A compass heading of 300, sent in two pieces.
+    const unsigned char frame[] = {
+        0x82, 0xE5, 0x03, 0x32, 0x2C, 0x01, 0xA5 ^ 0xE5 ^ 0x03 ^ 0x32 ^ 0x2C ^ 0x01, 0x83};
+    ASSERT_EQ(write(pty.master, frame, 3), 3);
+    ASSERT_EQ(write(pty.master, frame + 3, sizeof frame - 3), static_cast<ssize_t>(sizeof frame - 3));
+    const Outcome o = bench.Finish();
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Contrast=37\nHeading=300\nCompassValid=1\n") << o.err;
+}
+
+TEST(Realtime, TheTimerFollowsTheWallClock) {
+    // 50 passes of at least 40 ms each take 2 s or more: 19 ticks at the least.
+    const char* script = "on\nprint CommandTicks\nwait 50\nprint CommandTicks\n";
+    const Outcome real = RunScript(script, {"--realtime"});
+    EXPECT_EQ(real.status, 0);
+    ASSERT_EQ(real.out.rfind("CommandTicks=0\nCommandTicks=", 0), 0u) << real.out;
+    EXPECT_GE(std::stoi(real.out.substr(28)), 19) << real.out;
+    // In virtual time only tick lines and autotick move the timer.
+    EXPECT_EQ(RunScript(script).out, "CommandTicks=0\nCommandTicks=0\n");
 }
 
 } // namespace

@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     while (StopSignal == 0) {
         const Clock::time_point now = Clock::now();
         const bool ready = line.Ready();
+        pair.Stream(now, ready);
         if (ready) {
-            pair.Stream(now);
             while (pair.NextDue(now, frame)) {
                 if (!line.Write(frame)) pair.Lost();
             }

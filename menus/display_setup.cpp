@@ -60,7 +60,7 @@ void ContrastPage() {
     // Two columns per step: 57 fills the whole width. A value beyond the range
     // fills no more than the screen.
     const u8 columns = Contrast < MaxContrast ? static_cast<u8>(2 * Contrast) : LcdWidth;
-    if (columns > 0) LcdFillBox(0, 15, static_cast<u8>(columns - 1), 25, PixelSet);
+    LcdFillBox(0, 15, columns, 25, PixelSet); // columns 0..columns - 1
     LcdFrame(0, 15, 113, 25, PixelSet);
     DrawHelpLines("TO ADJUST THE", "CONTRAST");
 

@@ -41,7 +41,7 @@ void DrawScrollBar(u8 cursor, u8 count) {
     const i32 bottom = static_cast<i32>(static_cast<float>(top) + step);
     if (top >= LcdHeight) return; // a cursor past the entries has no thumb
     const i32 last = bottom < LcdHeight ? bottom : LcdHeight - 1;
-    LcdFillBox(109, static_cast<u8>(top), 113, static_cast<u8>(last), PixelSet);
+    LcdFillBox(109, static_cast<u8>(top), 114, static_cast<u8>(last), PixelSet); // columns 109..113
 }
 
 u8 ScrollOffset(u8 cursor) {

@@ -55,6 +55,17 @@ TEST(Output, LogAndTxHandOutOnlyWhatIsNew) {
     EXPECT_EQ(failed.err, "s.zb:5: expect log: expected 'Pitch:1', found 'Pitch:0 Bank:0 Slip:0 Turn:0'\n");
 }
 
+TEST(Output, ALongOpenPortKeepsTheNewestLogLines) {
+    // 50,001 frames with the port open log 200,004 lines, beyond what is kept.
+    const Outcome o = RunScript("on\nwait 80\nconnect\nwait 50001\nprint log\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 1u + 100004u);
+    EXPECT_EQ(lines.front(), "(100000 earlier lines dropped)");
+    EXPECT_EQ(lines[1], "Pitch:0");
+    EXPECT_EQ(lines.back(), "Turn:0");
+}
+
 TEST(Output, LcdIsAllClearBeforeTheFirstPresentation) {
     const Outcome o = RunScript("print lcd\n");
     const std::vector<std::string> lines = Lines(o.out);

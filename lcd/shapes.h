@@ -17,7 +17,8 @@ enum : u8 {
 // Result of the last ClipLine call.
 extern i32 ClipX0, ClipY0, ClipX1, ClipY1;
 
-extern const u8 SineTable[90];
+// 255 * sin(i degrees) for i = 0..89.
+extern const u8 (&SineTable)[90];
 
 void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode);
 void LcdFrame(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode);

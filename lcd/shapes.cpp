@@ -1,0 +1,244 @@
+#include "lcd/shapes.h"
+
+namespace zeph {
+
+i32 ClipX0, ClipY0, ClipX1, ClipY1;
+
+namespace {
+i32 Abs(i32 v) {
+    return v < 0 ? -v : v;
+}
+} // namespace
+
+// Bresenham; both end points drawn, every point exactly once so that a toggled
+// line inverts each of its pixels once. The minor axis steps only when the
+// decision value is strictly positive, so a line and its reverse can differ.
+void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
+    const i32 dx = Abs(x1 - x0);
+    const i32 dy = Abs(y1 - y0);
+    const i32 sx = x0 > x1 ? -1 : 1;
+    const i32 sy = y0 > y1 ? -1 : 1;
+    i32 x = x0;
+    i32 y = y0;
+    if (dx >= dy) {
+        i32 d = 2 * dy - dx;
+        for (i32 n = 0; n <= dx; ++n) {
+            LcdPixel(static_cast<u8>(x), static_cast<u8>(y), mode);
+            if (d > 0) {
+                y += sy;
+                d += 2 * dy - 2 * dx;
+            } else {
+                d += 2 * dy;
+            }
+            x += sx;
+        }
+    } else {
+        i32 d = 2 * dx - dy;
+        for (i32 n = 0; n <= dy; ++n) {
+            LcdPixel(static_cast<u8>(x), static_cast<u8>(y), mode);
+            if (d > 0) {
+                x += sx;
+                d += 2 * dx - 2 * dy;
+            } else {
+                d += 2 * dx;
+            }
+            y += sy;
+        }
+    }
+}
+
+// Left, top, right, bottom: each corner is drawn twice.
+void LcdFrame(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
+    LcdLine(x0, y0, x0, y1, mode);
+    LcdLine(x0, y0, x1, y0, mode);
+    LcdLine(x1, y0, x1, y1, mode);
+    LcdLine(x0, y1, x1, y1, mode);
+}
+
+// Columns x0..x1 - 1, rows y0..y1.
+void LcdFillBox(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
+    for (u8 x = x0; x < x1; ++x)
+        LcdLine(x, y0, x, y1, mode);
+}
+
+// The points one step of the circle contributes, in 8-bit sums. On the axes
+// and on the diagonals the symmetric points coincide, so fewer are drawn there
+// and no pixel of the circle is drawn twice.
+void LcdCirclePoints(u8 cx, u8 cy, u8 x, u8 y, PixelMode mode) {
+    auto plot = [mode](int px, int py) { LcdPixel(static_cast<u8>(px), static_cast<u8>(py), mode); };
+    if (x == 0) {
+        plot(cx, cy + y);
+        plot(cx, cy - y);
+        plot(cx + y, cy);
+        plot(cx - y, cy);
+    } else if (x == y) {
+        plot(cx + x, cy + y);
+        plot(cx - x, cy + y);
+        plot(cx + x, cy - y);
+        plot(cx - x, cy - y);
+    } else if (x < y) {
+        plot(cx + x, cy + y);
+        plot(cx - x, cy + y);
+        plot(cx + x, cy - y);
+        plot(cx - x, cy - y);
+        plot(cx + y, cy + x);
+        plot(cx - y, cy + x);
+        plot(cx + y, cy - x);
+        plot(cx - y, cy - x);
+    }
+}
+
+// Midpoint circle with an 8-bit decision value, exact up to radius 77.
+void LcdCircle(u8 cx, u8 cy, u8 r, PixelMode mode) {
+    u8 x = 0;
+    u8 y = r;
+    i8 p = static_cast<i8>((5 - 4 * r) / 4);
+    LcdCirclePoints(cx, cy, x, y, mode);
+    while (x < y) {
+        ++x;
+        if (p < 0) {
+            p = static_cast<i8>(p + 2 * x + 1);
+        } else {
+            --y;
+            p = static_cast<i8>(p + 2 * (x - y) + 1);
+        }
+        LcdCirclePoints(cx, cy, x, y, mode);
+    }
+}
+
+u8 ClipOutcode(i32 x, i32 y) {
+    u8 code = 0;
+    if (y >= LcdHeight) {
+        code |= ClipBelow;
+    } else if (y < 0) {
+        code |= ClipAbove;
+    }
+    if (x >= LcdWidth) {
+        code |= ClipRight;
+    } else if (x < 0) {
+        code |= ClipLeft;
+    }
+    return code;
+}
+
+namespace {
+// a + b * c / d with the product formed first and the quotient truncated
+// toward zero. The product is held in 64 bits so that far-off points cannot
+// overflow it; for points near the screen this is the plain 32-bit result.
+i32 Crossing(i32 a, i32 b, i32 c, i32 d) {
+    return static_cast<i32>(a + static_cast<long long>(b) * c / d);
+}
+} // namespace
+
+// Cohen-Sutherland against 0..113 x 0..63. The crossings with the bottom and
+// right edges are computed one step outside the screen (rows 64, column 114)
+// and the point then placed on row 63 or column 113, so (0,0)-(127,127) comes
+// out as (0,0)-(64,63).
+bool ClipLine(i32 x0, i32 y0, i32 x1, i32 y1) {
+    u8 c0 = ClipOutcode(x0, y0);
+    u8 c1 = ClipOutcode(x1, y1);
+    for (;;) {
+        if ((c0 | c1) == 0) {
+            ClipX0 = x0;
+            ClipY0 = y0;
+            ClipX1 = x1;
+            ClipY1 = y1;
+            return true;
+        }
+        if ((c0 & c1) != 0) {
+            ClipX0 = ClipY0 = ClipX1 = ClipY1 = 0;
+            return false;
+        }
+        const u8 c = c0 != 0 ? c0 : c1;
+        i32 x;
+        i32 y;
+        // The divisor is never zero: a bit is acted on only when the other
+        // point lies on the other side of that edge.
+        if (c & ClipBelow) {
+            x = Crossing(x0, x1 - x0, LcdHeight - y0, y1 - y0);
+            y = LcdHeight - 1;
+        } else if (c & ClipAbove) {
+            x = Crossing(x0, x1 - x0, -y0, y1 - y0);
+            y = 0;
+        } else if (c & ClipRight) {
+            y = Crossing(y0, y1 - y0, LcdWidth - x0, x1 - x0);
+            x = LcdWidth - 1;
+        } else {
+            y = Crossing(y0, y1 - y0, -x0, x1 - x0);
+            x = 0;
+        }
+        if (c == c0) {
+            x0 = x;
+            y0 = y;
+            c0 = ClipOutcode(x0, y0);
+        } else {
+            x1 = x;
+            y1 = y;
+            c1 = ClipOutcode(x1, y1);
+        }
+    }
+}
+
+// Sets the clear pixels from (x, y) up or down to the first set pixel or the
+// screen edge. A start point off the screen draws nothing (the horizon always
+// starts on a corner, but the bytes are addressed directly here).
+void LcdFillColumn(u8 x, u8 y, u8 upward) {
+    if (x >= LcdWidth || y >= LcdHeight) return;
+    for (;;) {
+        u8& cell = FrameBuffer[(y / 8) * LcdWidth + x];
+        const u8 mask = RowMask[y % 8];
+        if (cell & mask) return;
+        cell = static_cast<u8>(cell | mask);
+        if (upward == 0) {
+            if (++y == LcdHeight) return;
+        } else {
+            if (y == 0) return;
+            --y;
+        }
+    }
+}
+
+// Fills column after column from the same start row, and stops at the first
+// column whose start pixel is already set.
+void LcdFillColumns(u8 x, u8 y, u8 leftward, u8 upward) {
+    if (x >= LcdWidth || y >= LcdHeight) return;
+    for (;;) {
+        if (FrameBuffer[(y / 8) * LcdWidth + x] & RowMask[y % 8]) return;
+        LcdFillColumn(x, y, upward);
+        if (leftward == 0) {
+            if (++x == LcdWidth) return;
+        } else {
+            if (x == 0) return;
+            --x;
+        }
+    }
+}
+
+namespace {
+// Angles outside 0..359 are brought into it by a true modulo (-90 reads as
+// 270, 450 as 90), so the table is never read outside its 90 entries.
+i32 NormalAngle(i32 angle) {
+    const i32 a = angle % 360;
+    return a < 0 ? a + 360 : a;
+}
+} // namespace
+
+// The backward-read quadrants use 179 - a and 359 - a (not 180 - a, 360 - a),
+// which gives the table value of the angle one degree larger.
+i32 TableSin(i32 angle) {
+    const i32 a = NormalAngle(angle);
+    if (a < 90) return SineTable[a];
+    if (a < 180) return SineTable[179 - a];
+    if (a < 270) return -SineTable[a - 180];
+    return -SineTable[359 - a];
+}
+
+i32 TableCos(i32 angle) {
+    const i32 a = NormalAngle(angle);
+    if (a < 90) return SineTable[89 - a];
+    if (a < 180) return -SineTable[a - 90];
+    if (a < 270) return -SineTable[269 - a];
+    return SineTable[a - 270];
+}
+
+} // namespace zeph

@@ -1,23 +1,39 @@
-// Provisional: logs what would be sent; the receiver and the packet sender
-// arrive with the sensor link.
+// Sending frames: the byte log, the claim byte and the checksum.
 #include "link/framing.h"
 
 #include <cstdio>
 
 #include "core/host.h"
+#include "core/run_loop.h"
+#include "core/state.h"
 
 namespace zeph {
 
 u8 TxAddress;
 u8 TxLength;
 u8 TxBody[TxBodySize];
-u8 RxAddress;
-u8 RxLength;
-u8 RxRemaining;
-u8 RxChecksum;
-u8 RxMessageId;
-u8 RxPayload[RxPayloadSize];
-u8 RxIndex;
+
+namespace {
+
+// The receiver advances only while the host processes its events, so a
+// frame caught half-received would keep it busy for good if we just spun.
+// Pump events until it is idle; a frame whose rest never comes is given up
+// after RxIdleWaitTicks, and the receiver looks for a new start byte.
+// Returns false when the window is closing: nothing is sent then.
+bool WaitForIdleReceiver() {
+    const u8 start = CommandTicks;
+    while (RxState != RxWaitStart) {
+        if (CloseRequested != 0) return false;
+        if (static_cast<u8>(CommandTicks - start) >= RxIdleWaitTicks) {
+            RxState = RxWaitStart;
+            break;
+        }
+        PumpMessages();
+    }
+    return CloseRequested == 0;
+}
+
+} // namespace
 
 void SendByte(u8 b) {
     char line[8];
@@ -26,11 +42,32 @@ void SendByte(u8 b) {
     if (Host->PortConnected()) Host->WriteByte(b);
 }
 
-void ShortDelay() {}
-void SendPacket() {}
-void ReceiveByte(u8) {}
-void ReceiveBytes(const u8* bytes, u32 count) {
-    for (u32 i = 0; i < count; ++i) ReceiveByte(bytes[i]);
+void ShortDelay() {
+    // The volatile counter keeps the count from being optimised away.
+    volatile u32 count = 0;
+    while (count < 900) count = count + 1;
+}
+
+u8 FrameChecksum(u8 address, u8 length, const u8* body) {
+    u8 sum = static_cast<u8>(ChecksumSeed ^ address ^ length);
+    for (u32 i = 0; i < length; ++i)
+        sum ^= body[i];
+    return sum;
+}
+
+void SendPacket() {
+    if (!WaitForIdleReceiver()) return;
+    const u8 length = TxLength <= TxBodySize ? TxLength : static_cast<u8>(TxBodySize);
+    SendByte(DisplayAddress);
+    ShortDelay();
+    SendByte(FrameStart);
+    SendByte(TxAddress);
+    SendByte(length);
+    for (u32 i = 0; i < length; ++i)
+        SendByte(TxBody[i]);
+    SendByte(FrameChecksum(TxAddress, length, TxBody));
+    SendByte(FrameEnd);
+    ShortDelay();
 }
 
 } // namespace zeph

@@ -13,9 +13,16 @@ inline constexpr u8 CompassAddress = 228;
 inline constexpr u8 DisplayAddress = 229;
 inline constexpr u8 AttitudeAddress = 230;
 inline constexpr u8 BroadcastAddress = 255;
+// Addresses below this are no unit's: such a frame is dropped at once.
+inline constexpr u8 LowestAddress = 224;
 
 inline constexpr u32 TxBodySize = 10;
 inline constexpr u32 RxPayloadSize = 50;
+
+// How long SendPacket waits for a frame being received to finish before it
+// gives up on it, in 100 ms timer ticks. The longest frame (255 body bytes)
+// takes about 135 ms at 19200 baud.
+inline constexpr u8 RxIdleWaitTicks = 3;
 
 // Receiver states held in RxState.
 enum : u8 {
@@ -45,12 +52,20 @@ extern u8 RxIndex;
 
 // Logs the byte as "0xHH" and writes it to the port while it is connected.
 void SendByte(u8 b);
+// A short busy pause around a transmission; processes no events.
 void ShortDelay();
+// Sends TxAddress/TxLength/TxBody behind the claim byte, once the receiver
+// is idle (see framing.cpp for how long it waits).
 void SendPacket();
+
+// The checksum of a frame: the seed XOR the address, the length and every
+// body byte.
+u8 FrameChecksum(u8 address, u8 length, const u8* body);
 
 // One received byte through the frame receiver.
 void ReceiveByte(u8 c);
-// Bytes of one receive event of the port, in order.
+// Bytes of one receive event of the port, in order (the receive event
+// ComPort1RxChar: the host reads the port and hands the bytes here).
 void ReceiveBytes(const u8* bytes, u32 count);
 
 } // namespace zeph

@@ -1,0 +1,30 @@
+// zeph-bench: the instrument headless, driven by a script.
+#include <cstdio>
+#include <string>
+
+#include "bench/executor.h"
+#include "bench/options.h"
+#include "bench/script_parser.h"
+
+int main(int argc, char** argv) {
+    using namespace zeph::bench;
+    CommandLine line;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, line, error)) {
+        std::fprintf(stderr, "zeph-bench: %s\nTry 'zeph-bench --help'.\n", error.c_str());
+        return ExitScriptError;
+    }
+    if (line.help) {
+        std::fputs(UsageText, stdout);
+        return ExitOk;
+    }
+    Script script;
+    if (!LoadScript(line.script, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return ExitScriptError;
+    }
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    Executor executor(script, line.run);
+    return executor.Run();
+}

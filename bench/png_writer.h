@@ -1,0 +1,27 @@
+// A small PNG writer for the LCD picture: 8-bit RGB, no filtering, the image
+// data in stored (uncompressed) deflate blocks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace zeph::bench {
+
+u32 Crc32(const u8* data, std::size_t count, u32 crc = 0);
+u32 Adler32(const u8* data, std::size_t count);
+
+// rgb holds width * height pixels of three bytes each, row by row.
+std::vector<u8> EncodePng(const std::vector<u8>& rgb, u32 width, u32 height);
+
+// The presented LCD picture as the window shows it: 228 x 128, each LCD pixel
+// a 2 x 2 block, dark pixels LcdDarkRgb and clear ones LcdClearRgb.
+std::vector<u8> LcdPictureRgb(const u8* frame);
+inline constexpr u32 LcdPictureWidth = 228;
+inline constexpr u32 LcdPictureHeight = 128;
+
+// Writes bytes to path; on failure returns false with the reason.
+bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason);
+
+} // namespace zeph::bench

@@ -1,0 +1,58 @@
+// A bench script after reading and checking: one command per script line
+// that does something. Nothing here runs; see executor.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/state_table.h"
+#include "core/types.h"
+#include "lcd/framebuffer.h"
+
+namespace zeph::bench {
+
+enum class Op {
+    On,
+    Off,
+    Push,
+    Right,
+    Left,
+    F1,
+    F2,
+    Slider,  // slider index and value
+    KeyFast, // value 0 or 1
+    Connect,
+    Disconnect,
+    Rx,       // bytes (a whole frame already built for rxframe)
+    Tick,     // count
+    AutoTick, // count (0 off)
+    Wait,     // count
+    Print,    // subject
+    Expect,   // subject and expected text (or picture)
+    SaveLcd,  // path
+    Close,
+};
+
+// What print and expect look at.
+enum class Subject { Lcd, State, Variable, Lamp, Log, Tx };
+
+struct Command {
+    Op op = Op::Close;
+    int line = 0;
+    std::int64_t count = 0; // tick, wait, autotick; slider value; keyfast 0/1
+    int slider = 0;         // index into SliderRanges
+    Subject subject = Subject::Lcd;
+    const StateVariable* variable = nullptr;
+    std::vector<u8> bytes;
+    std::string text;        // expected text in the form print gives; the path of save lcd and expect lcd
+    std::vector<u8> picture; // expect lcd: the expected frame buffer
+};
+
+struct Script {
+    std::string name;   // as messages show it: the path given, or "-"
+    std::string folder; // where relative paths inside the script resolve
+    std::vector<Command> commands;
+};
+
+} // namespace zeph::bench

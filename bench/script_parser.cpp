@@ -1,0 +1,365 @@
+#include "bench/script_parser.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <strings.h>
+
+#include "bench/text_format.h"
+#include "core/run_loop.h"
+#include "link/framing.h"
+
+namespace zeph::bench {
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+struct LineError {
+    std::string reason;
+};
+
+Tokens Split(const std::string& line) {
+    Tokens tokens;
+    std::istringstream in(line);
+    for (std::string t; in >> t;)
+        tokens.push_back(t);
+    return tokens;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// Decimal, with an optional sign; false on anything else or beyond 18 digits.
+bool ParseDecimal(const std::string& s, std::int64_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i == s.size() || s.size() - i > 18) return false;
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+std::int64_t Number(const std::string& s, std::int64_t min, std::int64_t max, const char* what) {
+    std::int64_t v = 0;
+    if (!ParseDecimal(s, v)) throw LineError{"bad number " + Quoted(s)};
+    if (v < min || v > max) {
+        throw LineError{std::string(what) + " " + s + " is outside " + std::to_string(min) + ".." +
+                        std::to_string(max)};
+    }
+    return v;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+u8 Byte(const std::string& s) {
+    if (s.size() != 2 || HexDigit(s[0]) < 0 || HexDigit(s[1]) < 0) {
+        throw LineError{Quoted(s) + " is not a byte (two hexadecimal digits)"};
+    }
+    return static_cast<u8>(HexDigit(s[0]) * 16 + HexDigit(s[1]));
+}
+
+std::vector<u8> Bytes(const Tokens& t, std::size_t from) {
+    std::vector<u8> bytes;
+    for (std::size_t i = from; i < t.size(); ++i)
+        bytes.push_back(Byte(t[i]));
+    return bytes;
+}
+
+std::string Join(const Tokens& t, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < t.size(); ++i) {
+        if (i > from) text += ' ';
+        text += t[i];
+    }
+    return text;
+}
+
+void Arguments(const Tokens& t, std::size_t min, std::size_t max) {
+    const std::size_t n = t.size() - 1;
+    if (n < min) throw LineError{Quoted(t[0]) + " needs more arguments"};
+    if (n > max) {
+        throw LineError{max == 0 ? Quoted(t[0]) + " takes no arguments"
+                                 : "unexpected argument " + Quoted(t[max + 1])};
+    }
+}
+
+constexpr std::int64_t MaxCount = 2147483647;
+
+const StateVariable& Variable(const std::string& name) {
+    const StateVariable* v = FindStateVariable(name.c_str());
+    if (v != nullptr) return *v;
+    for (const StateVariable& candidate : AllStateVariables) {
+        if (strcasecmp(candidate.name, name.c_str()) == 0) {
+            throw LineError{"unknown variable " + Quoted(name) + " (did you mean " + candidate.name + "?)"};
+        }
+    }
+    throw LineError{"unknown variable " + Quoted(name)};
+}
+
+// The expected value of a variable, in the very form print gives it.
+std::string ExpectedValue(const StateVariable& v, const Tokens& t, std::size_t from) {
+    const std::size_t n = t.size() - from;
+    if (v.count > 1 && v.kind == StateKind::U8) {
+        const std::vector<u8> bytes = Bytes(t, from);
+        if (bytes.size() != v.count) {
+            throw LineError{std::string(v.name) + " has " + std::to_string(v.count) + " bytes, " +
+                            std::to_string(bytes.size()) + " given"};
+        }
+        return HexBytes(bytes);
+    }
+    if (n != 1)
+        throw LineError{n == 0 ? "expect " + t[1] + " needs a value"
+                               : "unexpected argument " + Quoted(t[from + 1])};
+    const std::string& s = t[from];
+    switch (v.kind) {
+    case StateKind::Page: {
+        PageRoutine page = nullptr;
+        if (!FindPageRoutine(s.c_str(), &page)) throw LineError{"unknown page " + Quoted(s)};
+        return s;
+    }
+    case StateKind::U8: return std::to_string(Number(s, 0, 255, v.name));
+    case StateKind::I32: return std::to_string(Number(s, -2147483648LL, 2147483647LL, v.name));
+    }
+    return s;
+}
+
+std::string ResolvePath(const std::string& folder, const std::string& file) {
+    std::filesystem::path p(file);
+    if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
+    return p.string();
+}
+
+// The rest of a line after its first two words, so that a path may hold blanks.
+std::string PathArgument(const Tokens& t) {
+    if (t.size() < 3) throw LineError{Quoted(t[0] + " " + t[1]) + " needs a file name"};
+    return Join(t, 2);
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        reason = "is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        reason = "read error";
+        return false;
+    }
+    return true;
+}
+
+Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
+    const bool expect = c.op == Op::Expect;
+    if (t.size() < 2) throw LineError{Quoted(t[0]) + " needs what to " + t[0]};
+    const std::string& what = t[1];
+    if (what == "lcd") {
+        c.subject = Subject::Lcd;
+        if (!expect) {
+            Arguments(t, 1, 1);
+            return c;
+        }
+        c.text = PathArgument(t);
+        const std::string path = ResolvePath(folder, c.text);
+        std::string content;
+        std::string reason;
+        if (!ReadFile(path, content, reason)) throw LineError{"cannot read " + c.text + ": " + reason};
+        c.picture.resize(FrameBufferSize);
+        if (!ParseLcdText(content, c.picture.data(), reason)) throw LineError{c.text + " " + reason};
+        return c;
+    }
+    if (what == "state") {
+        if (expect) throw LineError{"expect takes one variable at a time, not the whole state"};
+        Arguments(t, 1, 1);
+        c.subject = Subject::State;
+        return c;
+    }
+    if (what == "lamp") {
+        c.subject = Subject::Lamp;
+        if (!expect) {
+            Arguments(t, 1, 1);
+            return c;
+        }
+        Arguments(t, 2, 2);
+        if (t[2] != "red" && t[2] != "maroon")
+            throw LineError{"the lamp is red or maroon, not " + Quoted(t[2])};
+        c.text = "Lamp=" + t[2];
+        return c;
+    }
+    if (what == "log") {
+        c.subject = Subject::Log;
+        if (!expect) Arguments(t, 1, 1);
+        c.text = Join(t, 2);
+        return c;
+    }
+    if (what == "tx") {
+        c.subject = Subject::Tx;
+        if (!expect) Arguments(t, 1, 1);
+        c.text = HexBytes(Bytes(t, 2));
+        return c;
+    }
+    c.subject = Subject::Variable;
+    c.variable = &Variable(what);
+    if (!expect) {
+        Arguments(t, 1, 1);
+        return c;
+    }
+    c.text = std::string(c.variable->name) + "=" + ExpectedValue(*c.variable, t, 2);
+    return c;
+}
+
+Command ParseLine(const Tokens& t, int line, const std::string& folder) {
+    Command c;
+    c.line = line;
+    const std::string& word = t[0];
+    struct Simple {
+        const char* word;
+        Op op;
+    };
+    static const Simple simple[] = {
+        {"on", Op::On},       {"off", Op::Off},         {"push", Op::Push},
+        {"right", Op::Right}, {"left", Op::Left},       {"f1", Op::F1},
+        {"f2", Op::F2},       {"connect", Op::Connect}, {"disconnect", Op::Disconnect},
+        {"close", Op::Close},
+    };
+    for (const Simple& s : simple) {
+        if (word == s.word) {
+            Arguments(t, 0, 0);
+            c.op = s.op;
+            return c;
+        }
+    }
+    if (word == "slider") {
+        Arguments(t, 2, 2);
+        c.op = Op::Slider;
+        for (int i = 0; i < 6; ++i) {
+            const SliderRange& r = SliderRanges[i];
+            if (t[1] == r.name) {
+                c.slider = i;
+                c.count = Number(t[2], r.min, r.max, ("slider " + t[1]).c_str());
+                return c;
+            }
+        }
+        throw LineError{"unknown slider " + Quoted(t[1]) + " (heading, pitch, roll, slip, turn or g)"};
+    }
+    if (word == "keyfast") {
+        Arguments(t, 1, 1);
+        if (t[1] != "on" && t[1] != "off") throw LineError{"keyfast takes on or off, not " + Quoted(t[1])};
+        c.op = Op::KeyFast;
+        c.count = t[1] == "on" ? 1 : 0;
+        return c;
+    }
+    if (word == "rx") {
+        Arguments(t, 1, MaxCount);
+        c.op = Op::Rx;
+        c.bytes = Bytes(t, 1);
+        return c;
+    }
+    if (word == "rxframe") {
+        Arguments(t, 1, MaxCount);
+        const u8 address = Byte(t[1]);
+        const std::vector<u8> body = Bytes(t, 2);
+        if (body.size() > 255) throw LineError{"a frame body holds at most 255 bytes"};
+        const u8 length = static_cast<u8>(body.size());
+        u8 sum = static_cast<u8>(ChecksumSeed ^ address ^ length);
+        c.op = Op::Rx;
+        c.bytes = {FrameStart, address, length};
+        for (u8 b : body) {
+            c.bytes.push_back(b);
+            sum ^= b;
+        }
+        c.bytes.push_back(sum);
+        c.bytes.push_back(FrameEnd);
+        return c;
+    }
+    if (word == "tick" || word == "wait") {
+        Arguments(t, 0, 1);
+        c.op = word == "tick" ? Op::Tick : Op::Wait;
+        c.count = t.size() > 1 ? Number(t[1], c.op == Op::Wait ? 1 : 0, MaxCount, "count") : 1;
+        return c;
+    }
+    if (word == "autotick") {
+        Arguments(t, 1, 1);
+        c.op = Op::AutoTick;
+        c.count = Number(t[1], 0, MaxCount, "count");
+        return c;
+    }
+    if (word == "print") {
+        c.op = Op::Print;
+        return PrintOrExpect(c, t, folder);
+    }
+    if (word == "expect") {
+        c.op = Op::Expect;
+        return PrintOrExpect(c, t, folder);
+    }
+    if (word == "save") {
+        if (t.size() < 2 || t[1] != "lcd") throw LineError{"save takes lcd and a file name"};
+        c.op = Op::SaveLcd;
+        c.text = ResolvePath(folder, PathArgument(t));
+        return c;
+    }
+    throw LineError{"unknown command " + Quoted(word)};
+}
+
+} // namespace
+
+bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
+                 std::string& error) {
+    script = Script{name, folder, {}};
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        const Tokens tokens = Split(line);
+        if (tokens.empty()) continue;
+        try {
+            script.commands.push_back(ParseLine(tokens, number, folder));
+        } catch (const LineError& e) {
+            error = name + ":" + std::to_string(number) + ": " + e.reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, Script& script, std::string& error) {
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) {
+            error = "cannot read standard input";
+            return false;
+        }
+        return ParseScript(text, "-", "", script, error);
+    }
+    std::string reason;
+    if (!ReadFile(path, text, reason)) {
+        error = "cannot read " + path + ": " + reason;
+        return false;
+    }
+    return ParseScript(text, path, std::filesystem::path(path).parent_path().string(), script, error);
+}
+
+} // namespace zeph::bench

@@ -1,0 +1,132 @@
+#include "bench/serial_port.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zeph::bench {
+namespace {
+
+// The sensor line: 19200 baud, 8 data bits, no parity, one stop bit, no flow
+// control of any kind, raw bytes.
+bool ConfigureLine(int fd) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return false;
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    // One byte satisfies a read, so that 0 from read means the line hung up;
+    // O_NONBLOCK keeps reads from waiting.
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    if (cfsetispeed(&tio, B19200) != 0 || cfsetospeed(&tio, B19200) != 0) return false;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) return false;
+    // DTR and RTS stay low; a pseudo-terminal has no modem lines, so failure is fine.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    (void)ioctl(fd, TIOCMBIC, &lines);
+    return true;
+}
+
+constexpr std::size_t MaxReadPerPass = 4096;
+
+} // namespace
+
+SerialPort::SerialPort(std::string devicePath) : path_(std::move(devicePath)) {}
+
+SerialPort::~SerialPort() {
+    CloseDevice();
+}
+
+void SerialPort::Connect() {
+    if (connected_) return;
+    if (path_.empty()) {
+        connected_ = true;
+        return;
+    }
+    fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        std::fprintf(stderr, "zeph-bench: cannot open %s: %s; the port stays closed\n", path_.c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    if (!ConfigureLine(fd_)) {
+        const int error = errno;
+        std::fprintf(stderr, "zeph-bench: cannot open %s as a serial line: %s; the port stays closed\n",
+                     path_.c_str(), std::strerror(error));
+        CloseDevice();
+        return;
+    }
+    connected_ = true;
+}
+
+void SerialPort::Disconnect() {
+    CloseDevice();
+    connected_ = false;
+}
+
+void SerialPort::CloseDevice() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+void SerialPort::Fail(const std::string& what, int error) {
+    std::fprintf(stderr, "zeph-bench: %s: %s%s%s; the port is closed\n", path_.c_str(), what.c_str(),
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    Disconnect();
+}
+
+void SerialPort::Write(u8 b) {
+    if (fd_ < 0) return;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ssize_t n = write(fd_, &b, 1);
+        if (n == 1) return;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // The output queue is full: give the line a moment to drain.
+            pollfd p{fd_, POLLOUT, 0};
+            (void)poll(&p, 1, 100);
+            continue;
+        }
+        Fail("write error", n < 0 ? errno : 0);
+        return;
+    }
+    Fail("write timed out, the line does not drain", 0);
+}
+
+void SerialPort::ReadArrived(std::vector<u8>& bytes, int waitMs) {
+    if (fd_ < 0) {
+        if (waitMs > 0) (void)poll(nullptr, 0, waitMs);
+        return;
+    }
+    if (waitMs > 0) {
+        pollfd p{fd_, POLLIN, 0};
+        (void)poll(&p, 1, waitMs);
+    }
+    u8 buffer[512];
+    std::size_t total = 0;
+    while (total < MaxReadPerPass) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+            total += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n == 0) {
+            Fail("the line hung up", 0);
+        } else {
+            Fail("read error", errno);
+        }
+        return;
+    }
+}
+
+} // namespace zeph::bench

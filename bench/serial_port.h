@@ -1,0 +1,42 @@
+// The bench's serial port: virtual by default (connect and disconnect only
+// change its state), or a real serial device or pseudo-terminal when the
+// bench was given --port. Failures are reported on standard error and leave
+// the port closed; the script goes on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace zeph::bench {
+
+class SerialPort {
+  public:
+    // devicePath empty: a virtual port.
+    explicit SerialPort(std::string devicePath);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return connected_; }
+
+    // Sends one byte to the device (nothing for a virtual port).
+    void Write(u8 b);
+    // Appends what has arrived from the device to bytes without blocking;
+    // with waitMs > 0 first waits up to that long for something to arrive.
+    // A virtual port only waits, so that a pass keeps its pace.
+    void ReadArrived(std::vector<u8>& bytes, int waitMs);
+
+  private:
+    void Fail(const std::string& what, int error);
+    void CloseDevice();
+
+    std::string path_;
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+} // namespace zeph::bench

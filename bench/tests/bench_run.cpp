@@ -1,0 +1,129 @@
+#include "bench/tests/bench_run.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zeph::bench::test {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+std::string MakeFolder() {
+    std::string pattern = ::testing::TempDir() + "zeph-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    return pattern;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
+                 const std::string& stdinText) {
+    const std::string in = folder + "/.stdin";
+    const std::string out = folder + "/.stdout";
+    const std::string err = folder + "/.stderr";
+    WriteText(in, stdinText);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int fdIn = open(in.c_str(), O_RDONLY);
+        const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(127);
+        dup2(fdIn, 0);
+        dup2(fdOut, 1);
+        dup2(fdErr, 2);
+        std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEPH_BENCH_PROGRAM, argv.data());
+        _exit(127);
+    }
+    Outcome outcome;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    outcome.out = ReadText(out);
+    outcome.err = ReadText(err);
+    return outcome;
+}
+
+Outcome RunScript(const std::string& text, const std::vector<std::string>& options,
+                  const std::string& folder) {
+    WriteText(folder + "/s.zb", text);
+    std::vector<std::string> args = options;
+    args.push_back("s.zb");
+    return RunBench(args, folder);
+}
+
+RunningBench StartBench(const std::vector<std::string>& args, const std::string& folder, int closeInChild) {
+    RunningBench bench;
+    bench.folder = folder;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return bench;
+    const std::string err = folder + "/.stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fdErr < 0) _exit(127);
+        dup2(pipeFds[1], 1);
+        dup2(fdErr, 2);
+        close(pipeFds[0]);
+        if (closeInChild >= 0) close(closeInChild);
+        std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEPH_BENCH_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    bench.pid = pid;
+    bench.out = pipeFds[0];
+    return bench;
+}
+
+bool RunningBench::ReadUntil(const std::string& marker) {
+    char buffer[256];
+    while (printed.find(marker) == std::string::npos) {
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) return false;
+        const ssize_t n = read(out, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        printed.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+Outcome RunningBench::Finish() {
+    char buffer[256];
+    for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<std::size_t>(n));
+    close(out);
+    Outcome outcome;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    outcome.out = printed;
+    outcome.err = ReadText(folder + "/.stderr");
+    return outcome;
+}
+
+} // namespace zeph::bench::test

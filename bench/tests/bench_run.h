@@ -1,0 +1,43 @@
+// Runs the zeph-bench program as a user would, in a folder of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeph::bench::test {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A fresh folder under the test's temporary folder.
+std::string MakeFolder();
+void WriteText(const std::string& path, const std::string& text);
+
+// Runs zeph-bench with args in folder; stdinText becomes its standard input.
+Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
+                 const std::string& stdinText = "");
+
+// A script of text written to folder/s.zb, run as "zeph-bench [options] s.zb".
+Outcome RunScript(const std::string& text, const std::vector<std::string>& options = {},
+                  const std::string& folder = MakeFolder());
+
+// A bench started in folder with its standard output on a pipe, for tests
+// that act while it runs. Standard error goes to folder/.stderr.
+struct RunningBench {
+    int pid = -1;
+    int out = -1; // read end of its standard output
+    std::string folder;
+    std::string printed;
+    // Reads its output until marker has been printed (false after 30 s or at its end).
+    bool ReadUntil(const std::string& marker);
+    // Reads the rest of its output and waits for it to end; returns the outcome.
+    Outcome Finish();
+};
+// closeInChild: a descriptor of the test's that the bench must not inherit.
+RunningBench StartBench(const std::vector<std::string>& args, const std::string& folder,
+                        int closeInChild = -1);
+
+} // namespace zeph::bench::test

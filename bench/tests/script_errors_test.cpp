@@ -1,0 +1,190 @@
+// Bad scripts and failed expectations, through the real program: the exit
+// status, the message on standard error, and that a bad script runs nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "bench/tests/bench_run.h"
+
+namespace zeph::bench::test {
+namespace {
+
+std::string BlankPicture() {
+    std::string text;
+    for (int y = 0; y < 64; ++y)
+        text += std::string(114, '.') + "\n";
+    return text;
+}
+
+struct ErrorCase {
+    const char* script;
+    int status;
+    const char* message; // part of standard error
+};
+
+// Every script starts with a line that would print, so empty output shows
+// that nothing ran before the error was found.
+const ErrorCase ScriptErrors[] = {
+    {"print Contrast\njump\n", 2, "s.zb:2: unknown command 'jump'"},
+    {"print Contrast\n\n# comment\ntick x\n", 2, "s.zb:4: bad number 'x'"},
+    {"print Contrast\ntick -1\n", 2, "s.zb:2: count -1 is outside 0..2147483647"},
+    {"print Contrast\nwait 0\n", 2, "s.zb:2: count 0 is outside 1..2147483647"},
+    {"print Contrast\nrx 82 1G\n", 2, "s.zb:2: '1G' is not a byte (two hexadecimal digits)"},
+    {"print Contrast\nrx 182\n", 2, "s.zb:2: '182' is not a byte"},
+    {"print Contrast\nrx\n", 2, "s.zb:2: 'rx' needs more arguments"},
+    {"print Contrast\nrxframe\n", 2, "s.zb:2: 'rxframe' needs more arguments"},
+    {"print Contrast\nslider pitch 91\n", 2, "s.zb:2: slider pitch 91 is outside -90..90"},
+    {"print Contrast\nslider g -1\n", 2, "s.zb:2: slider g -1 is outside 0..65535"},
+    {"print Contrast\nslider heading 360\n", 2, "s.zb:2: slider heading 360 is outside 0..359"},
+    {"print Contrast\nslider yaw 3\n", 2, "s.zb:2: unknown slider 'yaw'"},
+    {"print Contrast\nslider roll 1.5\n", 2, "s.zb:2: bad number '1.5'"},
+    {"print Contrast\non now\n", 2, "s.zb:2: 'on' takes no arguments"},
+    {"print Contrast\nkeyfast maybe\n", 2, "s.zb:2: keyfast takes on or off, not 'maybe'"},
+    {"print Contrast\nprint contrast\n", 2, "s.zb:2: unknown variable 'contrast' (did you mean Contrast?)"},
+    {"print Contrast\nexpect Nothing 1\n", 2, "s.zb:2: unknown variable 'Nothing'"},
+    {"print Contrast\nprint\n", 2, "s.zb:2: 'print' needs what to print"},
+    {"print Contrast\nexpect Contrast\n", 2, "s.zb:2: expect Contrast needs a value"},
+    {"print Contrast\nexpect Contrast 3 4\n", 2, "s.zb:2: unexpected argument '4'"},
+    {"print Contrast\nexpect Contrast abc\n", 2, "s.zb:2: bad number 'abc'"},
+    {"print Contrast\nexpect Contrast 256\n", 2, "s.zb:2: Contrast 256 is outside 0..255"},
+    {"print Contrast\nexpect CurrentPage NoSuchPage\n", 2, "s.zb:2: unknown page 'NoSuchPage'"},
+    {"print Contrast\nexpect TxBody 00 01\n", 2, "s.zb:2: TxBody has 10 bytes, 2 given"},
+    {"print Contrast\nexpect lamp pink\n", 2, "s.zb:2: the lamp is red or maroon, not 'pink'"},
+    {"print Contrast\nexpect tx 82 XY\n", 2, "s.zb:2: 'XY' is not a byte"},
+    {"print Contrast\nexpect state\n", 2, "s.zb:2: expect takes one variable at a time"},
+    {"print Contrast\nexpect lcd missing.txt\n", 2,
+     "s.zb:2: cannot read missing.txt: No such file or directory"},
+    {"print Contrast\nexpect lcd .\n", 2, "s.zb:2: cannot read .: is a folder"},
+    {"print Contrast\nexpect lcd short.txt\n", 2, "s.zb:2: short.txt line 1 has 2 characters, expected 114"},
+    {"print Contrast\nsave png x.png\n", 2, "s.zb:2: save takes lcd and a file name"},
+    {"print Contrast\nsave lcd\n", 2, "s.zb:2: 'save lcd' needs a file name"},
+    {"print Contrast\nprint lcd now\n", 2, "s.zb:2: unexpected argument 'now'"},
+};
+
+TEST(ScriptErrors, AreFoundBeforeAnythingRuns) {
+    for (const ErrorCase& c : ScriptErrors) {
+        const std::string folder = MakeFolder();
+        WriteText(folder + "/short.txt", "#.\n");
+        const Outcome o = RunScript(c.script, {}, folder);
+        EXPECT_EQ(o.status, c.status) << c.script;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.script << "\nstderr: " << o.err;
+        EXPECT_EQ(o.out, "") << c.script;
+    }
+}
+
+TEST(ScriptErrors, ABadGoldenNamesItsFault) {
+    const std::string folder = MakeFolder();
+    std::string picture = BlankPicture();
+    picture[3 * 115 + 7] = 'x';
+    WriteText(folder + "/bad.txt", picture);
+    WriteText(folder + "/long.txt", BlankPicture() + std::string(114, '.') + "\n");
+    WriteText(folder + "/few.txt", BlankPicture().substr(0, 115 * 10));
+    const Outcome bad = RunScript("expect lcd bad.txt\n", {}, folder);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("s.zb:1: bad.txt line 4 column 8: 'x' is neither '#' nor '.'"), std::string::npos)
+        << bad.err;
+    const Outcome longer = RunScript("expect lcd long.txt\n", {}, folder);
+    EXPECT_NE(longer.err.find("long.txt has more than 64 lines"), std::string::npos) << longer.err;
+    const Outcome few = RunScript("expect lcd few.txt\n", {}, folder);
+    EXPECT_NE(few.err.find("few.txt has 10 lines, expected 64"), std::string::npos) << few.err;
+}
+
+TEST(ExpectFailures, SayTheLineWhatWasExpectedAndWhatWasFound) {
+    const Outcome before = RunScript("expect Contrast 37\nprint lamp\n");
+    EXPECT_EQ(before.status, 1);
+    EXPECT_EQ(before.err, "s.zb:1: expected Contrast=37, found Contrast=0\n");
+    EXPECT_EQ(before.out, ""); // the script stops at the failure
+
+    // Inside the run loop: the failure ends every loop and the bench still exits.
+    const Outcome running = RunScript("on\nwait 80\nprint lamp\nexpect lamp red\nprint Contrast\n");
+    EXPECT_EQ(running.status, 1);
+    EXPECT_EQ(running.out, "Lamp=maroon\n");
+    EXPECT_EQ(running.err, "s.zb:4: expected Lamp=red, found Lamp=maroon\n");
+
+    const Outcome tx = RunScript("# nothing is sent\nexpect tx 82 e5\n");
+    EXPECT_EQ(tx.status, 1);
+    EXPECT_EQ(tx.err, "s.zb:2: expect tx: expected '82 E5', found ''\n");
+
+    const Outcome page = RunScript("expect CurrentPage MainDisplayPage\n");
+    EXPECT_EQ(page.err, "s.zb:1: expected CurrentPage=MainDisplayPage, found CurrentPage=none\n");
+}
+
+TEST(ExpectFailures, LcdNamesTheFirstDifferingRowAndColumn) {
+    const std::string folder = MakeFolder();
+    std::string picture = BlankPicture();
+    picture[5 * 115 + 12] = '#'; // row 5, column 12
+    picture[9 * 115 + 1] = '#';
+    WriteText(folder + "/one.txt", picture);
+    const Outcome o = RunScript("expect lcd one.txt\n", {}, folder);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(
+        o.err.find("s.zb:1: expect lcd one.txt: first difference at row 5, column 12 (line 6, character 13 "
+                   "of the file): expected '#', found '.'"),
+        std::string::npos)
+        << o.err;
+    // The picture found follows, ready to become a golden.
+    EXPECT_NE(o.err.find(BlankPicture()), std::string::npos);
+}
+
+TEST(RunErrors, AnUnwritablePictureEndsTheScript) {
+    const Outcome o = RunScript("save lcd no/such/folder/x.png\nprint lamp\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("s.zb:1: cannot write "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("No such file or directory"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
+    const OptionCase cases[] = {
+        {{}, 2, "zeph-bench: no script given\nTry 'zeph-bench --help'."},
+        {{"--bogus", "s.zb"}, 2, "zeph-bench: unknown option '--bogus'"},
+        {{"a.zb", "b.zb"}, 2, "zeph-bench: one script only, but 'a.zb' and 'b.zb' given"},
+        {{"s.zb", "--port"}, 2, "zeph-bench: --port needs a device path"},
+        {{"--port=", "s.zb"}, 2, "zeph-bench: --port needs a device path"},
+        {{"missing.zb"}, 2, "cannot read missing.zb: No such file or directory"},
+    };
+    for (const OptionCase& c : cases) {
+        const std::string folder = MakeFolder();
+        WriteText(folder + "/s.zb", "print lamp\n");
+        const Outcome o = RunBench(c.args, folder);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST(CommandLine, HelpDocumentsUsage) {
+    const Outcome o = RunBench({"--help"}, MakeFolder());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("Usage: zeph-bench [--port PATH] [--realtime] SCRIPT\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("rxframe ADDR B"), std::string::npos);
+}
+
+TEST(CommandLine, StandardInputTakesFilesFromTheCurrentFolder) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/blank.txt", BlankPicture());
+    const Outcome o = RunBench({"-"}, folder, "expect lcd blank.txt\nprint lamp\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Lamp=red\n");
+    const Outcome bad = RunBench({"-"}, folder, "\nfly\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "-:2: unknown command 'fly'\n");
+}
+
+TEST(CommandLine, ScriptFilesResolveAgainstTheScriptsFolder) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/blank.txt", BlankPicture());
+    WriteText(folder + "/s.zb", "expect lcd blank.txt\nsave lcd out.png\n");
+    // Run from elsewhere, naming the script by its full path.
+    const Outcome o = RunBench({folder + "/s.zb"}, MakeFolder());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(access((folder + "/out.png").c_str(), F_OK), 0);
+}
+
+} // namespace
+} // namespace zeph::bench::test

@@ -1,0 +1,113 @@
+// --port against a pseudo-terminal: the bench opens it as its serial line,
+// reports a hang-up once, and carries on with the port closed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "bench/tests/bench_run.h"
+
+namespace zeph::bench::test {
+namespace {
+
+struct Pty {
+    int master = -1;
+    std::string slave;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+    }
+    ~Pty() { Close(); }
+    void Close() {
+        if (master >= 0) close(master);
+        master = -1;
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(SerialPort, APseudoTerminalIsAConnectedPort) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    const Outcome o = RunScript("connect\non\nwait 81\nprint log\n", {"--port", pty.slave});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // With the port open the run loop logs the received values every frame.
+    EXPECT_EQ(o.out.rfind("Pitch:0\nBank:0\nSlip:0\nTurn:0\nPitch:0\n", 0), 0u) << o.out;
+}
+
+TEST(SerialPort, AFailedOpenLeavesThePortClosedAndGoesOn) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/plain.txt", "not a serial line\n");
+    const struct {
+        std::string port;
+        std::string message;
+    } cases[] = {
+        {folder + "/no-such-device", "cannot open " + folder + "/no-such-device: No such file or directory"},
+        {folder + "/plain.txt", "as a serial line"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o =
+            RunScript("connect\non\nwait 81\nprint log\nprint Contrast\n", {"--port", c.port}, folder);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("the port stays closed"), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "Contrast=37\n"); // no log lines: the port never opened
+    }
+}
+
+TEST(SerialPort, AHangUpClosesThePortOnce) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    const std::string folder = MakeFolder();
+    // The marker tells the test that the port is open and the loop runs; the
+    // long real-time wait leaves ample time to hang up meanwhile.
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 125\nprint log\n");
+    RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
+    ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
+    pty.Close();
+    const Outcome o = bench.Finish();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Count(o.err, "the port is closed"), 1u) << o.err;
+    EXPECT_NE(o.err.find(pty.slave + ": the line hung up"), std::string::npos) << o.err;
+    // The splash logs nothing, and the port closed before the loop ran.
+    EXPECT_EQ(o.out, "Contrast=37\n");
+}
+
+TEST(SerialPort, BytesFromTheLineArriveAsReceiveEvents) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 50\nprint Heading\nprint CompassValid\n");
+    RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
+    ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
+    // A compass heading of 300, sent in two pieces.
+    const unsigned char frame[] = {
+        0x82, 0xE5, 0x03, 0x32, 0x2C, 0x01, 0xA5 ^ 0xE5 ^ 0x03 ^ 0x32 ^ 0x2C ^ 0x01, 0x83};
+    ASSERT_EQ(write(pty.master, frame, 3), 3);
+    ASSERT_EQ(write(pty.master, frame + 3, sizeof frame - 3), static_cast<ssize_t>(sizeof frame - 3));
+    const Outcome o = bench.Finish();
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Contrast=37\nHeading=300\nCompassValid=1\n") << o.err;
+}
+
+TEST(Realtime, TheTimerFollowsTheWallClock) {
+    // 50 passes of at least 40 ms each take 2 s or more: 19 ticks at the least.
+    const char* script = "on\nprint CommandTicks\nwait 50\nprint CommandTicks\n";
+    const Outcome real = RunScript(script, {"--realtime"});
+    EXPECT_EQ(real.status, 0);
+    ASSERT_EQ(real.out.rfind("CommandTicks=0\nCommandTicks=", 0), 0u) << real.out;
+    EXPECT_GE(std::stoi(real.out.substr(28)), 19) << real.out;
+    // In virtual time only tick lines and autotick move the timer.
+    EXPECT_EQ(RunScript(script).out, "CommandTicks=0\nCommandTicks=0\n");
+}
+
+} // namespace
+} // namespace zeph::bench::test

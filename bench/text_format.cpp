@@ -1,0 +1,121 @@
+#include "bench/text_format.h"
+
+#include <cstdio>
+
+namespace zeph::bench {
+
+std::string LcdText(const u8* frame) {
+    std::string text;
+    text.reserve((LcdWidth + 1) * LcdHeight);
+    for (int y = 0; y < LcdHeight; ++y) {
+        for (int x = 0; x < LcdWidth; ++x) {
+            const bool dark = (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
+            text += dark ? '#' : '.';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool ParseLcdText(const std::string& text, u8* frame, std::string& error) {
+    for (u32 i = 0; i < FrameBufferSize; ++i)
+        frame[i] = 0;
+    std::size_t pos = 0;
+    for (int y = 0; y < LcdHeight; ++y) {
+        if (pos >= text.size()) {
+            error = "has " + std::to_string(y) + " lines, expected " + std::to_string(LcdHeight);
+            return false;
+        }
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::size_t lineEnd = end;
+        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        const std::string line = text.substr(pos, lineEnd - pos);
+        if (line.size() != LcdWidth) {
+            error = "line " + std::to_string(y + 1) + " has " + std::to_string(line.size()) +
+                    " characters, expected " + std::to_string(LcdWidth);
+            return false;
+        }
+        for (int x = 0; x < LcdWidth; ++x) {
+            const char c = line[static_cast<std::size_t>(x)];
+            if (c == '#') {
+                frame[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8));
+            } else if (c != '.') {
+                error = "line " + std::to_string(y + 1) + " column " + std::to_string(x + 1) + ": '" +
+                        std::string(1, c) + "' is neither '#' nor '.'";
+                return false;
+            }
+        }
+        pos = end + 1;
+    }
+    // Only blank lines may follow the picture.
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] != '\n' && text[pos] != '\r') {
+            error = "has more than " + std::to_string(LcdHeight) + " lines";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at) {
+    for (int y = 0; y < LcdHeight; ++y) {
+        for (int x = 0; x < LcdWidth; ++x) {
+            const int i = (y / 8) * LcdWidth + x;
+            const u8 mask = static_cast<u8>(1u << (y % 8));
+            if ((expected[i] & mask) != (found[i] & mask)) {
+                at = {x, y};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string HexBytes(const u8* bytes, std::size_t count) {
+    std::string text;
+    text.reserve(count * 3);
+    char digits[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        if (i > 0) text += ' ';
+        text += digits;
+    }
+    return text;
+}
+
+std::string ValueText(const StateVariable& variable) {
+    switch (variable.kind) {
+    case StateKind::Page: return PageRoutineName(*static_cast<const PageRoutine*>(variable.address));
+    case StateKind::I32:
+        if (variable.count == 1) return std::to_string(*static_cast<const i32*>(variable.address));
+        {
+            std::string text;
+            for (u32 i = 0; i < variable.count; ++i) {
+                if (i > 0) text += ' ';
+                text += std::to_string(static_cast<const i32*>(variable.address)[i]);
+            }
+            return text;
+        }
+    case StateKind::U8:
+        if (variable.count == 1) return std::to_string(*static_cast<const u8*>(variable.address));
+        return HexBytes(static_cast<const u8*>(variable.address), variable.count);
+    }
+    return {};
+}
+
+std::string VariableText(const StateVariable& variable) {
+    return std::string(variable.name) + "=" + ValueText(variable);
+}
+
+std::string StateText() {
+    std::string text;
+    for (const StateVariable& v : AllStateVariables) {
+        if (!v.listed) continue;
+        text += VariableText(v);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace zeph::bench

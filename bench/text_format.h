@@ -1,0 +1,42 @@
+// The texts the bench prints: the LCD picture as '#' and '.', state variables
+// as Name=value, bytes as upper-case hex. expect compares against the same texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/state_table.h"
+#include "core/types.h"
+#include "lcd/framebuffer.h"
+
+namespace zeph::bench {
+
+// 64 lines of 114 characters, each ending in a line feed: '#' dark, '.' clear.
+std::string LcdText(const u8* frame);
+
+// Reads a picture in the LcdText form (a last line without line feed and CR LF
+// line ends are accepted). On failure returns false with the reason in error.
+bool ParseLcdText(const std::string& text, u8* frame, std::string& error);
+
+struct PixelPosition {
+    int x;
+    int y;
+};
+// The first pixel, row by row from the top, where the two pictures differ;
+// false when they are the same.
+bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at);
+
+// "82 E5 0A": upper-case hex bytes separated by blanks.
+std::string HexBytes(const u8* bytes, std::size_t count);
+inline std::string HexBytes(const std::vector<u8>& bytes) {
+    return HexBytes(bytes.data(), bytes.size());
+}
+
+// The value alone: decimal numbers, page names, or hex bytes for byte arrays.
+std::string ValueText(const StateVariable& variable);
+// "Name=value".
+std::string VariableText(const StateVariable& variable);
+// Every variable that print state lists, one "Name=value" line each.
+std::string StateText();
+
+} // namespace zeph::bench

@@ -1,0 +1,133 @@
+// zeph-sensors: the attitude sensor and the compass sensor of the
+// instrument, simulated on one serial line.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sensors/line.h"
+#include "sensors/options.h"
+#include "sensors/sensor_pair.h"
+#include "sensors/wire.h"
+
+namespace {
+
+using sensors::Clock;
+
+volatile std::sig_atomic_t StopSignal = 0;
+
+void OnSignal(int) {
+    StopSignal = 1;
+}
+
+void InstallSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// A symbolic link to the pseudo-terminal, for scripts that want a fixed
+// path. Only a symbolic link is ever replaced or removed.
+bool MakeLink(const std::string& link, const std::string& target) {
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "zeph-sensors: %s exists and is not a symbolic link\n", link.c_str());
+            return false;
+        }
+        unlink(link.c_str());
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+        std::perror(("zeph-sensors: " + link).c_str());
+        return false;
+    }
+    return true;
+}
+
+int MillisecondsUntil(Clock::time_point wake, Clock::time_point now, int most) {
+    if (wake <= now) return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
+    return ms < most ? static_cast<int>(ms) : most;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const auto options = sensors::ParseOptions(argc, argv, exitCode);
+    if (!options) return exitCode;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    sensors::Line line;
+    std::string error;
+    if (!line.Open(options->port, error)) {
+        std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
+        return 1;
+    }
+    if (line.IsPseudoTerminal()) {
+        std::printf("zeph-sensors: pseudo-terminal %s\n", line.Path().c_str());
+        if (!options->link.empty() && !MakeLink(options->link, line.Path())) return 1;
+    }
+    InstallSignals();
+
+    sensors::SensorPair pair(*options, Clock::now());
+    sensors::FrameReceiver receiver;
+    bool watchStdin = !options->ignoreStdin;
+    sensors::Bytes in;
+    sensors::Bytes frame;
+
+    while (StopSignal == 0) {
+        const Clock::time_point now = Clock::now();
+        const bool ready = line.Ready();
+        if (ready) {
+            pair.Stream(now);
+            while (pair.NextDue(now, frame)) {
+                if (!line.Write(frame)) pair.Lost();
+            }
+        }
+        // Wake for the next message, for input, or (while waiting for a
+        // peer) every 100 ms to look again.
+        pollfd fds[2];
+        int n = 0;
+        const int lineFd = line.PollFd();
+        if (lineFd >= 0) fds[n++] = pollfd{lineFd, POLLIN, 0};
+        if (watchStdin) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
+        const int timeout = ready ? MillisecondsUntil(pair.NextWake(), Clock::now(), 100) : 100;
+        if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
+
+        for (int i = 0; i < n; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == STDIN_FILENO) {
+                char buffer[256];
+                const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got == 0) StopSignal = 1; // end of input
+                if (got < 0 && errno != EINTR && errno != EAGAIN) watchStdin = false;
+                continue;
+            }
+            in.clear();
+            line.Read(in);
+            const Clock::time_point at = Clock::now();
+            for (std::uint8_t c : in) {
+                if (auto received = receiver.Take(c)) pair.OnFrame(*received, at);
+            }
+        }
+    }
+
+    const sensors::SendCounts& sent = pair.Sent();
+    const sensors::ReceiveCounts& got = pair.Received();
+    std::printf("zeph-sensors: frames sent %lu (attitude %lu, compass %lu; dropped %lu, corrupted %lu, "
+                "not written %lu)\n",
+                sent.attitude + sent.compass, sent.attitude, sent.compass, sent.dropped, sent.corrupted,
+                sent.lost);
+    std::printf("zeph-sensors: frames received %lu (for the sensors %lu, for other units %lu; bad %lu)\n",
+                receiver.Counts().good, got.commands, got.otherUnits, receiver.Counts().bad);
+    if (!options->link.empty()) unlink(options->link.c_str());
+    return 0;
+}

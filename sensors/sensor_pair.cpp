@@ -1,0 +1,228 @@
+#include "sensors/sensor_pair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "link/commands.h"
+#include "link/framing.h"
+
+namespace sensors {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+Clock::duration Period(double perSecond) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
+}
+
+void Put16(Bytes& body, unsigned value) {
+    body.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    body.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+const char* const AlignmentNames[] = {"north", "south", "east", "west"};
+
+} // namespace
+
+SensorPair::SensorPair(const Options& options, Clock::time_point start)
+    : options_(options), profile_(options.heading), lastAdvance_(start), nextAttitude_(start),
+      nextCompass_(start), rng_(options.seed), tilt_(options.tilt) {}
+
+FlightValues SensorPair::Current() const {
+    if (!options_.fixed) return profile_.Values();
+    FlightValues v;
+    v.heading = options_.heading;
+    v.pitch = options_.pitch;
+    v.bank = options_.bank;
+    v.slip = options_.slip;
+    v.turn = options_.turn;
+    v.g = options_.g;
+    return v;
+}
+
+bool SensorPair::Silent(Unit unit) const {
+    return unit == Unit::Attitude ? options_.attitudeSilent : options_.compassSilent;
+}
+
+// Sub-format 5 carries tenths of a degree; the display divides them by ten
+// before its sign conversion, so a negative bank or pitch arrives as a large
+// positive value there. That is how this form is read.
+Bytes SensorPair::AttitudeBody() const {
+    const FlightValues v = Current();
+    const bool tenths = options_.subFormat == 5;
+    const double scale = tenths ? 10 : 1;
+    const long heading = std::lround(v.heading) % 360;
+    Bytes body{zeph::MsgAttitude, static_cast<std::uint8_t>(options_.subFormat)};
+    Put16(body, Signed16(std::lround(v.bank * scale)));
+    Put16(body, Signed16(std::lround(v.pitch * scale)));
+    Put16(body, 0);
+    body.push_back(Signed8(std::lround(v.slip)));
+    Put16(body, static_cast<unsigned>(std::clamp(std::lround(v.g), 0L, 65535L)));
+    body.push_back(static_cast<std::uint8_t>(options_.status));
+    Put16(body, static_cast<unsigned>(heading * static_cast<long>(scale)));
+    Put16(body, 0);
+    if (options_.form == 18) Put16(body, Signed16(std::lround(v.turn)));
+    return body;
+}
+
+Bytes SensorPair::HeadingBody() const {
+    const long heading = std::lround(Current().heading) % 360;
+    Bytes body{zeph::MsgCompassHeading};
+    Put16(body, static_cast<unsigned>(heading));
+    body.push_back(static_cast<std::uint8_t>(tilt_));
+    return body;
+}
+
+// The magnetometer as the compass turns: east-west and north-south follow
+// the heading, Z the pitch; minima and maxima grow from the calibration's start.
+Bytes SensorPair::RawBody() {
+    const FlightValues v = Current();
+    const double h = v.heading * Pi / 180;
+    const long ew = std::lround(2000 + 800 * std::sin(h));
+    const long ns = std::lround(2000 + 800 * std::cos(h));
+    const long z = std::lround(1500 + 300 * std::sin(v.pitch * Pi / 180));
+    minEw_ = std::min(minEw_, ew);
+    maxEw_ = std::max(maxEw_, ew);
+    minNs_ = std::min(minNs_, ns);
+    maxNs_ = std::max(maxNs_, ns);
+    minZ_ = std::min(minZ_, z);
+    maxZ_ = std::max(maxZ_, z);
+    Bytes body{zeph::MsgCompassRaw};
+    for (long field : {maxEw_, minEw_, maxNs_, minNs_, ew, ns, maxZ_, minZ_, z}) {
+        Put16(body, static_cast<unsigned>(field));
+    }
+    return body;
+}
+
+void SensorPair::Queue(Unit unit, Bytes body, Clock::time_point due) {
+    if (Silent(unit)) return;
+    // Kept in order of time: answers may be delayed behind streamed messages.
+    auto at = std::upper_bound(outgoing_.begin(), outgoing_.end(), due,
+                               [](Clock::time_point t, const Outgoing& o) { return t < o.due; });
+    outgoing_.insert(at, Outgoing{due, unit, std::move(body)});
+}
+
+void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
+    Queue(unit, std::move(body), now + std::chrono::milliseconds(options_.delayMs));
+}
+
+void SensorPair::Stream(Clock::time_point now) {
+    if (!options_.fixed) {
+        profile_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
+    }
+    lastAdvance_ = now;
+    if (options_.attitudeRate > 0 && now >= nextAttitude_) {
+        Queue(Unit::Attitude, AttitudeBody(), now);
+        nextAttitude_ = std::max(nextAttitude_ + Period(options_.attitudeRate), now);
+    }
+    if (options_.headingRate > 0 && now >= nextCompass_) {
+        Queue(Unit::Compass, calibrating_ ? RawBody() : HeadingBody(), now);
+        nextCompass_ = std::max(nextCompass_ + Period(options_.headingRate), now);
+    }
+}
+
+Clock::time_point SensorPair::NextWake() const {
+    Clock::time_point wake = Clock::time_point::max();
+    if (options_.attitudeRate > 0) wake = std::min(wake, nextAttitude_);
+    if (options_.headingRate > 0) wake = std::min(wake, nextCompass_);
+    if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().due);
+    return wake;
+}
+
+bool SensorPair::NextDue(Clock::time_point now, Bytes& frame) {
+    while (!outgoing_.empty() && outgoing_.front().due <= now) {
+        Outgoing o = std::move(outgoing_.front());
+        outgoing_.pop_front();
+        std::uniform_real_distribution<double> percent(0, 100);
+        if (options_.dropPercent > 0 && percent(rng_) < options_.dropPercent) {
+            ++sent_.dropped;
+            continue;
+        }
+        frame = BuildFrame(zeph::DisplayAddress, o.body);
+        if (options_.corruptPercent > 0 && percent(rng_) < options_.corruptPercent) {
+            frame[frame.size() - 2] ^= 0x5A;
+            ++sent_.corrupted;
+        }
+        ++(o.unit == Unit::Attitude ? sent_.attitude : sent_.compass);
+        return true;
+    }
+    return false;
+}
+
+std::string SensorPair::Describe(std::uint8_t address, const Bytes& body) const {
+    char text[96];
+    const unsigned c = body.size() > 1 ? body[1] : 256;
+    const unsigned a = body.size() > 2 ? body[2] : 0;
+    const unsigned b = body.size() > 3 ? body[3] : 0;
+    if (address == zeph::CompassAddress && body[0] == zeph::CompassCommand) {
+        switch (c) {
+        case 1: return "clear deviation calibration";
+        case 2: return "start deviation calibration";
+        case 3: return "end deviation calibration (done)";
+        case 4: return "end deviation calibration (push button)";
+        case 10: std::snprintf(text, sizeof text, "tilt compensation mode %u", a); return text;
+        case 21:
+            if (a < 4) {
+                std::snprintf(text, sizeof text, "set alignment %s", AlignmentNames[a]);
+                return text;
+            }
+            if (a == 4) return "clear alignment";
+            break;
+        case 50: return "start in-flight calibration";
+        case 51: return "stop in-flight calibration";
+        default: break;
+        }
+    } else if (address == zeph::AttitudeAddress && body[0] == zeph::AttitudeCommand) {
+        switch (c) {
+        case 9: std::snprintf(text, sizeof text, "bump factor %u", a | (b << 8)); return text;
+        case 16: std::snprintf(text, sizeof text, "slew factor %u", a | (b << 8)); return text;
+        case 12: return "range reset";
+        case 6:
+            std::snprintf(text, sizeof text, "turn and bank source %s",
+                          a == 0   ? "bank"
+                          : a == 4 ? "gyro"
+                                   : "?");
+            return text;
+        default: break;
+        }
+    }
+    return "command";
+}
+
+void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
+    const bool attitude = frame.address == zeph::AttitudeAddress;
+    if (!attitude && frame.address != zeph::CompassAddress) {
+        ++received_.otherUnits;
+        return;
+    }
+    ++received_.commands;
+    const Unit unit = attitude ? Unit::Attitude : Unit::Compass;
+    std::string bytes;
+    for (std::uint8_t b : frame.body)
+        bytes += " " + std::to_string(b);
+    std::printf("%s <-%s: %s%s\n", attitude ? "attitude" : "compass ", bytes.c_str(),
+                Describe(frame.address, frame.body).c_str(), Silent(unit) ? " (silent)" : "");
+    std::fflush(stdout);
+
+    const bool compassCommand = !attitude && frame.body[0] == zeph::CompassCommand && frame.body.size() > 1;
+    const std::uint8_t what = compassCommand ? frame.body[1] : 0;
+    if (compassCommand && what == 10 && frame.body.size() > 2) {
+        // Tilt compensation is not acknowledged; the heading messages show it.
+        tilt_ = frame.body[2];
+        return;
+    }
+    Answer(unit, Bytes{zeph::MsgAck}, now);
+    if (!compassCommand) return;
+    if (what == 2) {
+        calibrating_ = true;
+        minEw_ = minNs_ = minZ_ = 65535;
+        maxEw_ = maxNs_ = maxZ_ = 0;
+        Answer(unit, RawBody(), now);
+    } else if (what == 3 || what == 4) {
+        calibrating_ = false;
+        Answer(unit, HeadingBody(), now);
+    }
+}
+
+} // namespace sensors

@@ -1,0 +1,82 @@
+// The two simulated sensors: what each streams, and how each answers the
+// display's commands.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+
+#include "sensors/options.h"
+#include "sensors/profile.h"
+#include "sensors/wire.h"
+
+namespace sensors {
+
+using Clock = std::chrono::steady_clock;
+
+struct SendCounts {
+    unsigned long attitude = 0; // frames written, by sensor
+    unsigned long compass = 0;
+    unsigned long dropped = 0;   // left out on purpose (--drop)
+    unsigned long corrupted = 0; // written with a spoilt checksum (--corrupt)
+    unsigned long lost = 0;      // could not be written (no display, or it did not read)
+};
+
+struct ReceiveCounts {
+    unsigned long commands = 0;   // frames for one of the two sensors
+    unsigned long otherUnits = 0; // good frames for other addresses
+};
+
+class SensorPair {
+  public:
+    SensorPair(const Options& options, Clock::time_point start);
+
+    // One frame taken from the line: prints it and schedules the answers.
+    void OnFrame(const ReceivedFrame& frame, Clock::time_point now);
+    // Moves the flight on to now and queues the messages that are due.
+    void Stream(Clock::time_point now);
+    // The frames that are due, in order, with drop and corrupt applied.
+    // Call Sent or Lost for each popped frame.
+    bool NextDue(Clock::time_point now, Bytes& frame);
+    void Lost() { ++sent_.lost; }
+    // The earliest moment something is due.
+    Clock::time_point NextWake() const;
+
+    const SendCounts& Sent() const { return sent_; }
+    const ReceiveCounts& Received() const { return received_; }
+
+  private:
+    enum class Unit { Attitude, Compass };
+    struct Outgoing {
+        Clock::time_point due;
+        Unit unit;
+        Bytes body;
+    };
+
+    void Queue(Unit unit, Bytes body, Clock::time_point due);
+    void Answer(Unit unit, Bytes body, Clock::time_point now);
+    bool Silent(Unit unit) const;
+    std::string Describe(std::uint8_t address, const Bytes& body) const;
+
+    Bytes AttitudeBody() const;
+    Bytes HeadingBody() const;
+    Bytes RawBody();
+    FlightValues Current() const;
+
+    Options options_;
+    FlightProfile profile_;
+    Clock::time_point lastAdvance_;
+    Clock::time_point nextAttitude_;
+    Clock::time_point nextCompass_;
+    std::deque<Outgoing> outgoing_;
+    std::mt19937 rng_;
+    int tilt_;
+    bool calibrating_ = false;
+    long minEw_ = 0, maxEw_ = 0, minNs_ = 0, maxNs_ = 0, minZ_ = 0, maxZ_ = 0;
+    SendCounts sent_;
+    ReceiveCounts received_;
+};
+
+} // namespace sensors

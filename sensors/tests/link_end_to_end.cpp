@@ -1,0 +1,195 @@
+// The instrument's link against the real zeph-sensors over a
+// pseudo-terminal: data arrive, commands are answered, and a silent sensor
+// leads to the failure path. Exits 0 when every check holds.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "link/commands.h"
+#include "pty_host.h"
+#include "sensor_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Failures = 0;
+
+void Check(bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what);
+    if (!ok) ++Failures;
+}
+
+// Pumps the instrument's events until the condition holds; generous limit.
+bool PumpUntil(e2e::SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15) {
+    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < limit) {
+        zeph::PumpMessages();
+        sensors.Collect();
+        if (condition()) return true;
+    }
+    return false;
+}
+
+bool StartAndConnect(e2e::SensorProcess& sensors, const std::string& program,
+                     const std::vector<std::string>& args) {
+    if (!sensors.Start(program, args)) return false;
+    e2e::InstallLineHost();
+    if (!PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); })) return false;
+    return e2e::ConnectLine(sensors.PseudoTerminal());
+}
+
+void LiveSensors(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program,
+                                    {"--heading", "123", "--pitch", "-5", "--bank", "10", "--turn", "-30"});
+    Check(up, "zeph-sensors started and its pseudo-terminal opened");
+    if (!up) return;
+
+    Check(PumpUntil(sensors,
+                    [] {
+                        return zeph::HeadingFromCompass == 1 && zeph::AttitudeFormat == 2 &&
+                               zeph::Heading == 123 && zeph::Pitch == -5 && zeph::Bank == 10 &&
+                               zeph::TurnRate == -30;
+                    }),
+          "attitude and heading messages arrive with the values given");
+    Check(zeph::CompassValid == 1 && zeph::AttitudeValid == 1, "attitude and compass data are valid");
+
+    Check(zeph::CommandHandshake(12, 0xF4, 0x01, zeph::AckReceived) == 1, "bump factor 500 is acknowledged");
+    Check(PumpUntil(sensors, [&] { return sensors.Printed("bump factor 500"); }),
+          "the sensors print the bump factor command");
+
+    // A deviation calibration: raw data after its start, a heading at its end.
+    Check(zeph::CommandHandshake(1, 0, 0, zeph::CalDataReceived) == 1,
+          "calibration start answered by raw data");
+    Check(PumpUntil(sensors, [] { return zeph::CalEwMax >= zeph::CalEwMin && zeph::CalEwMax > 0; }),
+          "raw data carry minima and maxima");
+    Check(zeph::CommandHandshake(2, 0, 0, zeph::CompassMsgReceived) == 1,
+          "calibration end answered by a heading message");
+
+    // Tilt compensation is sent once, not acknowledged, and reported back.
+    zeph::SendCommand(6, 3, 0);
+    Check(PumpUntil(sensors, [] { return zeph::TiltComp == 3; }),
+          "the tilt mode comes back in heading messages");
+
+    // The display goes away and comes back: the sensors wait for it.
+    e2e::DisconnectLine();
+    Check(PumpUntil(sensors, [&] { return sensors.Printed("went away"); }),
+          "the sensors notice the display leave");
+    Check(e2e::ConnectLine(sensors.PseudoTerminal()), "the display reconnects");
+    zeph::CompassMsgReceived = 0;
+    Check(PumpUntil(sensors, [] { return zeph::CompassMsgReceived == 1; }), "heading messages arrive again");
+
+    Check(sensors.CloseInputAndWait(15) == 0, "end of input stops zeph-sensors with status 0");
+    Check(sensors.Printed("frames sent") && sensors.Printed("frames received"),
+          "the frame counts are printed");
+    e2e::DisconnectLine();
+}
+
+void SilentAttitudeSensor(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--silent", "attitude", "--heading", "45"});
+    Check(up, "zeph-sensors started with a silent attitude sensor");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 45 && zeph::HeadingFromCompass == 1; }),
+          "the compass still sends headings");
+    Check(zeph::AttitudeValid == 0, "no attitude data");
+    Check(zeph::CommandHandshake(12, 0xF4, 0x01, zeph::AckReceived) == 0, "the bump factor exchange fails");
+    Check(zeph::CommandTicks == 20, "it gives up at tick 20");
+    Check(PumpUntil(sensors, [&] { return sensors.CountPrinted("bump factor 500 (silent)") == 10; }),
+          "the silent sensor heard all 10 copies");
+    Check(sensors.InterruptAndWait(15) == 0, "Ctrl+C stops zeph-sensors with status 0");
+    e2e::DisconnectLine();
+}
+
+// Sub-format 5 in the 16-byte form, and the heading from the attitude
+// sensor while the compass is silent.
+void TenthsFromTheAttitudeSensor(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program,
+                                    {"--form", "16", "--subformat", "5", "--bank", "30", "--pitch", "7",
+                                     "--heading", "200", "--silent", "compass", "--delay", "600"});
+    Check(up, "zeph-sensors started in sub-format 5");
+    if (!up) return;
+    Check(PumpUntil(sensors,
+                    [] {
+                        return zeph::AttitudeFormat == 1 && zeph::Bank == 30 && zeph::Pitch == 7 &&
+                               zeph::Heading == 200 && zeph::CompassValid == 1;
+                    }),
+          "tenths of a degree arrive as degrees, the heading with them");
+    Check(zeph::HeadingFromCompass == 0, "no compass heading message");
+    // Answers come 600 ms late: the exchange keeps sending meanwhile.
+    Check(zeph::CommandHandshake(17, 4, 0, zeph::AckReceived) == 1, "a late acknowledge still counts");
+    Check(zeph::CommandTicks >= 5 && zeph::LastSendTick >= 4, "the command was repeated while it waited");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+// Dropped and spoilt frames: the receiver drops the bad ones and the
+// repeated command still gets through.
+void FaultyLine(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up =
+        StartAndConnect(sensors, program, {"--drop", "20", "--corrupt", "20", "--rate", "50", "--seed", "7"});
+    Check(up, "zeph-sensors started with a faulty line");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),
+          "data arrive through the faults");
+    Check(zeph::CommandHandshake(13, 0x10, 0x00, zeph::AckReceived) == 1, "the slew factor is acknowledged");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    Check(!sensors.Printed("corrupted 0,") && !sensors.Printed("dropped 0,"),
+          "frames were dropped and spoilt");
+    e2e::DisconnectLine();
+}
+
+void CommandLine(const std::string& program) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                                     {"--form", "17"},
+                                                                                     {"--subformat", "2"},
+                                                                                     {"--silent", "both"},
+                                                                                     {"--rate"},
+                                                                                     {"--heading", "x"},
+                                                                                     {"--drop", "101"},
+                                                                                     {"stray"}}) {
+        e2e::SensorProcess sensors;
+        sensors.Start(program, bad);
+        Check(sensors.CloseInputAndWait(15) == 2 && sensors.Printed("zeph-sensors: "),
+              ("bad option '" + bad[0] + "' gives a message and status 2").c_str());
+    }
+    e2e::SensorProcess help;
+    help.Start(program, {"--help"});
+    Check(help.CloseInputAndWait(15) == 0, "--help exits 0");
+    bool all = true;
+    for (const char* option : {"--port",   "--link",          "--form",         "--subformat",
+                               "--rate",   "--attitude-rate", "--heading-rate", "--status",
+                               "--tilt",   "--fixed",         "--heading",      "--pitch",
+                               "--bank",   "--slip",          "--turn",         "--g",
+                               "--silent", "--delay",         "--drop",         "--corrupt",
+                               "--seed",   "--ignore-stdin",  "--help"}) {
+        if (!help.Printed(std::string("  ") + option + " ")) {
+            std::printf("     --help does not document %s\n", option);
+            all = false;
+        }
+    }
+    Check(all, "--help documents every option");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zeph-link-end-to-end PATH-OF-ZEPH-SENSORS\n");
+        return 2;
+    }
+    LiveSensors(argv[1]);
+    SilentAttitudeSensor(argv[1]);
+    TenthsFromTheAttitudeSensor(argv[1]);
+    FaultyLine(argv[1]);
+    CommandLine(argv[1]);
+    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
+    return Failures == 0 ? 0 : 1;
+}

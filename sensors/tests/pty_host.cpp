@@ -1,0 +1,84 @@
+#include "pty_host.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/host.h"
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "link/framing.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int LineFd = -1;
+Clock::time_point NextTick;
+
+void ProcessEvents() {
+    // Wait briefly for bytes, as a window's event loop would sleep.
+    if (LineFd >= 0) {
+        pollfd p{LineFd, POLLIN, 0};
+        if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN) != 0) {
+            zeph::u8 buffer[256];
+            const ssize_t n = read(LineFd, buffer, sizeof buffer);
+            if (n > 0) zeph::ReceiveBytes(buffer, static_cast<zeph::u32>(n));
+        }
+    } else {
+        usleep(5000);
+    }
+    const Clock::time_point now = Clock::now();
+    while (now >= NextTick) {
+        zeph::TimerTick();
+        NextTick += std::chrono::milliseconds(100);
+    }
+}
+
+void NoFrame() {}
+void NoVisible(bool) {}
+void NoLamp(zeph::Lamp) {}
+bool NotChecked() {
+    return false;
+}
+bool Connected() {
+    return LineFd >= 0;
+}
+void Write(zeph::u8 b) {
+    if (write(LineFd, &b, 1) != 1) {
+        // The sensors went away; the exchange will time out.
+    }
+}
+void NoLog(const char*) {}
+
+const zeph::HostInterface LineHost{ProcessEvents, NoFrame,   NoVisible, NoLamp,
+                                   NotChecked,    Connected, Write,     NoLog};
+
+} // namespace
+
+bool ConnectLine(const std::string& path) {
+    LineFd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (LineFd < 0) return false;
+    termios t{};
+    tcgetattr(LineFd, &t);
+    cfmakeraw(&t);
+    cfsetspeed(&t, B19200);
+    tcsetattr(LineFd, TCSANOW, &t);
+    return true;
+}
+
+void DisconnectLine() {
+    if (LineFd >= 0) close(LineFd);
+    LineFd = -1;
+}
+
+void InstallLineHost() {
+    zeph::ResetAllState();
+    NextTick = Clock::now() + std::chrono::milliseconds(100);
+    zeph::InstallHost(&LineHost);
+}
+
+} // namespace e2e

@@ -1,0 +1,15 @@
+// A host for the instrument on a serial line (here the pseudo-terminal of
+// zeph-sensors): event processing reads the line and runs the 100 ms timer
+// by the wall clock.
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+bool ConnectLine(const std::string& path);
+void DisconnectLine();
+// Installs the host; the instrument's state starts from program start.
+void InstallLineHost();
+
+} // namespace e2e

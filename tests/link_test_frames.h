@@ -1,0 +1,41 @@
+// Frame builders for the link tests: whole frames as the sensors send them.
+#pragma once
+
+#include <vector>
+
+#include "core/types.h"
+#include "link/framing.h"
+
+namespace zeph::test {
+
+using Bytes = std::vector<u8>;
+
+inline Bytes Frame(u8 address, const Bytes& body) {
+    Bytes bytes;
+    bytes.reserve(body.size() + 5);
+    bytes.push_back(FrameStart);
+    bytes.push_back(address);
+    bytes.push_back(static_cast<u8>(body.size()));
+    for (u8 b : body) bytes.push_back(b);
+    bytes.push_back(FrameChecksum(address, static_cast<u8>(body.size()), body.data()));
+    bytes.push_back(FrameEnd);
+    return bytes;
+}
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+inline void Feed(const Bytes& bytes) {
+    ReceiveBytes(bytes.data(), static_cast<u32>(bytes.size()));
+}
+
+// A compass heading message: easy to spot, since it sets Heading.
+inline Bytes HeadingBody(u16 heading, u8 tilt = 1) {
+    return {50, static_cast<u8>(heading & 0xFF), static_cast<u8>(heading >> 8), tilt};
+}
+
+} // namespace zeph::test

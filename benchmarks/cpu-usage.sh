@@ -2,7 +2,7 @@
 # CPU use of the running emulator (powered on, default frame pace) under
 # Xvfb: the whole process's user + system time over a measured interval,
 # read from /proc, as a share of one core.
-# usage: benchmarks/cpu-usage.sh [ZEPH-BINARY] [SECONDS]
+# usage: benchmarks/cpu-usage.sh [ZEPH-BINARY] [SECONDS]   (ZEPH_ARGS: more options)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zeph=${1:-$root/build/host/zeph}
@@ -10,7 +10,7 @@ seconds=${2:-10}
 
 # shellcheck source=../host/tools/xvfb_session.sh
 . "$root/host/tools/xvfb_session.sh"
-"$zeph" --power-on >/dev/null 2>&1 &
+"$zeph" --power-on ${ZEPH_ARGS:-} >/dev/null 2>&1 &
 zeph_pid=$!
 cleanup() {
   kill "$zeph_pid" 2>/dev/null || true

@@ -13,6 +13,7 @@
 #include "host/lcd_image.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
+#include "link/commands.h"
 
 using namespace zeph;
 using namespace zeph::host;
@@ -47,6 +48,14 @@ QImage ExpectedLcd() {
     QImage image = NewLcdImage();
     FillLcdImage(image, FrameBuffer);
     return image;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < LcdImageHeight; ++y)
+        for (int x = 0; x < LcdImageWidth; ++x)
+            dark += image.pixel(x, y) == (0xFF000000u | LcdDarkRgb);
+    return dark;
 }
 
 bool LcdShowsFrameBuffer(TForm1& form) {
@@ -256,11 +265,27 @@ void Form1Test::keyboardAndWheelDriveTheKeys() {
     if (key >= 0) {
         // The keys reach the instrument, except in the port field, where they
         // edit the name.
-        QTest::keyClick(&form, static_cast<Qt::Key>(key));
+        // At start the window itself has the keyboard, not the port field.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), &form);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
         QCOMPARE(int(PendingEvent), event);
         PendingEvent = EvNone;
+        // Clicking a control of the link or a slider leaves it there.
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        form.TrackBar1->setValue(5);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(int(PendingEvent), event);
+        PendingEvent = EvNone;
+        // After typing in the port field, a click on the face gives it back.
+        form.PortBox->lineEdit()->setFocus();
         QTest::keyClick(form.PortBox->lineEdit(), Qt::Key_Left);
         QCOMPARE(int(PendingEvent), int(EvNone));
+        QTest::mouseClick(form.Image3, Qt::LeftButton);
+        PendingEvent = EvNone;
+        QCOMPARE(QApplication::focusWidget(), &form);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(int(PendingEvent), event);
         return;
     }
     // The wheel turns the knob over the face (here over the LCD), not elsewhere.
@@ -309,23 +334,30 @@ void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
     TForm1 form(fast);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    bool sawSplash = false, checked = false, lcdMatches = false;
+    int splashChecks = 0, splashMismatches = 0, splashDark = 0, mainDark = 0;
+    bool checked = false, lcdMatches = false;
     Poller poll([&] {
         if (PowerOnDepth > 0 && CurrentPage == nullptr) {
-            sawSplash = true;
+            ++splashChecks;
+            splashMismatches += !LcdShowsFrameBuffer(form);
+            splashDark = qMax(splashDark, DarkPixels(Grab(form.Image1)));
         }
         if (Running() && !checked) {
             checked = true;
             lcdMatches = LcdShowsFrameBuffer(form);
+            mainDark = DarkPixels(Grab(form.Image1));
             form.Button2->click();
         }
     });
     QTimer::singleShot(20000, [] { RequestClose(); }); // a safety net, not a timing check
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     poll.Stop();
-    QVERIFY(sawSplash);
+    QVERIFY(splashChecks > 0);
+    QCOMPARE(splashMismatches, 0);
+    QVERIFY(splashDark > 100); // the maker's name and the product name
     QVERIFY(checked);
     QVERIFY(lcdMatches);
+    QVERIFY(mainDark > 100); // the attitude display's horizon
     QCOMPARE(CloseRequested, u8(0));
     QCOMPARE(PowerOnDepth, u8(0));
     // The LCD keeps its last frame after OFF.
@@ -432,7 +464,7 @@ void Form1Test::closeEndsRunningLoops() {
     QPointer<TForm1> alive(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    bool closed = false, nested = false;
+    bool closed = false, nested = false, exchanging = false, inExchange = false, exchangeEnded = false;
     u8 depthAtClose = 0;
     Poller poll([&] {
         if (closed) return;
@@ -443,9 +475,20 @@ void Form1Test::closeEndsRunningLoops() {
             QTimer::singleShot(0, form->Button1, &QPushButton::click);
             return;
         }
+        if (moment == "exchange" && Running() && !exchanging) {
+            exchanging = true;
+            // A page waiting for a sensor's answer that never comes.
+            QTimer::singleShot(0, [&] {
+                inExchange = true;
+                CommandHandshake(12, 0, 1, AckReceived);
+                exchangeEnded = true;
+            });
+            return;
+        }
         const bool now = moment == "splash"    ? PowerOnDepth == 1 && CurrentPage == nullptr
                          : moment == "running" ? Running()
-                                               : nested && PowerOnDepth == 2;
+                         : moment == "nested"  ? nested && PowerOnDepth == 2
+                                               : inExchange && CommandTicks >= 2 && !exchangeEnded;
         if (!now) return;
         closed = true;
         depthAtClose = PowerOnDepth;
@@ -457,6 +500,8 @@ void Form1Test::closeEndsRunningLoops() {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(closed);
+    QCOMPARE(exchangeEnded, inExchange);
+    QCOMPARE(inExchange, moment == "exchange");
     QCOMPARE(depthAtClose, u8(moment == "nested" ? 2 : 1));
     QCOMPARE(PowerOnDepth, u8(0));
     QVERIFY(alive);

@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "displays/main_display_page.h"
 #include "host/form1.h"
+#include "link/commands.h"
 #include "link/framing.h"
 
 using namespace zeph;
@@ -109,6 +110,16 @@ void SerialLinkTest::bytesReceivedReachTheReceiver() {
     QByteArray noise(300, '\x55');
     QCOMPARE(::write(pty.master, noise.constData(), noise.size()), ssize_t(noise.size()));
     QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(300), 5000);
+    // An acknowledge frame for this unit, split over two writes, reaches the
+    // frame receiver and the message decoder.
+    QCOMPARE(AckReceived, u8(0));
+    const u8 ack[] = {FrameStart, DisplayAddress, 1, MsgAck, u8(ChecksumSeed ^ DisplayAddress ^ 1 ^ MsgAck),
+                      FrameEnd};
+    QCOMPARE(::write(pty.master, ack, 3), ssize_t(3));
+    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(303), 5000);
+    QCOMPARE(AckReceived, u8(0));
+    QCOMPARE(::write(pty.master, ack + 3, 3), ssize_t(3));
+    QTRY_COMPARE_WITH_TIMEOUT(AckReceived, u8(1), 5000);
     // Bytes that arrive while the port is closed are not taken.
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());

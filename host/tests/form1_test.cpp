@@ -454,6 +454,7 @@ void Form1Test::closeEndsRunningLoops_data() {
     QTest::newRow("splash") << "splash";
     QTest::newRow("running") << "running";
     QTest::newRow("nested power-on") << "nested";
+    QTest::newRow("command exchange") << "exchange";
 }
 
 void Form1Test::closeEndsRunningLoops() {

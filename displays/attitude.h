@@ -8,8 +8,29 @@ namespace zeph {
 // Tenths of g that the G read-out showed last.
 extern i32 GForceTenths;
 
+// The whole attitude display: horizon, then the heading box if shown.
 void AttitudeDisplay();
+// Horizon line and ground, ladder, aircraft symbol, then the overlays.
+void DrawHorizon();
+void DrawPitchLadder();
+void DrawAircraftSymbol();
+
+// (x * c - y * s, x * s + y * c), each truncated toward zero.
+struct RotatedPoint {
+    i32 x;
+    i32 y;
+};
+RotatedPoint RotatePoint(i32 x, i32 y, float c, float s);
+
+// Overlays, in the order the horizon draws them.
 void DrawSlipBall();
 void DrawRangeBanner();
+void DrawTurnBox();
+void DrawNumericReadouts();
+void DrawGForce();
+void DrawHeadingBox();
+
+// Start column of the turn box marker (85..109) for the present settings.
+u8 TurnMarkerColumn();
 
 } // namespace zeph

@@ -1,8 +1,12 @@
 // Main display mode 2: the turn needle and the slip band.
 #pragma once
 
+#include "core/types.h"
+
 namespace zeph {
 
+// Needle angle in table degrees: 0..90 leans left, 270..359 right.
+i32 TurnNeedleAngle();
 void TurnBankDisplay();
 
 } // namespace zeph

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "menus/value_names.h"
 
 namespace zeph {
 
@@ -16,5 +17,64 @@ void DrawScrollBar(u8 cursor, u8 count);
 void MainMenuPage();
 void DonePage();
 void CommsErrorPage();
+
+// Lists longer than the seven rows of the screen scroll so that, from
+// Cursor 7 on, the highlighted item stays on the bottom row.
+inline constexpr u8 VisibleRows = 7;
+u8 ScrollOffset(u8 cursor);
+
+// Rows of a scrolling list, placed by the scroll offset of Cursor. Items
+// that lie off the seven rows draw nothing.
+void DrawDoneRow(); // "*** DONE ***" as item 0, only while the list is not scrolled
+void DrawListItem(u8 item, const char* text);
+void DrawListSetting(u8 item, const char* label, const char* value);
+
+// A soft-key label over F1 (x = 0) or F2 (ending at the right edge).
+void DrawSoftKey(u8 x, u8 y, const char* label);
+// The help lines of the single-value pages: "USE { } OR ~" and two more.
+void DrawHelpLines(const char* second, const char* third);
+
+// Moving through a list: the knob right and F2 go down, the knob left and
+// F1 go up. Changing a value: the knob right and F1 raise it, the knob left
+// and F2 lower it.
+inline bool IsListNext(u8 event) {
+    return event == EvKnobRight || event == EvF2;
+}
+inline bool IsListPrevious(u8 event) {
+    return event == EvKnobLeft || event == EvF1;
+}
+inline bool IsValueUp(u8 event) {
+    return event == EvKnobRight || event == EvF1;
+}
+inline bool IsValueDown(u8 event) {
+    return event == EvKnobLeft || event == EvF2;
+}
+inline bool IsTurnOrArrow(u8 event) {
+    return event >= EvKnobRight && event <= EvF2;
+}
+
+// One step up or down without wrapping, stopping at 0 and at last. A value
+// already beyond last comes back to last, so every step ends in range.
+inline u8 StepUp(u8 value, u8 last) {
+    return value >= last ? last : static_cast<u8>(value + 1);
+}
+inline u8 StepDown(u8 value, u8 last) {
+    if (value == 0) return 0;
+    return value > last ? last : static_cast<u8>(value - 1);
+}
+// Moves Cursor through a list of items 0..last; other events leave it.
+void MoveCursor(u8 event, u8 last);
+
+// A two-state setting flipped: 1 becomes 0, anything else 1 (elsewhere the
+// unit takes only 1 as set).
+inline u8 Toggled(u8 flag) {
+    return flag == 1 ? 0 : 1;
+}
+
+// Sends a command and waits for its answer, then shows DONE (answered) or
+// COMMS ERROR, either of which comes back to `back`. Returns 1 when the
+// answer came. PendingEvent is left for the page to clear, so that keys
+// pressed during the wait stay lost.
+u8 CommandAndReport(u8 kind, u8 a, u8 b, u8& flag, PageRoutine back);
 
 } // namespace zeph

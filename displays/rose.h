@@ -1,0 +1,18 @@
+// The rotating compass card of the rose layout.
+#pragma once
+
+#include <array>
+
+#include "core/types.h"
+
+namespace zeph {
+
+// 64 x 64 card, 8 bands of 64 bytes: pixel (px, py) is bit py mod 8 of byte
+// (py / 8) * 64 + px.
+extern const std::array<u8, 512> RoseBitmap;
+
+// The card turned by a table angle (any value; taken modulo 360) into
+// columns 16..80, rows 1..63.
+void DrawRose(i32 a);
+
+} // namespace zeph

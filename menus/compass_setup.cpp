@@ -1,0 +1,170 @@
+// Compass setup: the compass settings, and the gate to the compass sensor's
+// calibration functions. A ground compass offers tilt compensation and three
+// sub-pages; an in-flight compass offers the start and stop of a calibration.
+#include <cstdio>
+
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "link/commands.h"
+#include "menus/menu.h"
+#include "menus/pages.h"
+
+namespace zeph {
+namespace {
+
+enum : u8 {
+    CompassItem = 1,
+    TypeItem = 2,
+    StyleItem = 3,
+    HeadingRefItem = 4,
+    VariationItem = 5,
+    TiltCompItem = 6,    // ground compass
+    CalibrationItem = 6, // in-flight compass
+    DevCalItem = 7,
+    ClearDevCalItem = 8,
+    AlignmentItem = 9,
+};
+
+constexpr u8 LastStyle = 4;
+constexpr i32 VariationLimit = 99;
+constexpr u8 LastTiltComp = 3;
+
+bool GroundCompass() {
+    return CompassInFlight != 1;
+}
+u8 LastItem() {
+    return GroundCompass() ? AlignmentItem : CalibrationItem;
+}
+
+// East positive: -5 reads 5°W, 0 reads 0°E.
+void FormatVariation(char (&text)[32]) {
+    if (Variation < 0) {
+        std::snprintf(text, sizeof text, "%u|W", 0u - static_cast<unsigned>(Variation));
+    } else {
+        std::snprintf(text, sizeof text, "%d|E", static_cast<int>(Variation));
+    }
+}
+
+void DrawCompassSetup() {
+    DrawTitle(" COMPASS SETUP ");
+    DrawDoneRow();
+    UnnamedValue spare;
+    DrawListSetting(CompassItem, "COMPASS: ", NameOf(OnOffNames, CompassShown, spare));
+    DrawListSetting(TypeItem, "TYPE: ", NameOf(CompassTypeNames, CompassInFlight, spare));
+    DrawListSetting(StyleItem, "DISP: ", NameOf(CompassStyleNames, CompassStyle, spare));
+    DrawListSetting(HeadingRefItem, "HEADING: ", NameOf(HeadingRefNames, TrueHeading, spare));
+    char variation[32];
+    FormatVariation(variation);
+    DrawListSetting(VariationItem, "VARIATION:", variation);
+    if (GroundCompass()) {
+        DrawListSetting(TiltCompItem, "TILT COMP:", NameOf(TiltCompNames, TiltComp, spare));
+        DrawListItem(DevCalItem, "DEV CALIBRATE");
+        DrawListItem(ClearDevCalItem, "CLEAR DEV CAL");
+        DrawListItem(AlignmentItem, "SET ALIGNMENT");
+    } else {
+        DrawListItem(CalibrationItem, CompassCalibrating == 1 ? "STOP CAL" : "START CAL");
+    }
+}
+
+// The variation wraps to the far end rather than stopping at it.
+void StepVariation(bool up) {
+    const i32 step = VariationStep;
+    if (up) {
+        Variation = Variation <= VariationLimit - step ? Variation + step : -VariationLimit;
+    } else {
+        Variation = Variation >= -VariationLimit + step ? Variation - step : VariationLimit;
+    }
+}
+
+// The tilt mode cycles 1, 2, 3. A mode the sensor reported beyond the names
+// steps by the same rules; every change goes to the sensor once, unanswered.
+void StepTiltComp(bool up) {
+    if (up) {
+        TiltComp = TiltComp < LastTiltComp ? static_cast<u8>(TiltComp + 1) : 1;
+    } else {
+        TiltComp = TiltComp > 1 ? static_cast<u8>(TiltComp - 1) : LastTiltComp;
+    }
+    SendCommand(6, TiltComp, 0);
+}
+
+void ChangeValue(u8 event) {
+    if (!IsTurnOrArrow(event)) return;
+    const bool up = IsValueUp(event);
+    switch (Cursor) {
+    case CompassItem: CompassShown = Toggled(CompassShown); break;
+    // The item set changes at once; the cursor, on item 2, is in both.
+    case TypeItem: CompassInFlight = Toggled(CompassInFlight); break;
+    case StyleItem:
+        if (up) {
+            CompassStyle = CompassStyle >= LastStyle ? 0 : static_cast<u8>(CompassStyle + 1);
+        } else {
+            CompassStyle =
+                CompassStyle == 0 || CompassStyle > LastStyle ? LastStyle : static_cast<u8>(CompassStyle - 1);
+        }
+        break;
+    case HeadingRefItem: TrueHeading = Toggled(TrueHeading); break;
+    case VariationItem: StepVariation(up); break;
+    case TiltCompItem:
+        if (GroundCompass()) StepTiltComp(up);
+        break;
+    default: break;
+    }
+}
+
+// START CAL or STOP CAL. A start that is acknowledged goes straight to the
+// main display, which then shows the calibration box.
+void StartOrStopCalibration() {
+    const bool starting = CompassCalibrating != 1;
+    if (CommandAndReport(starting ? 18 : 19, 0, 0, AckReceived, CompassSetupPage) == 1) {
+        if (starting) CurrentPage = MainDisplayPage;
+        CompassCalibrating = starting ? 1 : 0;
+    }
+    EditMode = 0;
+}
+
+void OpenPage(PageRoutine page) {
+    EditMode = 0;
+    CurrentPage = page;
+}
+
+void Push() {
+    const u8 item = Cursor;
+    if (item == 0) {
+        Cursor = 3;
+        OpenPage(MainMenuPage);
+    } else if (item <= VariationItem || (item == TiltCompItem && GroundCompass())) {
+        EditMode = 1;
+    } else if (item == CalibrationItem) {
+        StartOrStopCalibration();
+    } else if (GroundCompass() && item == DevCalItem) {
+        OpenPage(DevCalConfirmPage);
+    } else if (GroundCompass() && item == ClearDevCalItem) {
+        OpenPage(ClearDevCalPage);
+    } else if (GroundCompass() && item == AlignmentItem) {
+        Cursor = 0;
+        OpenPage(AlignmentPage);
+    }
+}
+
+} // namespace
+
+void CompassSetupPage() {
+    DrawCompassSetup();
+
+    const u8 event = PendingEvent;
+    if (event == EvNone) return;
+    if (EditMode == 1) {
+        if (event == EvPush) {
+            EditMode = 0;
+        } else {
+            ChangeValue(event);
+        }
+    } else if (event == EvPush) {
+        Push();
+    } else {
+        MoveCursor(event, LastItem());
+    }
+    PendingEvent = EvNone;
+}
+
+} // namespace zeph

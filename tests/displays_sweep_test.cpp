@@ -133,7 +133,7 @@ TEST(DisplaysSweep, CompassOverHeadingsInEveryStyleAndLayout) {
                 TrueHeading = bugOn;
                 for (i32 heading : Sweep(-400, 400, 1)) {
                     Heading = heading;
-                    HeadingBug = 1000 - heading;
+                    HeadingBug = static_cast<i32>(1000u - static_cast<u32>(heading)); // wraps at the edges
                     TiltComp = static_cast<u8>(heading);
                     CompassCalibrating = static_cast<u8>(heading & 1);
                     Frame();
@@ -174,7 +174,7 @@ TEST(DisplaysSweep, CalibrationBoxOverItsCounts) {
         for (u8 display : {u8{0}, u8{1}, u8{2}}) {
             MainDisplay = display;
             CalCount = v;
-            CalFitTenths = -v;
+            CalFitTenths = static_cast<i32>(0u - static_cast<u32>(v));
             Frame();
         }
     }

@@ -166,12 +166,15 @@ TEST(MainDisplayPage, F1TakesAndClearsThePitchTrim) {
 }
 
 TEST(MainDisplayPage, F2StartsTheReciprocalExceptOnTheRose) {
-    test::DisplayFixture();
+    test::TestHost& host = test::DisplayFixture();
+    host.connected = true;
     MainDisplay = 1;
+    CompassValid = 0; // acts whether or not compass data are present
     PendingEvent = EvF2;
     MainDisplayPage();
     EXPECT_EQ(FromModeActive, 1);
     EXPECT_EQ(FromModeSeconds, 5);
+    EXPECT_TRUE(host.tx.empty()); // the compass display sends nothing
 
     test::DisplayFixture();
     MainDisplay = 1;

@@ -1,0 +1,505 @@
+#include "host/form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "host/com_port.h"
+#include "host/face_picture.h"
+#include "host/lcd_image.h"
+#include "host/port_policy.h"
+#include "host/widgets.h"
+#include "lcd/framebuffer.h"
+#include "link/framing.h"
+
+namespace zeph::host {
+namespace {
+
+constexpr int ClientWidth = 621;
+constexpr int ClientHeight = 404;
+constexpr int WheelStep = 120; // one notch of a common mouse wheel
+
+// The one window the instrument talks to.
+TForm1* Current = nullptr;
+
+const HostInterface WindowHost{
+    [] { Current->ProcessEvents(); },
+    [] { Current->PresentFrame(); },
+    // The picture is repainted once per frame from PresentFrame, so it need
+    // not be hidden while the frame buffer is rewritten.
+    [](bool) {},
+    [](Lamp colour) { Current->SetLamp(colour); },
+    [] { return Current->KeyFastChecked(); },
+    [] { return Current->PortConnected(); },
+    [](u8 b) { Current->WriteByte(b); },
+    [](const char* line) { Current->AppendLog(line); },
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    // Keys belong to the instrument: a focused button would take Space.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(const HostOptions& options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      options_(options) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lumorial ZEPH"));
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    setFixedSize(ClientWidth, ClientHeight);
+    setFocusPolicy(Qt::StrongFocus);
+
+    BuildFace();
+    BuildSliders();
+    BuildLink();
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    Current = this;
+    InstallHost(&WindowHost);
+    sinceFrame_.start();
+
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    setFocus();
+}
+
+TForm1::~TForm1() {
+    if (Current == this) {
+        InstallHost(nullptr);
+        Current = nullptr;
+    }
+}
+
+void TForm1::BuildFace() {
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(0, 0, FaceSize, FaceSize);
+    Image2->setPixmap(QPixmap::fromImage(DrawFacePicture()));
+
+    Shape1 = new LampShape(this);
+    Shape1->setGeometry(143, 17, 24, 24);
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(41, 94, 231, 133);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    QPalette panel = Panel1->palette();
+    panel.setColor(QPalette::Window, QColor::fromRgb(LcdClearRgb));
+    Panel1->setPalette(panel);
+    Panel1->setAutoFillBackground(true);
+
+    Image1 = new LcdView(Panel1);
+    Image1->setGeometry(1, 1, 229, 131);
+
+    Image3 = new ClickArea(this);
+    Image3->setGeometry(66, 236, 47, 47);
+    Image5 = new ClickArea(this);
+    Image5->setGeometry(132, 250, 46, 43);
+    Image6 = new ClickArea(this);
+    Image6->setGeometry(199, 237, 42, 42);
+    connect(Image3, &ClickArea::clicked, this, &TForm1::Image3Click);
+    connect(Image5, &ClickArea::clicked, this, &TForm1::Image5Click);
+    connect(Image6, &ClickArea::clicked, this, &TForm1::Image6Click);
+
+    Button5 = MakeButton(this, QStringLiteral("ClockWise"), QRect(0, 284, 59, 25));
+    Button6 = MakeButton(this, QStringLiteral("AntiClockwise"), QRect(236, 285, 75, 25));
+    Button1 = MakeButton(this, QStringLiteral("ON"), QRect(24, 328, 129, 49));
+    Button2 = MakeButton(this, QStringLiteral("OFF"), QRect(176, 328, 137, 49));
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6})
+        w->installEventFilter(this);
+}
+
+void TForm1::BuildSliders() {
+    Label2 = MakeLabel(this, QStringLiteral("Heading:"), 336, 16);
+    Label3 = MakeLabel(this, QStringLiteral("0"), 384, 16);
+    Label1 = MakeLabel(this, QStringLiteral("Pitch:"), 336, 48);
+    Label4 = MakeLabel(this, QStringLiteral("0"), 376, 48);
+    Label5 = MakeLabel(this, QStringLiteral("Roll:"), 336, 80);
+    Label6 = MakeLabel(this, QStringLiteral("0"), 376, 80);
+    Label7 = MakeLabel(this, QStringLiteral("Slip:"), 336, 112);
+    Label8 = MakeLabel(this, QStringLiteral("0"), 376, 112);
+    Label9 = MakeLabel(this, QStringLiteral("Turn:"), 336, 144);
+    Label10 = MakeLabel(this, QStringLiteral("0"), 376, 144);
+    Label11 = MakeLabel(this, QStringLiteral("G-Force"), 336, 176);
+    Label12 = MakeLabel(this, QStringLiteral("0"), 384, 176);
+
+    QSlider** sliders[6] = {&TrackBar1, &TrackBar2, &TrackBar3, &TrackBar4, &TrackBar5, &TrackBar6};
+    void (TForm1::*handlers[6])() = {&TForm1::TrackBar1Change, &TForm1::TrackBar2Change,
+                                     &TForm1::TrackBar3Change, &TForm1::TrackBar4Change,
+                                     &TForm1::TrackBar5Change, &TForm1::TrackBar6Change};
+    for (int i = 0; i < 6; ++i) {
+        auto* slider = new QSlider(Qt::Horizontal, this);
+        slider->setGeometry(416, 8 + 32 * i, 201, 45);
+        slider->setRange(SliderRanges[i].min, SliderRanges[i].max);
+        slider->setSingleStep(1);
+        slider->setValue(0);
+        slider->setTickPosition(QSlider::NoTicks);
+        slider->setFocusPolicy(Qt::NoFocus);
+        connect(slider, &QSlider::valueChanged, this, handlers[i]);
+        *sliders[i] = slider;
+    }
+
+    CheckBox3 = new QCheckBox(QStringLiteral("Key Fast"), this);
+    CheckBox3->setGeometry(336, 208, 97, 17);
+    CheckBox3->setFocusPolicy(Qt::NoFocus);
+}
+
+void TForm1::BuildLink() {
+    Button3 = MakeButton(this, QStringLiteral("&Connect"), QRect(408, 200, 75, 25));
+    Button4 = MakeButton(this, QStringLiteral("&Disconnect"), QRect(504, 200, 75, 25));
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Communication Window "), this);
+    GroupBox1->setGeometry(328, 240, 289, 145);
+    Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setGeometry(2, 15, 285, 128);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setMaximumBlockCount(log_.Capacity());
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = Memo1->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Save Log..."), this, &TForm1::AskSaveLog);
+        menu->addAction(QStringLiteral("Clear Log"), Memo1, &QPlainTextEdit::clear);
+        // Not exec(): a menu's own loop would stall the instrument's frames.
+        menu->popup(Memo1->viewport()->mapToGlobal(at));
+    });
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setGeometry(0, 385, ClientWidth, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    PortStatus = new QLabel(StatusBar1);
+    StatusBar1->addWidget(PortStatus, 1);
+    auto* portLabel = new QLabel(QStringLiteral("Port:"), StatusBar1);
+    StatusBar1->addPermanentWidget(portLabel);
+    PortBox = new PortComboBox(StatusBar1);
+    PortBox->setObjectName(QStringLiteral("PortBox"));
+    PortBox->setFixedSize(170, 17);
+    PortBox->setToolTip(QStringLiteral("Serial port: pick one or type a name or device path"));
+    if (!options_.port.isEmpty()) PortBox->setEditText(options_.port);
+    StatusBar1->addPermanentWidget(PortBox);
+    connect(PortBox, &QComboBox::currentTextChanged, this, [this] { ShowPortState(); });
+
+    ComPort1 = new ComPort(this);
+    connect(ComPort1, &ComPort::RxChar, this, &TForm1::ComPort1RxChar);
+    connect(ComPort1, &ComPort::LinkLost, this, &TForm1::OnLinkLost);
+    ShowPortState();
+}
+
+// --- handlers ---------------------------------------------------------------
+
+void TForm1::Button1Click() {
+    PowerOn();
+    // The outermost power-on has unwound: a close asked for meanwhile can now
+    // go ahead, from the window's own event loop.
+    if (closePending_ && PowerOnDepth == 0)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::Button2Click() {
+    PowerOff();
+}
+
+void TForm1::Button3Click() {
+    if (ComPort1->Connected()) return;
+    const QString name = ChosenPortName();
+    QString reason;
+    if (!ComPort1->Open(name, &reason)) {
+        ShowPortState();
+        ShowErrorBox(OpenFailureText(name, reason));
+        return;
+    }
+    bytesReceived_ = 0;
+    ShowPortState();
+}
+
+void TForm1::Button4Click() {
+    if (!ComPort1->Connected()) return;
+    ComPort1->Close();
+    ShowPortState();
+}
+
+void TForm1::Button5Click() {
+    TurnKnobRight();
+}
+void TForm1::Button6Click() {
+    TurnKnobLeft();
+}
+void TForm1::Image3Click() {
+    PressF1();
+}
+void TForm1::Image5Click() {
+    PressPush();
+}
+void TForm1::Image6Click() {
+    PressF2();
+}
+
+void TForm1::TrackBar1Change() {
+    SetSimHeading(TrackBar1->value());
+    Label3->setText(QString::number(TrackBar1->value()));
+    Label3->adjustSize();
+}
+void TForm1::TrackBar2Change() {
+    SetSimPitch(TrackBar2->value());
+    Label4->setText(QString::number(TrackBar2->value()));
+    Label4->adjustSize();
+}
+void TForm1::TrackBar3Change() {
+    SetSimBank(TrackBar3->value());
+    Label6->setText(QString::number(TrackBar3->value()));
+    Label6->adjustSize();
+}
+void TForm1::TrackBar4Change() {
+    SetSimSlip(TrackBar4->value());
+    Label8->setText(QString::number(TrackBar4->value()));
+    Label8->adjustSize();
+}
+void TForm1::TrackBar5Change() {
+    SetSimTurn(TrackBar5->value());
+    Label10->setText(QString::number(TrackBar5->value()));
+    Label10->adjustSize();
+}
+void TForm1::TrackBar6Change() {
+    SetSimGForce(TrackBar6->value());
+    Label12->setText(QString::number(TrackBar6->value()));
+    Label12->adjustSize();
+}
+
+void TForm1::Timer1Timer() {
+    TimerTick();
+    // While the unit is off no frame flushes the log.
+    if (PowerOnDepth == 0) FlushLog();
+    if (ComPort1->Connected()) ShowPortState();
+}
+
+void TForm1::ComPort1RxChar() {
+    u8 bytes[256];
+    for (;;) {
+        const qint64 n = ComPort1->Read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        if (n <= 0) break;
+        ReceiveBytes(bytes, static_cast<u32>(n));
+        bytesReceived_ += n;
+    }
+}
+
+// --- host interface -----------------------------------------------------------
+
+void TForm1::ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Pace the frames: wait for events, asleep, until the frame period is up.
+    const qint64 left = options_.frameMs - sinceFrame_.elapsed();
+    if (options_.frameMs > 0 && left > 0 && CloseRequested == 0) {
+        QTimer pace;
+        pace.setSingleShot(true);
+        pace.setTimerType(Qt::PreciseTimer);
+        pace.start(static_cast<int>(left));
+        while (pace.isActive() && CloseRequested == 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    sinceFrame_.restart();
+}
+
+void TForm1::PresentFrame() {
+    FillLcdImage(Image1->Picture(), FrameBuffer);
+    Image1->update();
+    FlushLog();
+}
+
+void TForm1::SetLamp(Lamp colour) {
+    Shape1->SetBrushColor(colour == Lamp::Red ? QColor(255, 0, 0) : QColor(128, 0, 0));
+}
+
+bool TForm1::KeyFastChecked() const {
+    return CheckBox3->isChecked();
+}
+
+bool TForm1::PortConnected() const {
+    return ComPort1->Connected();
+}
+
+void TForm1::WriteByte(u8 b) {
+    ComPort1->Write(b);
+}
+
+void TForm1::AppendLog(const char* line) {
+    log_.Append(QString::fromLatin1(line));
+}
+
+// --- window bookkeeping -------------------------------------------------------
+
+void TForm1::FlushLog() {
+    if (!log_.HasPending()) return;
+    Memo1->appendPlainText(log_.Take().join(QLatin1Char('\n')));
+}
+
+void TForm1::SaveLogTo(const QString& path, QString* error) const {
+    const_cast<TForm1*>(this)->FlushLog();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QString text = Memo1->toPlainText();
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        file.write(text.toUtf8());
+        if (file.commit()) return;
+    }
+    if (error != nullptr) *error = file.errorString();
+}
+
+bool TForm1::SaveLcdPictureTo(const QString& path) const {
+    return Image1->Picture().save(path, "PNG");
+}
+
+QString TForm1::ChosenPortName() const {
+    return PortBox->currentText().trimmed();
+}
+
+void TForm1::ShowPortState() {
+    const QString name = ComPort1->Connected() ? ComPort1->PortName() : ChosenPortName();
+    QString text = PortStatusText(name, ComPort1->Connected() ? PortState::Open : PortState::Closed);
+    if (ComPort1->Connected()) text += QStringLiteral(", %1 bytes received").arg(bytesReceived_);
+    PortStatus->setText(text);
+}
+
+void TForm1::OnLinkLost(const QString& reason) {
+    PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost, reason));
+}
+
+void TForm1::ShowErrorBox(const QString& text) {
+    // open(), not exec(): this may run inside the instrument's loops, and a
+    // modal box's own event loop must not nest there.
+    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TForm1::AskSaveLog() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save Communication Log"), QString(),
+                                   QStringLiteral("Text files (*.txt);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QString error;
+        SaveLogTo(path, &error);
+        if (!error.isEmpty()) ShowErrorBox(QStringLiteral("Cannot save the log to %1:\n%2").arg(path, error));
+    });
+    dialog->open();
+}
+
+void TForm1::AskSaveLcdPicture() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save LCD Picture"), QString(),
+                                   QStringLiteral("PNG pictures (*.png)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (!SaveLcdPictureTo(path))
+            ShowErrorBox(QStringLiteral("Cannot save the LCD picture to %1.").arg(path));
+    });
+    dialog->open();
+}
+
+// --- window events --------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (PowerOnDepth > 0) {
+        // Loops of the instrument are running inside handlers of this window:
+        // ask them to end and close once the outermost has unwound.
+        RequestClose();
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    ComPort1->Close();
+    event->accept();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1: Image3Click(); break;
+    case Qt::Key_F2: Image6Click(); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: Image5Click(); break;
+    case Qt::Key_Right: Button5Click(); break;
+    case Qt::Key_Left: Button6Click(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
+    // The wheel over the face turns the knob; away from the user turns it
+    // clockwise, like a volume knob.
+    wheelAngle_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    while (wheelAngle_ >= WheelStep) {
+        wheelAngle_ -= WheelStep;
+        Button5Click();
+    }
+    while (wheelAngle_ <= -WheelStep) {
+        wheelAngle_ += WheelStep;
+        Button6Click();
+    }
+    event->accept();
+    return true;
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!Image2->geometry().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Save LCD Picture..."), this, &TForm1::AskSaveLcdPicture);
+    menu->addAction(QStringLiteral("Save Log..."), this, &TForm1::AskSaveLog);
+    menu->popup(event->globalPos());
+}
+
+} // namespace zeph::host

@@ -1,0 +1,140 @@
+// Form1: the emulator's one window. Its controls keep the names of the
+// instrument's desktop form; its handlers only call the instrument's input
+// functions and keep the window's own books (labels, port, log).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "core/host.h"
+#include "host/log_buffer.h"
+#include "host/options.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class QFrame;
+
+namespace zeph::host {
+
+class ClickArea;
+class ComPort;
+class LampShape;
+class LcdView;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm1(const HostOptions& options = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Face.
+    QLabel* Image2;
+    LampShape* Shape1;
+    QFrame* Panel1;
+    LcdView* Image1;
+    ClickArea* Image3;
+    ClickArea* Image5;
+    ClickArea* Image6;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    // Simulation inputs.
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLabel* Label12;
+    QSlider* TrackBar1;
+    QSlider* TrackBar2;
+    QSlider* TrackBar3;
+    QSlider* TrackBar4;
+    QSlider* TrackBar5;
+    QSlider* TrackBar6;
+    QCheckBox* CheckBox3;
+    // Link.
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QGroupBox* GroupBox1;
+    QPlainTextEdit* Memo1;
+    QStatusBar* StatusBar1;
+    QComboBox* PortBox;
+    QLabel* PortStatus;
+    QTimer* Timer1;
+    ComPort* ComPort1;
+
+    // Handlers.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Image3Click();
+    void Image5Click();
+    void Image6Click();
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void TrackBar4Change();
+    void TrackBar5Change();
+    void TrackBar6Change();
+    void Timer1Timer();
+    void ComPort1RxChar();
+
+    // What the instrument reaches through its host interface.
+    void ProcessEvents();
+    void PresentFrame();
+    void SetLamp(Lamp colour);
+    bool KeyFastChecked() const;
+    bool PortConnected() const;
+    void WriteByte(u8 b);
+    void AppendLog(const char* line);
+
+    // Moves waiting log lines into Memo1.
+    void FlushLog();
+    // Bytes received since the port was last opened.
+    qint64 BytesReceived() const { return bytesReceived_; }
+    void SaveLogTo(const QString& path, QString* error) const;
+    bool SaveLcdPictureTo(const QString& path) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void BuildFace();
+    void BuildSliders();
+    void BuildLink();
+    void ShowPortState();
+    void OnLinkLost(const QString& reason);
+    void ShowErrorBox(const QString& text);
+    void AskSaveLog();
+    void AskSaveLcdPicture();
+    QString ChosenPortName() const;
+
+    HostOptions options_;
+    LogBuffer log_;
+    QElapsedTimer sinceFrame_;
+    qint64 bytesReceived_ = 0;
+    int wheelAngle_ = 0;
+    bool closePending_ = false;
+};
+
+} // namespace zeph::host

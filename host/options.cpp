@@ -1,0 +1,75 @@
+#include "host/options.h"
+
+namespace zeph::host {
+namespace {
+
+// The longest frame period taken: a frame a minute is already useless.
+constexpr int MaxFrameMs = 60000;
+
+bool ParseFrameMs(const QString& text, int& out) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < 0 || value > MaxFrameMs) return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+ParsedOptions ParseOptions(const QStringList& arguments) {
+    ParsedOptions result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        QString name = arg;
+        QString value;
+        bool hasValue = false;
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            hasValue = true;
+        }
+        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+            result.options.help = true;
+            continue;
+        }
+        if (name == QLatin1String("--power-on") && !hasValue) {
+            result.options.powerOn = true;
+            continue;
+        }
+        if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms")) {
+            result.error = QStringLiteral("unknown option: %1").arg(arg);
+            return result;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                result.error = QStringLiteral("%1 needs a value").arg(name);
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (name == QLatin1String("--port")) {
+            if (value.isEmpty()) {
+                result.error = QStringLiteral("--port needs a port name");
+                return result;
+            }
+            result.options.port = value;
+        } else if (!ParseFrameMs(value, result.options.frameMs)) {
+            result.error = QStringLiteral("--frame-ms takes 0 to %1 milliseconds, not \"%2\"")
+                               .arg(MaxFrameMs)
+                               .arg(value);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString UsageText() {
+    return QStringLiteral("usage: zeph [--port NAME] [--frame-ms N] [--power-on]\n"
+                          "  --port NAME     serial port to connect to (a name from the list or a path)\n"
+                          "  --frame-ms N    minimum frame period in milliseconds (default %1; 0 unpaced)\n"
+                          "  --power-on      press ON as soon as the window shows\n")
+        .arg(DefaultFrameMs);
+}
+
+} // namespace zeph::host

@@ -1,0 +1,27 @@
+// The emulator's command line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zeph::host {
+
+inline constexpr int DefaultFrameMs = 40;
+
+struct HostOptions {
+    QString port;                 // empty: the system's first serial port
+    int frameMs = DefaultFrameMs; // minimum frame period; 0 runs unpaced
+    bool powerOn = false;         // press ON as soon as the window shows
+    bool help = false;
+};
+
+struct ParsedOptions {
+    HostOptions options;
+    QString error; // empty when the arguments were understood
+};
+
+// Arguments without the program name.
+ParsedOptions ParseOptions(const QStringList& arguments);
+QString UsageText();
+
+} // namespace zeph::host

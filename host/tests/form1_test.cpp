@@ -1,0 +1,517 @@
+// The window on Qt's offscreen platform: its controls, the handlers reaching
+// the instrument, the LCD picture, the lamp, the keys and closing while the
+// instrument's loops run.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <functional>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "host/form1.h"
+#include "host/lcd_image.h"
+#include "host/widgets.h"
+#include "lcd/framebuffer.h"
+#include "link/commands.h"
+
+using namespace zeph;
+using namespace zeph::host;
+
+namespace {
+
+// Runs `step` every few milliseconds from the window's event processing,
+// which is where the instrument's loops let handlers run.
+class Poller {
+  public:
+    explicit Poller(std::function<void()> step) : step_(std::move(step)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { step_(); });
+        timer_.start(2);
+    }
+    void Stop() { timer_.stop(); }
+
+  private:
+    QTimer timer_;
+    std::function<void()> step_;
+};
+
+bool Running() {
+    return PowerOnDepth > 0 && CurrentPage == MainDisplayPage;
+}
+
+QImage Grab(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What Image1 must show for the current frame buffer.
+QImage ExpectedLcd() {
+    QImage image = NewLcdImage();
+    FillLcdImage(image, FrameBuffer);
+    return image;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < LcdImageHeight; ++y)
+        for (int x = 0; x < LcdImageWidth; ++x)
+            dark += image.pixel(x, y) == (0xFF000000u | LcdDarkRgb);
+    return dark;
+}
+
+bool LcdShowsFrameBuffer(TForm1& form) {
+    const QImage shown = Grab(form.Image1);
+    return shown.copy(0, 0, LcdImageWidth, LcdImageHeight) == ExpectedLcd();
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ResetAllState(); }
+
+    void controlsSitWhereTheFormPutsThem_data();
+    void controlsSitWhereTheFormPutsThem();
+    void windowIsFixedAndCaptioned();
+    void slidersSetLabelsAndInputs_data();
+    void slidersSetLabelsAndInputs();
+    void turnSliderMarksTurnRateData();
+    void faceKeysStoreOneEvent_data();
+    void faceKeysStoreOneEvent();
+    void keyboardAndWheelDriveTheKeys_data();
+    void keyboardAndWheelDriveTheKeys();
+    void presentShowsFrameBufferAtTwiceItsSize();
+    void powerOnPlaysSplashThenShowsMainDisplay();
+    void lampFollowsRangeIndication();
+    void timerTicksFromProgramStart();
+    void logIsBoundedAndFlushedPerFrame();
+    void saveLogAndPicture();
+    void closeEndsRunningLoops_data();
+    void closeEndsRunningLoops();
+};
+
+void Form1Test::controlsSitWhereTheFormPutsThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Image2") << "Image2" << QRect(0, 0, 310, 310) << "";
+    QTest::newRow("Shape1") << "Shape1" << QRect(143, 17, 24, 24) << "";
+    QTest::newRow("Panel1") << "Panel1" << QRect(41, 94, 231, 133) << "";
+    QTest::newRow("Image1") << "Image1" << QRect(1, 1, 229, 131) << "";
+    QTest::newRow("Image3") << "Image3" << QRect(66, 236, 47, 47) << "";
+    QTest::newRow("Image5") << "Image5" << QRect(132, 250, 46, 43) << "";
+    QTest::newRow("Image6") << "Image6" << QRect(199, 237, 42, 42) << "";
+    QTest::newRow("Button5") << "Button5" << QRect(0, 284, 59, 25) << "ClockWise";
+    QTest::newRow("Button6") << "Button6" << QRect(236, 285, 75, 25) << "AntiClockwise";
+    QTest::newRow("Button1") << "Button1" << QRect(24, 328, 129, 49) << "ON";
+    QTest::newRow("Button2") << "Button2" << QRect(176, 328, 137, 49) << "OFF";
+    QTest::newRow("Button3") << "Button3" << QRect(408, 200, 75, 25) << "&Connect";
+    QTest::newRow("Button4") << "Button4" << QRect(504, 200, 75, 25) << "&Disconnect";
+    QTest::newRow("CheckBox3") << "CheckBox3" << QRect(336, 208, 97, 17) << "Key Fast";
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(328, 240, 289, 145) << " Communication Window ";
+    QTest::newRow("Memo1") << "Memo1" << QRect(2, 15, 285, 128) << "";
+    QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 385, 621, 19) << "";
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("TrackBar%1").arg(i + 1);
+        QTest::newRow(qPrintable(name)) << name << QRect(416, 8 + 32 * i, 201, 45) << "";
+    }
+}
+
+void Form1Test::controlsSitWhereTheFormPutsThem() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    TForm1 form;
+    const QMap<QString, QWidget*> controls{
+        {"Image2", form.Image2},       {"Shape1", form.Shape1},         {"Panel1", form.Panel1},
+        {"Image1", form.Image1},       {"Image3", form.Image3},         {"Image5", form.Image5},
+        {"Image6", form.Image6},       {"Button5", form.Button5},       {"Button6", form.Button6},
+        {"Button1", form.Button1},     {"Button2", form.Button2},       {"Button3", form.Button3},
+        {"Button4", form.Button4},     {"CheckBox3", form.CheckBox3},   {"GroupBox1", form.GroupBox1},
+        {"Memo1", form.Memo1},         {"StatusBar1", form.StatusBar1}, {"TrackBar1", form.TrackBar1},
+        {"TrackBar2", form.TrackBar2}, {"TrackBar3", form.TrackBar3},   {"TrackBar4", form.TrackBar4},
+        {"TrackBar5", form.TrackBar5}, {"TrackBar6", form.TrackBar6},
+    };
+    QWidget* w = controls.value(name);
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->geometry(), geometry);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
+    if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
+}
+
+void Form1Test::windowIsFixedAndCaptioned() {
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Lumorial ZEPH"));
+    QCOMPARE(form.size(), QSize(621, 404));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.Shape1->BrushColor(), QColor(Qt::red));
+    QVERIFY(!form.CheckBox3->isChecked());
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QVERIFY(!form.PortConnected());
+    for (QLabel* value : {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12})
+        QCOMPARE(value->text(), QStringLiteral("0"));
+    QCOMPARE(form.Label2->text(), QStringLiteral("Heading:"));
+    QCOMPARE(form.Label11->text(), QStringLiteral("G-Force"));
+    QCOMPARE(form.Label3->pos(), QPoint(384, 16));
+    QCOMPARE(form.Label4->pos(), QPoint(376, 48));
+    // The LCD's clear pixels and the panel share one colour.
+    QCOMPARE(form.Panel1->palette().color(QPalette::Window), QColor::fromRgb(LcdClearRgb));
+}
+
+void Form1Test::slidersSetLabelsAndInputs_data() {
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::newRow("heading") << 0 << 0 << 359;
+    QTest::newRow("pitch") << 1 << -90 << 90;
+    QTest::newRow("roll") << 2 << -180 << 180;
+    QTest::newRow("slip") << 3 << -50 << 50;
+    QTest::newRow("turn") << 4 << -180 << 180;
+    QTest::newRow("g") << 5 << 0 << 65535;
+}
+
+void Form1Test::slidersSetLabelsAndInputs() {
+    QFETCH(int, slider);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSlider* sliders[6] = {form.TrackBar1, form.TrackBar2, form.TrackBar3,
+                           form.TrackBar4, form.TrackBar5, form.TrackBar6};
+    QLabel* labels[6] = {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12};
+    i32* inputs[6] = {&SimHeading, &SimPitch, &SimBank, &SimSlip, &SimTurn, &SimGForce};
+    QSlider* s = sliders[slider];
+    QCOMPARE(s->minimum(), min);
+    QCOMPARE(s->maximum(), max);
+    QCOMPARE(s->value(), 0);
+    // Drag by the keyboard's Home/End, the way a user reaches the ends.
+    s->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(labels[slider]->text(), QString::number(min));
+    QCOMPARE(*inputs[slider], min);
+    s->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(labels[slider]->text(), QString::number(max));
+    QCOMPARE(*inputs[slider], max);
+    s->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(*inputs[slider], max - 1);
+    QCOMPARE(labels[slider]->text(), QString::number(max - 1));
+    // The label is wide enough for its text ("-90" is not cut to "-9").
+    QVERIFY(labels[slider]->width() >=
+            labels[slider]->fontMetrics().horizontalAdvance(labels[slider]->text()));
+}
+
+void Form1Test::turnSliderMarksTurnRateData() {
+    TForm1 form;
+    AttitudeFormat = 0;
+    form.TrackBar3->setValue(30);
+    QCOMPARE(AttitudeFormat, u8(0));
+    form.TrackBar5->setValue(-12);
+    QCOMPARE(AttitudeFormat, u8(2));
+    QCOMPARE(SimTurn, -12);
+}
+
+void Form1Test::faceKeysStoreOneEvent_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("event");
+    QTest::newRow("F1") << "Image3" << int(EvF1);
+    QTest::newRow("push") << "Image5" << int(EvPush);
+    QTest::newRow("F2") << "Image6" << int(EvF2);
+    QTest::newRow("clockwise") << "Button5" << int(EvKnobRight);
+    QTest::newRow("anticlockwise") << "Button6" << int(EvKnobLeft);
+}
+
+void Form1Test::faceKeysStoreOneEvent() {
+    QFETCH(QString, key);
+    QFETCH(int, event);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QMap<QString, QWidget*> keys{{"Image3", form.Image3},
+                                       {"Image5", form.Image5},
+                                       {"Image6", form.Image6},
+                                       {"Button5", form.Button5},
+                                       {"Button6", form.Button6}};
+    QWidget* w = keys.value(key);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QCOMPARE(int(PendingEvent), event);
+    // A second click before the instrument has looked is lost.
+    QWidget* other = key == "Image5" ? form.Image3 : form.Image5;
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+    QCOMPARE(int(PendingEvent), event);
+}
+
+void Form1Test::keyboardAndWheelDriveTheKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("event");
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(EvF1);
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(EvF2);
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(EvPush);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(EvPush);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(EvPush);
+    QTest::newRow("Right") << int(Qt::Key_Right) << int(EvKnobRight);
+    QTest::newRow("Left") << int(Qt::Key_Left) << int(EvKnobLeft);
+    QTest::newRow("wheel up") << -1 << int(EvKnobRight);
+    QTest::newRow("wheel down") << -2 << int(EvKnobLeft);
+}
+
+void Form1Test::keyboardAndWheelDriveTheKeys() {
+    QFETCH(int, key);
+    QFETCH(int, event);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    if (key >= 0) {
+        // The keys reach the instrument, except in the port field, where they
+        // edit the name.
+        // At start the window itself has the keyboard, not the port field.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), &form);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(int(PendingEvent), event);
+        PendingEvent = EvNone;
+        // Clicking a control of the link or a slider leaves it there.
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        form.TrackBar1->setValue(5);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(int(PendingEvent), event);
+        PendingEvent = EvNone;
+        // After typing in the port field, a click on the face gives it back.
+        form.PortBox->lineEdit()->setFocus();
+        QTest::keyClick(form.PortBox->lineEdit(), Qt::Key_Left);
+        QCOMPARE(int(PendingEvent), int(EvNone));
+        QTest::mouseClick(form.Image3, Qt::LeftButton);
+        PendingEvent = EvNone;
+        QCOMPARE(QApplication::focusWidget(), &form);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(int(PendingEvent), event);
+        return;
+    }
+    // The wheel turns the knob over the face (here over the LCD), not elsewhere.
+    const QPoint overLcd = form.Image1->rect().center();
+    const int delta = key == -1 ? 120 : -120;
+    QWheelEvent wheel(overLcd, form.Image1->mapToGlobal(overLcd), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.Image1, &wheel);
+    QCOMPARE(int(PendingEvent), event);
+    PendingEvent = EvNone;
+    const QPoint overLog = form.GroupBox1->geometry().center();
+    QWheelEvent away(overLog, form.mapToGlobal(overLog), QPoint(), QPoint(0, delta), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&form, &away);
+    QCOMPARE(int(PendingEvent), int(EvNone));
+}
+
+void Form1Test::presentShowsFrameBufferAtTwiceItsSize() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Blank before the first ON: the LCD merges with the panel.
+    const QImage blank = Grab(form.Panel1);
+    QCOMPARE(blank.pixel(100, 60), 0xFF000000u | LcdClearRgb);
+    // A pattern with pixels at the corners and on band edges.
+    LcdClear();
+    for (int x = 0; x < LcdWidth; x += 3)
+        LcdPixel(static_cast<u8>(x), static_cast<u8>(x % 64), PixelSet);
+    LcdPixel(113, 63, PixelSet);
+    LcdPixel(0, 0, PixelSet);
+    Host->PresentFrame();
+    const QImage shown = Grab(form.Image1);
+    QCOMPARE(shown.copy(0, 0, LcdImageWidth, LcdImageHeight), ExpectedLcd());
+    QCOMPARE(shown.pixel(0, 0), 0xFF000000u | LcdDarkRgb);
+    QCOMPARE(shown.pixel(227, 127), 0xFF000000u | LcdDarkRgb);
+    // Beyond 228 x 128 nothing is painted: the panel shows through.
+    for (int y = 0; y < 131; ++y)
+        QCOMPARE(shown.pixel(228, y), 0xFF000000u | LcdClearRgb);
+    for (int x = 0; x < 229; ++x)
+        QCOMPARE(shown.pixel(x, 130), 0xFF000000u | LcdClearRgb);
+}
+
+void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    int splashChecks = 0, splashMismatches = 0, splashDark = 0, mainDark = 0;
+    bool checked = false, lcdMatches = false;
+    Poller poll([&] {
+        if (PowerOnDepth > 0 && CurrentPage == nullptr) {
+            ++splashChecks;
+            splashMismatches += !LcdShowsFrameBuffer(form);
+            splashDark = qMax(splashDark, DarkPixels(Grab(form.Image1)));
+        }
+        if (Running() && !checked) {
+            checked = true;
+            lcdMatches = LcdShowsFrameBuffer(form);
+            mainDark = DarkPixels(Grab(form.Image1));
+            form.Button2->click();
+        }
+    });
+    QTimer::singleShot(20000, [] { RequestClose(); }); // a safety net, not a timing check
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    poll.Stop();
+    QVERIFY(splashChecks > 0);
+    QCOMPARE(splashMismatches, 0);
+    QVERIFY(splashDark > 100); // the maker's name and the product name
+    QVERIFY(checked);
+    QVERIFY(lcdMatches);
+    QVERIFY(mainDark > 100); // the attitude display's horizon
+    QCOMPARE(CloseRequested, u8(0));
+    QCOMPARE(PowerOnDepth, u8(0));
+    // The LCD keeps its last frame after OFF.
+    QVERIFY(LcdShowsFrameBuffer(form));
+}
+
+void Form1Test::lampFollowsRangeIndication() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    int step = 0;
+    QColor normal, raised, after;
+    Poller poll([&] {
+        if (!Running()) return;
+        switch (step) {
+        case 0:
+            normal = form.Shape1->BrushColor();
+            AttitudeFlags = 2; // the attitude sensor reports its range exceeded
+            ++step;
+            break;
+        case 1:
+            if (RangeExceededTicks == 0) return;
+            raised = form.Shape1->BrushColor();
+            AttitudeFlags = 0;
+            ++step;
+            break;
+        case 2:
+            // The timer counts the indication down; the lamp follows.
+            if (RangeExceededTicks != 0) return;
+            after = form.Shape1->BrushColor();
+            if (after != QColor(128, 0, 0)) return; // the next frame colours it
+            ++step;
+            form.Button2->click();
+            break;
+        }
+    });
+    QTimer::singleShot(30000, [] { RequestClose(); });
+    form.Button1->click();
+    QCOMPARE(step, 3);
+    QCOMPARE(normal, QColor(128, 0, 0));
+    QCOMPARE(raised, QColor(255, 0, 0));
+    QCOMPARE(after, QColor(128, 0, 0));
+}
+
+void Form1Test::timerTicksFromProgramStart() {
+    TForm1 form;
+    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(CommandTicks >= 3, 10000);
+}
+
+void Form1Test::logIsBoundedAndFlushedPerFrame() {
+    TForm1 form;
+    for (int i = 0; i < 6000; ++i)
+        Host->AppendLog(qPrintable(QStringLiteral("0x%1").arg(i % 256, 2, 16)));
+    Host->AppendLog("Pitch:-5");
+    // Nothing reaches Memo1 line by line; the next frame brings all of it.
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+    Host->PresentFrame();
+    QCOMPARE(form.Memo1->document()->blockCount(), 5000);
+    QCOMPARE(form.Memo1->document()->lastBlock().text(), QStringLiteral("Pitch:-5"));
+    // While off, the timer flushes.
+    Host->AppendLog("0x82");
+    QTRY_COMPARE_WITH_TIMEOUT(form.Memo1->document()->lastBlock().text(), QStringLiteral("0x82"), 5000);
+    QCOMPARE(form.Memo1->document()->blockCount(), 5000);
+}
+
+void Form1Test::saveLogAndPicture() {
+    TForm1 form;
+    QTemporaryDir dir;
+    Host->AppendLog("0xE5");
+    Host->AppendLog("Bank:12");
+    QString error;
+    form.SaveLogTo(dir.filePath("log.txt"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QFile log(dir.filePath("log.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("0xE5\nBank:12\n"));
+    form.SaveLogTo(dir.filePath("missing/folder/log.txt"), &error);
+    QVERIFY(!error.isEmpty());
+
+    LcdClear();
+    LcdPixel(10, 20, PixelSet);
+    Host->PresentFrame();
+    QVERIFY(form.SaveLcdPictureTo(dir.filePath("lcd.png")));
+    const QImage saved(dir.filePath("lcd.png"));
+    QCOMPARE(saved.size(), QSize(228, 128));
+    QCOMPARE(saved.pixel(21, 41), 0xFF000000u | LcdDarkRgb);
+    QCOMPARE(saved.pixel(22, 41), 0xFF000000u | LcdClearRgb);
+}
+
+void Form1Test::closeEndsRunningLoops_data() {
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("splash") << "splash";
+    QTest::newRow("running") << "running";
+    QTest::newRow("nested power-on") << "nested";
+    QTest::newRow("command exchange") << "exchange";
+}
+
+void Form1Test::closeEndsRunningLoops() {
+    QFETCH(QString, moment);
+    HostOptions fast;
+    fast.frameMs = 1;
+    auto* form = new TForm1(fast);
+    QPointer<TForm1> alive(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    bool closed = false, nested = false, exchanging = false, inExchange = false, exchangeEnded = false;
+    u8 depthAtClose = 0;
+    Poller poll([&] {
+        if (closed) return;
+        if (moment == "nested" && Running() && !nested) {
+            nested = true;
+            // ON again, from inside the running loop (from its own timer: a
+            // timer's handler is not entered again while it runs).
+            QTimer::singleShot(0, form->Button1, &QPushButton::click);
+            return;
+        }
+        if (moment == "exchange" && Running() && !exchanging) {
+            exchanging = true;
+            // A page waiting for a sensor's answer that never comes.
+            QTimer::singleShot(0, [&] {
+                inExchange = true;
+                CommandHandshake(12, 0, 1, AckReceived);
+                exchangeEnded = true;
+            });
+            return;
+        }
+        const bool now = moment == "splash"    ? PowerOnDepth == 1 && CurrentPage == nullptr
+                         : moment == "running" ? Running()
+                         : moment == "nested"  ? nested && PowerOnDepth == 2
+                                               : inExchange && CommandTicks >= 2 && !exchangeEnded;
+        if (!now) return;
+        closed = true;
+        depthAtClose = PowerOnDepth;
+        // The window stays alive and visible until the loops have unwound.
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+    });
+    QTimer::singleShot(20000, [] { RequestClose(); });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    poll.Stop();
+    QVERIFY(closed);
+    QCOMPARE(exchangeEnded, inExchange);
+    QCOMPARE(inExchange, moment == "exchange");
+    QCOMPARE(depthAtClose, u8(moment == "nested" ? 2 : 1));
+    QCOMPARE(PowerOnDepth, u8(0));
+    QVERIFY(alive);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+    // And no new power-on starts once closing.
+    form->Button1Click();
+    QCOMPARE(PowerOnDepth, u8(0));
+    delete form;
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

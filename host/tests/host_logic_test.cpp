@@ -1,0 +1,172 @@
+// The window's plain logic, without a display: the command line, the log
+// buffer, the port error policy, the LCD picture and the face picture.
+#include <QtTest>
+
+#include "core/host.h"
+#include "host/face_picture.h"
+#include "host/lcd_image.h"
+#include "host/log_buffer.h"
+#include "host/options.h"
+#include "host/port_policy.h"
+#include "lcd/framebuffer.h"
+
+using namespace zeph;
+using namespace zeph::host;
+
+class HostLogicTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void options_data();
+    void options();
+    void logKeepsNewestLines();
+    void logDropsFloodInChunksButKeepsOrder();
+    void portErrors_data();
+    void portErrors();
+    void statusTexts();
+    void lcdImageDoublesEveryPixel();
+    void facePictureLiesUnderTheControls();
+};
+
+void HostLogicTest::options_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("frameMs");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("defaults") << QStringList{} << QString() << 40 << true;
+    QTest::newRow("port") << QStringList{"--port", "/dev/pts/7"} << "/dev/pts/7" << 40 << true;
+    QTest::newRow("port=") << QStringList{"--port=ttyUSB0"} << "ttyUSB0" << 40 << true;
+    QTest::newRow("unpaced") << QStringList{"--frame-ms", "0"} << QString() << 0 << true;
+    QTest::newRow("both") << QStringList{"--frame-ms=15", "--port", "x"} << "x" << 15 << true;
+    QTest::newRow("power-on") << QStringList{"--power-on", "--port", "p"} << "p" << 40 << true;
+    QTest::newRow("power-on takes no value") << QStringList{"--power-on=1"} << QString() << 40 << false;
+    QTest::newRow("negative") << QStringList{"--frame-ms", "-1"} << QString() << 40 << false;
+    QTest::newRow("not a number") << QStringList{"--frame-ms", "fast"} << QString() << 40 << false;
+    QTest::newRow("too long") << QStringList{"--frame-ms", "600000"} << QString() << 40 << false;
+    QTest::newRow("missing value") << QStringList{"--port"} << QString() << 40 << false;
+    QTest::newRow("empty port") << QStringList{"--port="} << QString() << 40 << false;
+    QTest::newRow("unknown") << QStringList{"--baud", "9600"} << QString() << 40 << false;
+}
+
+void HostLogicTest::options() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(int, frameMs);
+    QFETCH(bool, ok);
+    const ParsedOptions parsed = ParseOptions(args);
+    QCOMPARE(parsed.error.isEmpty(), ok);
+    if (!ok) return;
+    QCOMPARE(parsed.options.port, port);
+    QCOMPARE(parsed.options.frameMs, frameMs);
+    QCOMPARE(parsed.options.powerOn, args.contains("--power-on"));
+}
+
+void HostLogicTest::logKeepsNewestLines() {
+    LogBuffer log(3);
+    for (int i = 1; i <= 5; ++i)
+        log.Append(QString::number(i));
+    QCOMPARE(log.Take(), (QStringList{"3", "4", "5"}));
+    QCOMPARE(log.Dropped(), qint64(2));
+    QVERIFY(!log.HasPending());
+    log.Append(QStringLiteral("6"));
+    QCOMPARE(log.Take(), QStringList{"6"});
+}
+
+void HostLogicTest::logDropsFloodInChunksButKeepsOrder() {
+    // Hours of a connected port between two frames: memory stays bounded.
+    LogBuffer log(LogLinesKept);
+    const int total = 50 * LogLinesKept + 17;
+    for (int i = 0; i < total; ++i) {
+        log.Append(QString::number(i));
+    }
+    const QStringList lines = log.Take();
+    QCOMPARE(lines.size(), LogLinesKept);
+    QCOMPARE(lines.first(), QString::number(total - LogLinesKept));
+    QCOMPARE(lines.last(), QString::number(total - 1));
+    QCOMPARE(log.Dropped(), qint64(total - LogLinesKept));
+}
+
+void HostLogicTest::portErrors_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("configuring");
+    QTest::addColumn<bool>("loseLink");
+    QTest::newRow("read") << int(QSerialPort::ReadError) << false << true;
+    QTest::newRow("write") << int(QSerialPort::WriteError) << false << true;
+    QTest::newRow("resource") << int(QSerialPort::ResourceError) << false << true;
+    QTest::newRow("none") << int(QSerialPort::NoError) << false << false;
+    QTest::newRow("timeout") << int(QSerialPort::TimeoutError) << false << false;
+    QTest::newRow("modem lines refused") << int(QSerialPort::UnsupportedOperationError) << false << false;
+    QTest::newRow("unknown") << int(QSerialPort::UnknownError) << false << false;
+    QTest::newRow("open failure") << int(QSerialPort::DeviceNotFoundError) << false << false;
+    QTest::newRow("read while configuring") << int(QSerialPort::ReadError) << true << false;
+}
+
+void HostLogicTest::portErrors() {
+    QFETCH(int, error);
+    QFETCH(bool, configuring);
+    QFETCH(bool, loseLink);
+    const PortErrorAction action =
+        ClassifyPortError(static_cast<QSerialPort::SerialPortError>(error), configuring);
+    QCOMPARE(action == PortErrorAction::LoseLink, loseLink);
+}
+
+void HostLogicTest::statusTexts() {
+    QCOMPARE(PortStatusText("ttyS0", PortState::Open), QStringLiteral("Port ttyS0: open"));
+    QCOMPARE(PortStatusText("ttyS0", PortState::Closed), QStringLiteral("Port ttyS0: closed"));
+    QVERIFY(PortStatusText("", PortState::Closed).contains("(none)"));
+    const QString lost = PortStatusText("/dev/pts/3", PortState::Lost, "Input/output error");
+    QVERIFY(lost.contains("/dev/pts/3"));
+    QVERIFY(lost.contains("lost"));
+    QVERIFY(lost.contains("Input/output error"));
+    QVERIFY(OpenFailureText("COM9", "No such file or directory").contains("No such file or directory"));
+}
+
+void HostLogicTest::lcdImageDoublesEveryPixel() {
+    u8 fb[FrameBufferSize] = {};
+    auto set = [&](int x, int y) { fb[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8)); };
+    // Corners, a pixel on a band edge, and a diagonal.
+    set(0, 0);
+    set(113, 63);
+    set(50, 7);
+    set(50, 8);
+    for (int i = 0; i < 64; ++i)
+        set(i, i);
+    QImage image = NewLcdImage();
+    QCOMPARE(image.size(), QSize(228, 128));
+    FillLcdImage(image, fb);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 228; ++x) {
+            const int px = x / 2, py = y / 2;
+            const bool dark = (fb[(py / 8) * LcdWidth + px] >> (py % 8)) & 1;
+            const QRgb want = 0xFF000000u | (dark ? LcdDarkRgb : LcdClearRgb);
+            if (image.pixel(x, y) != want) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+    // Clearing the frame buffer clears the picture: nothing survives a frame.
+    u8 blank[FrameBufferSize] = {};
+    FillLcdImage(image, blank);
+    QCOMPARE(image.pixel(0, 0), 0xFF000000u | LcdClearRgb);
+    QCOMPARE(image.pixel(227, 127), 0xFF000000u | LcdClearRgb);
+}
+
+void HostLogicTest::facePictureLiesUnderTheControls() {
+    const QImage face = DrawFacePicture();
+    QCOMPARE(face.size(), QSize(310, 310));
+    auto rgb = [&](int x, int y) { return QColor(face.pixel(x, y)); };
+    QCOMPARE(rgb(2, 2), QColor(Qt::white));    // white ground outside the bezel
+    QCOMPARE(rgb(20, 155), QColor(Qt::black)); // bezel
+    const QColor lamp = rgb(155, 29);          // under Shape1
+    QVERIFY(lamp.red() > 150 && lamp.green() < 40 && lamp.blue() < 40);
+    const QColor lcd = rgb(156, 160); // under Panel1
+    QVERIFY(lcd.red() > 150 && lcd.red() == lcd.green() && lcd.green() == lcd.blue());
+    const QColor push = rgb(155, 271); // under Image5
+    QVERIFY(push.red() > 90 && push.red() < 230 && qAbs(push.red() - push.blue()) < 12);
+    // Some white lettering between the lamp and the LCD window.
+    int lettering = 0;
+    for (int y = 46; y < 84; ++y)
+        for (int x = 60; x < 250; ++x)
+            lettering += rgb(x, y).lightness() > 200;
+    QVERIFY(lettering > 50);
+}
+
+QTEST_MAIN(HostLogicTest)
+#include "host_logic_test.moc"

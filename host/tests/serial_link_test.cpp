@@ -1,0 +1,215 @@
+// ComPort1 against a pseudo-terminal pair standing in for the sensor line:
+// bytes go both ways, a port that will not open is reported and stays
+// closed, and a peer that goes away is handled once.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "host/form1.h"
+#include "link/commands.h"
+#include "link/framing.h"
+
+using namespace zeph;
+using namespace zeph::host;
+
+namespace {
+
+// The far end of the line.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+    QString slaveName;
+
+    bool Open() {
+        char name[128] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        slaveName = QString::fromLocal8Bit(name);
+        return true;
+    }
+    // The emulator keeps its own descriptor; ours is not needed.
+    void CloseSlave() {
+        if (slave >= 0) ::close(slave);
+        slave = -1;
+    }
+    void CloseMaster() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+    ~PseudoTerminal() {
+        CloseSlave();
+        CloseMaster();
+    }
+    QByteArray ReadAvailable() {
+        QByteArray got;
+        char buf[256];
+        for (;;) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, n);
+        }
+        return got;
+    }
+};
+
+bool Connect(TForm1& form, const QString& port) {
+    form.PortBox->setEditText(port);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    return form.PortConnected();
+}
+
+} // namespace
+
+class SerialLinkTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ResetAllState(); }
+
+    void bytesSentArriveAtTheOtherEnd();
+    void bytesReceivedReachTheReceiver();
+    void portThatWillNotOpenShowsTheReason();
+    void connectAndDisconnectTwiceDoNothing();
+    void lostPeerClosesOnceAndReconnects();
+};
+
+void SerialLinkTest::bytesSentArriveAtTheOtherEnd() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    QVERIFY(Connect(form, pty.slaveName)); // refused modem lines are no error
+    QVERIFY(form.PortStatus->text().contains("open"));
+    QVERIFY(form.PortStatus->text().contains(pty.slaveName));
+    const u8 frame[] = {229, 0x82, 230, 2, 12, 1, 0x40, 0x83};
+    for (u8 b : frame)
+        SendByte(b);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += pty.ReadAvailable()).size() >= int(sizeof frame), 5000);
+    QCOMPARE(got, QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
+    // Every byte is also in the log.
+    form.FlushLog();
+    QVERIFY(form.Memo1->toPlainText().startsWith("0xE5\n0x82\n0xE6"));
+}
+
+void SerialLinkTest::bytesReceivedReachTheReceiver() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    QVERIFY(Connect(form, pty.slaveName));
+    QByteArray noise(300, '\x55');
+    QCOMPARE(::write(pty.master, noise.constData(), noise.size()), ssize_t(noise.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(300), 5000);
+    // An acknowledge frame for this unit, split over two writes, reaches the
+    // frame receiver and the message decoder.
+    QCOMPARE(AckReceived, u8(0));
+    const u8 ack[] = {FrameStart, DisplayAddress, 1, MsgAck, u8(ChecksumSeed ^ DisplayAddress ^ 1 ^ MsgAck),
+                      FrameEnd};
+    QCOMPARE(::write(pty.master, ack, 3), ssize_t(3));
+    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(303), 5000);
+    QCOMPARE(AckReceived, u8(0));
+    QCOMPARE(::write(pty.master, ack + 3, 3), ssize_t(3));
+    QTRY_COMPARE_WITH_TIMEOUT(AckReceived, u8(1), 5000);
+    // Bytes that arrive while the port is closed are not taken.
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.PortConnected());
+    QVERIFY(form.PortStatus->text().contains("closed"));
+}
+
+void SerialLinkTest::portThatWillNotOpenShowsTheReason() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const u8 pendingBefore = PendingEvent;
+    QVERIFY(!Connect(form, "/dev/zeph-no-such-port"));
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible(), 5000);
+    QVERIFY(box->text().contains("/dev/zeph-no-such-port"));
+    // The system's reason follows the port's name.
+    QVERIFY(box->text().section('\n', 1).trimmed().size() > 3);
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QVERIFY(form.PortStatus->text().contains("closed"));
+    QCOMPARE(PendingEvent, pendingBefore);
+    box->close();
+}
+
+void SerialLinkTest::connectAndDisconnectTwiceDoNothing() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    QVERIFY(Connect(form, pty.slaveName));
+    // A second Connect keeps the open port, even with another name typed.
+    QVERIFY(Connect(form, "/dev/zeph-no-such-port"));
+    QVERIFY(form.findChild<QMessageBox*>() == nullptr);
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.PortConnected());
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.PortConnected());
+}
+
+void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    QVERIFY(Connect(form, pty.slaveName));
+    pty.CloseSlave();
+
+    int step = 0;
+    QString statusAfterLoss;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (PowerOnDepth == 0 || CurrentPage != MainDisplayPage) return;
+        switch (step) {
+        case 0:
+            // The peer goes away while the instrument runs.
+            pty.CloseMaster();
+            ++step;
+            break;
+        case 1:
+            if (form.PortConnected()) return;
+            statusAfterLoss = form.PortStatus->text();
+            // Back on the sliders.
+            form.TrackBar1->setValue(123);
+            ++step;
+            break;
+        case 2:
+            if (Heading != 123) return;
+            ++step;
+            form.Button2->click();
+            break;
+        }
+    });
+    poll.start(2);
+    QTimer::singleShot(20000, [] { RequestClose(); });
+    form.Button1->click();
+    poll.stop();
+    QCOMPARE(step, 3);
+    QVERIFY2(statusAfterLoss.contains("lost"), qPrintable(statusAfterLoss));
+    QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
+    // The loss stays reported while nothing else happens.
+    QTest::qWait(50);
+    QCOMPARE(form.PortStatus->text(), statusAfterLoss);
+
+    PseudoTerminal second;
+    QVERIFY(second.Open());
+    QVERIFY(Connect(form, second.slaveName));
+    SendByte(0xA5);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT(!(got += second.ReadAvailable()).isEmpty(), 5000);
+    QCOMPARE(got, QByteArray("\xA5"));
+}
+
+QTEST_MAIN(SerialLinkTest)
+#include "serial_link_test.moc"

@@ -312,8 +312,9 @@ void TForm1::TrackBar6Change() {
 
 void TForm1::Timer1Timer() {
     TimerTick();
-    // While the unit is off no frame flushes the log.
-    if (PowerOnDepth == 0) FlushLog();
+    // Frames flush the log too, but none are drawn while the unit is off or
+    // while a page waits for a sensor's answer.
+    FlushLog();
     if (ComPort1->Connected()) ShowPortState();
 }
 

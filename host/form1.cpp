@@ -145,7 +145,8 @@ void TForm1::BuildFace() {
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6})
+    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6,
+                                                      Button5, Button6})
         w->installEventFilter(this);
 }
 

@@ -51,6 +51,15 @@ bool MakeLink(const std::string& link, const std::string& target) {
     return true;
 }
 
+// Removes the link only if it is still ours.
+void RemoveLink(const std::string& link, const std::string& target) {
+    char points[4096];
+    const ssize_t n = readlink(link.c_str(), points, sizeof points - 1);
+    if (n <= 0) return;
+    points[n] = '\0';
+    if (target == points) unlink(link.c_str());
+}
+
 int MillisecondsUntil(Clock::time_point wake, Clock::time_point now, int most) {
     if (wake <= now) return 0;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
@@ -86,8 +95,8 @@ int main(int argc, char** argv) {
     while (StopSignal == 0) {
         const Clock::time_point now = Clock::now();
         const bool ready = line.Ready();
+        pair.Stream(now, ready);
         if (ready) {
-            pair.Stream(now);
             while (pair.NextDue(now, frame)) {
                 if (!line.Write(frame)) pair.Lost();
             }
@@ -128,6 +137,6 @@ int main(int argc, char** argv) {
                 sent.lost);
     std::printf("zeph-sensors: frames received %lu (for the sensors %lu, for other units %lu; bad %lu)\n",
                 receiver.Counts().good, got.commands, got.otherUnits, receiver.Counts().bad);
-    if (!options->link.empty()) unlink(options->link.c_str());
+    if (!options->link.empty()) RemoveLink(options->link, line.Path());
     return 0;
 }

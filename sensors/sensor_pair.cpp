@@ -107,11 +107,15 @@ void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
     Queue(unit, std::move(body), now + std::chrono::milliseconds(options_.delayMs));
 }
 
-void SensorPair::Stream(Clock::time_point now) {
+void SensorPair::Stream(Clock::time_point now, bool lineReady) {
     if (!options_.fixed) {
         profile_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
     }
     lastAdvance_ = now;
+    if (!lineReady) {
+        nextAttitude_ = nextCompass_ = now;
+        return;
+    }
     if (options_.attitudeRate > 0 && now >= nextAttitude_) {
         Queue(Unit::Attitude, AttitudeBody(), now);
         nextAttitude_ = std::max(nextAttitude_ + Period(options_.attitudeRate), now);

@@ -35,8 +35,9 @@ class SensorPair {
 
     // One frame taken from the line: prints it and schedules the answers.
     void OnFrame(const ReceivedFrame& frame, Clock::time_point now);
-    // Moves the flight on to now and queues the messages that are due.
-    void Stream(Clock::time_point now);
+    // Moves the flight on to now and, when the line is ready, queues the
+    // messages that are due (none pile up while nobody listens).
+    void Stream(Clock::time_point now, bool lineReady);
     // The frames that are due, in order, with drop and corrupt applied.
     // Call Sent or Lost for each popped frame.
     bool NextDue(Clock::time_point now, Bytes& frame);

@@ -1,0 +1,164 @@
+// The setup pages against the real zeph-sensors over a pseudo-terminal: every
+// command a page sends is answered and leads to its page (DONE for most); with
+// the sensors silent, each ends in COMMS ERROR. Exits 0 when every check holds.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "menus/menu.h"
+#include "menus/pages.h"
+#include "pty_host.h"
+#include "sensor_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using zeph::PageRoutine;
+using zeph::u8;
+
+int Failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok) ++Failures;
+}
+
+bool PumpUntil(e2e::SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15) {
+    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < limit) {
+        zeph::PumpMessages();
+        sensors.Collect();
+        if (condition()) return true;
+    }
+    return false;
+}
+
+bool StartAndConnect(e2e::SensorProcess& sensors, const std::string& program,
+                     const std::vector<std::string>& args) {
+    if (!sensors.Start(program, args)) return false;
+    e2e::InstallLineHost();
+    zeph::ResetSettings();
+    if (!PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); })) return false;
+    return e2e::ConnectLine(sensors.PseudoTerminal());
+}
+
+// One request as a page makes it: the page with its cursor gets the key.
+struct Request {
+    const char* name;
+    PageRoutine page;
+    u8 cursor;
+    u8 event;
+    void (*prepare)();
+    PageRoutine answered; // where the page goes when the sensor answers
+};
+
+void InFlight() {
+    zeph::CompassInFlight = 1;
+}
+void Calibrating() {
+    zeph::CompassInFlight = 1;
+    zeph::CompassCalibrating = 1;
+}
+
+const std::vector<Request> Requests = {
+    {"bump factor", zeph::BumpFactorPage, 0, zeph::EvPush, [] { zeph::BumpFactorIndex = 4; }, zeph::DonePage},
+    {"slew factor", zeph::SlewFactorPage, 0, zeph::EvPush, [] { zeph::SlewFactorIndex = 2; }, zeph::DonePage},
+    {"turn and bank source", zeph::TurnBankSourcePage, 1, zeph::EvPush, nullptr, zeph::DonePage},
+    {"START CAL", zeph::CompassSetupPage, 6, zeph::EvPush, InFlight, zeph::MainDisplayPage},
+    {"STOP CAL", zeph::CompassSetupPage, 6, zeph::EvPush, Calibrating, zeph::DonePage},
+    {"deviation calibration start", zeph::DevCalConfirmPage, 7, zeph::EvF1, nullptr, zeph::DevCalTurnPage},
+    {"deviation calibration DONE", zeph::DevCalTurnPage, 7, zeph::EvF2, nullptr, zeph::DonePage},
+    {"deviation calibration start again", zeph::DevCalConfirmPage, 7, zeph::EvF1, nullptr,
+     zeph::DevCalTurnPage},
+    {"deviation calibration push", zeph::DevCalTurnPage, 6, zeph::EvPush, nullptr, zeph::DonePage},
+    {"clear deviation calibration", zeph::ClearDevCalPage, 8, zeph::EvF1, nullptr, zeph::DonePage},
+    {"SET NORTH", zeph::AlignmentPage, 1, zeph::EvPush, nullptr, zeph::DonePage},
+    {"SET SOUTH", zeph::AlignmentPage, 2, zeph::EvPush, nullptr, zeph::DonePage},
+    {"SET EAST", zeph::AlignmentPage, 3, zeph::EvPush, nullptr, zeph::DonePage},
+    {"SET WEST", zeph::AlignmentPage, 4, zeph::EvPush, nullptr, zeph::DonePage},
+    {"CLR ALIGNMENT", zeph::AlignmentPage, 5, zeph::EvPush, nullptr, zeph::DonePage},
+};
+
+PageRoutine Run(const Request& r) {
+    zeph::CurrentPage = r.page;
+    zeph::Cursor = r.cursor;
+    zeph::EditMode = 0;
+    if (r.prepare != nullptr) r.prepare();
+    zeph::PendingEvent = r.event;
+    zeph::CurrentPage();
+    return zeph::CurrentPage;
+}
+
+void AnsweringSensors(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--rate", "20"});
+    Check(up, "zeph-sensors started and its pseudo-terminal opened");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),
+          "attitude and heading data arrive");
+
+    for (const Request& r : Requests) {
+        const PageRoutine next = Run(r);
+        Check(next == r.answered, std::string(r.name) + " is answered");
+        if (r.page == zeph::DevCalConfirmPage) {
+            // The live view follows the raw data the sensor now sends.
+            zeph::CalDataReceived = 0;
+            Check(PumpUntil(sensors, [] { return zeph::CalDataReceived == 1 && zeph::CalEwMax > 0; }),
+                  "raw data keep coming during the calibration");
+        }
+    }
+    Check(zeph::CompassCalibrating == 0, "the in-flight calibration was started and stopped");
+
+    // Tilt compensation: sent once, unanswered, reported back in heading messages.
+    zeph::CompassInFlight = 0;
+    zeph::TiltComp = 2;
+    zeph::CurrentPage = zeph::CompassSetupPage;
+    zeph::Cursor = 6;
+    zeph::EditMode = 1;
+    zeph::PendingEvent = zeph::EvKnobRight;
+    zeph::CompassSetupPage();
+    Check(zeph::TiltComp == 3 && zeph::CurrentPage == zeph::CompassSetupPage,
+          "TILT COMP steps to 3D G at once");
+    Check(PumpUntil(sensors, [&] { return sensors.Printed("tilt"); }), "the sensors hear the tilt command");
+    zeph::TiltComp = 0;
+    Check(PumpUntil(sensors, [] { return zeph::TiltComp == 3; }),
+          "heading messages report the new tilt mode");
+
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+void SilentSensors(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--silent", "attitude", "--silent", "compass"});
+    Check(up, "zeph-sensors started with both sensors silent");
+    if (!up) return;
+    for (const Request& r : Requests) {
+        zeph::CompassCalibrating = 0;
+        const u8 calibrating = r.prepare == Calibrating ? 1 : 0;
+        const PageRoutine next = Run(r);
+        Check(next == zeph::CommsErrorPage && zeph::CommandTicks == 20,
+              std::string(r.name) + " ends in COMMS ERROR at tick 20");
+        Check(zeph::CompassCalibrating == calibrating, std::string(r.name) + " leaves the calibration flag");
+    }
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zeph-menus-end-to-end PATH-OF-ZEPH-SENSORS\n");
+        return 2;
+    }
+    AnsweringSensors(argv[1]);
+    SilentSensors(argv[1]);
+    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
+    return Failures == 0 ? 0 : 1;
+}

@@ -145,7 +145,8 @@ void TForm1::BuildFace() {
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6})
+    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6,
+                                                      Button5, Button6})
         w->installEventFilter(this);
 }
 
@@ -312,8 +313,9 @@ void TForm1::TrackBar6Change() {
 
 void TForm1::Timer1Timer() {
     TimerTick();
-    // While the unit is off no frame flushes the log.
-    if (PowerOnDepth == 0) FlushLog();
+    // Frames flush the log too, but none are drawn while the unit is off or
+    // while a page waits for a sensor's answer.
+    FlushLog();
     if (ComPort1->Connected()) ShowPortState();
 }
 

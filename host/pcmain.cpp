@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "host/application.h"
@@ -9,6 +10,13 @@
 #include "host/options.h"
 
 int main(int argc, char** argv) {
+    // The usage needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(qPrintable(zeph::host::UsageText()), stdout);
+            return 0;
+        }
+    }
     zeph::host::ZephApplication app(argc, argv);
     try {
         QStringList arguments = app.arguments();
@@ -18,10 +26,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zeph: %s\n%s", qPrintable(parsed.error),
                          qPrintable(zeph::host::UsageText()));
             return 2;
-        }
-        if (parsed.options.help) {
-            std::fputs(qPrintable(zeph::host::UsageText()), stdout);
-            return 0;
         }
         zeph::host::TForm1 Form1(parsed.options);
         Form1.show();

@@ -83,6 +83,7 @@ class Form1Test : public QObject {
     void presentShowsFrameBufferAtTwiceItsSize();
     void powerOnPlaysSplashThenShowsMainDisplay();
     void lampFollowsRangeIndication();
+    void keyFastSetsTheVariationStep();
     void timerTicksFromProgramStart();
     void logIsBoundedAndFlushedPerFrame();
     void saveLogAndPicture();
@@ -400,6 +401,29 @@ void Form1Test::lampFollowsRangeIndication() {
     QCOMPARE(normal, QColor(128, 0, 0));
     QCOMPARE(raised, QColor(255, 0, 0));
     QCOMPARE(after, QColor(128, 0, 0));
+}
+
+void Form1Test::keyFastSetsTheVariationStep() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    int step = 0;
+    Poller poll([&] {
+        if (!Running()) return;
+        if (step == 0 && VariationStep == 1) {
+            form.CheckBox3->click();
+            ++step;
+        } else if (step == 1 && VariationStep == 10) {
+            form.CheckBox3->click();
+            ++step;
+        } else if (step == 2 && VariationStep == 1) {
+            ++step;
+            form.Button2->click();
+        }
+    });
+    QTimer::singleShot(20000, [] { RequestClose(); });
+    form.Button1->click();
+    QCOMPARE(step, 3);
 }
 
 void Form1Test::timerTicksFromProgramStart() {

@@ -2,7 +2,11 @@
 // buffer, the port error policy, the LCD picture and the face picture.
 #include <QtTest>
 
+#include <QMessageBox>
+#include <stdexcept>
+
 #include "core/host.h"
+#include "host/application.h"
 #include "host/face_picture.h"
 #include "host/lcd_image.h"
 #include "host/log_buffer.h"
@@ -25,6 +29,7 @@ class HostLogicTest : public QObject {
     void statusTexts();
     void lcdImageDoublesEveryPixel();
     void facePictureLiesUnderTheControls();
+    void escapedExceptionIsShownAndTheProgramGoesOn();
 };
 
 void HostLogicTest::options_data() {
@@ -168,5 +173,39 @@ void HostLogicTest::facePictureLiesUnderTheControls() {
     QVERIFY(lettering > 50);
 }
 
-QTEST_MAIN(HostLogicTest)
+namespace {
+
+// A handler that fails the way a library call might.
+class Throwing : public QObject {
+  public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("sensor table missing");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+void HostLogicTest::escapedExceptionIsShownAndTheProgramGoesOn() {
+    Throwing target;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&target, &event);
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+    QVERIFY(box != nullptr);
+    QVERIFY(box->text().contains("sensor table missing"));
+    box->close();
+    // The event loop goes on delivering.
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 5000);
+}
+
+int main(int argc, char** argv) {
+    // The emulator's own application object, as the program entry makes it.
+    zeph::host::ZephApplication app(argc, argv);
+    HostLogicTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "host_logic_test.moc"

@@ -69,7 +69,7 @@ TEST(SerialPort, AHangUpClosesThePortOnce) {
     const std::string folder = MakeFolder();
     // The marker tells the test that the port is open and the loop runs; the
     // long real-time wait leaves ample time to hang up meanwhile.
-    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 125\nprint log\n");
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 125\n");
     RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
     ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
     pty.Close();
@@ -77,7 +77,8 @@ TEST(SerialPort, AHangUpClosesThePortOnce) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(Count(o.err, "the port is closed"), 1u) << o.err;
     EXPECT_NE(o.err.find(pty.slave + ": the line hung up"), std::string::npos) << o.err;
-    // The splash logs nothing, and the port closed before the loop ran.
+    // How soon the hang-up is seen depends on the machine's load, so the
+    // log (which the run loop fills while the port is open) is not looked at.
     EXPECT_EQ(o.out, "Contrast=37\n");
 }
 

@@ -81,6 +81,7 @@ class SerialLinkTest : public QObject {
     void bytesReceivedReachTheReceiver();
     void portThatWillNotOpenShowsTheReason();
     void connectAndDisconnectTwiceDoNothing();
+    void altCAndAltDConnectAndDisconnect();
     void lostPeerClosesOnceAndReconnects();
 };
 
@@ -155,6 +156,19 @@ void SerialLinkTest::connectAndDisconnectTwiceDoNothing() {
     QVERIFY(!form.PortConnected());
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
+}
+
+void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PortBox->setEditText(pty.slaveName);
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(form.PortConnected(), 5000);
+    QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.PortConnected(), 5000);
 }
 
 void SerialLinkTest::lostPeerClosesOnceAndReconnects() {

@@ -111,6 +111,26 @@ TEST(MenuDrawing, SettingRowHighlight) {
     }
 }
 
+TEST(MenuDrawing, ContrastBarIsTwoColumnsPerStep) {
+    const struct {
+        u8 contrast;
+        int lastColumn; // -1: no bar, only the frame
+    } cases[] = {{0, -1}, {1, 1}, {37, 73}, {56, 111}, {57, 113}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.contrast));
+        test::FreshHost();
+        Contrast = c.contrast;
+        ContrastPage();
+        // Inside the frame: the bar, and the frame's two sides.
+        PointSet expected{{0, 20}, {113, 20}};
+        if (c.lastColumn >= 0) {
+            const PointSet bar = Box(0, 20, c.lastColumn, 20);
+            expected.insert(bar.begin(), bar.end());
+        }
+        EXPECT_EQ(RowPixels(DarkPixels(), 20), expected);
+    }
+}
+
 TEST(MenuDrawing, ItemRowsStayOutOfTheTitle) {
     test::FreshHost();
     DrawItem(0, 7, "HIDDEN", true);

@@ -36,9 +36,12 @@ void DrawSettingRow(u8 row, const char* label, const char* value) {
 void DrawScrollBar(u8 cursor, u8 count) {
     LcdLine(111, 8, 111, 63, PixelSet);
     if (count == 0) return;
+    // Both ends are worked out in floating point and only then cut to whole
+    // rows, so a count that does not divide 56 keeps its thumbs even.
     const float step = 56.0f / static_cast<float>(count);
-    const i32 top = static_cast<i32>(8.0f + static_cast<float>(cursor) * step);
-    const i32 bottom = static_cast<i32>(static_cast<float>(top) + step);
+    const float exactTop = 8.0f + static_cast<float>(cursor) * step;
+    const i32 top = static_cast<i32>(exactTop);
+    const i32 bottom = static_cast<i32>(exactTop + step);
     if (top >= LcdHeight) return; // a cursor past the entries has no thumb
     const i32 last = bottom < LcdHeight ? bottom : LcdHeight - 1;
     LcdFillBox(109, static_cast<u8>(top), 114, static_cast<u8>(last), PixelSet); // columns 109..113

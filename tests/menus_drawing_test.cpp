@@ -56,16 +56,24 @@ TEST(MenuDrawing, FifteenCharacterTitleKeepsOnlyOnePixelOfItsRules) {
         EXPECT_FALSE(dark.count({x, 4})) << x;
 }
 
-TEST(MenuDrawing, MainMenuScrollBarThumbs) {
+TEST(MenuDrawing, ScrollBarThumbs) {
     const struct {
         u8 cursor;
+        u8 count;
         int top;
         int bottom;
-    } cases[] = {{0, 8, 22}, {1, 22, 36}, {2, 36, 50}, {3, 50, 63}};
+    } cases[] = {{0, 4, 8, 22},
+                 {1, 4, 22, 36},
+                 {2, 4, 36, 50},
+                 {3, 4, 50, 63},
+                 // 56 / 3 rows a step: the bottom is cut from the exact top
+                 // plus a step (45.3), not from the top already cut (44.7).
+                 {1, 3, 26, 45},
+                 {2, 3, 45, 63}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.cursor));
+        SCOPED_TRACE(testing::Message() << "cursor " << int(c.cursor) << " of " << int(c.count));
         test::FreshHost();
-        DrawScrollBar(c.cursor, 4);
+        DrawScrollBar(c.cursor, c.count);
         PointSet expected = Box(111, 8, 111, 63);
         const PointSet thumb = Box(109, c.top, 113, c.bottom);
         expected.insert(thumb.begin(), thumb.end());
@@ -100,6 +108,26 @@ TEST(MenuDrawing, SettingRowHighlight) {
         // The inverse band ends with the text.
         for (const auto& p : dark)
             EXPECT_LT(p.first, 64);
+    }
+}
+
+TEST(MenuDrawing, ContrastBarIsTwoColumnsPerStep) {
+    const struct {
+        u8 contrast;
+        int lastColumn; // -1: no bar, only the frame
+    } cases[] = {{0, -1}, {1, 1}, {37, 73}, {56, 111}, {57, 113}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.contrast));
+        test::FreshHost();
+        Contrast = c.contrast;
+        ContrastPage();
+        // Inside the frame: the bar, and the frame's two sides.
+        PointSet expected{{0, 20}, {113, 20}};
+        if (c.lastColumn >= 0) {
+            const PointSet bar = Box(0, 20, c.lastColumn, 20);
+            expected.insert(bar.begin(), bar.end());
+        }
+        EXPECT_EQ(RowPixels(DarkPixels(), 20), expected);
     }
 }
 

@@ -123,6 +123,7 @@ void HandleEvent() {
 
 void DrawCalibrationBox() {
     const u8 top = MainDisplay == 1 ? 0 : 18;
+    // The fill's right edge is exclusive: columns 12..101.
     LcdFillBox(12, top, 102, static_cast<u8>(top + 20), PixelClear);
     LcdFrame(12, top, 102, static_cast<u8>(top + 20), PixelSet);
     char text[32];

@@ -149,6 +149,19 @@ TEST(TiltTag, TagForEachCompensationMode) {
     }
 }
 
+TEST(TiltTag, InvertsWhatLiesUnderIt) {
+    test::DisplayFixture();
+    TiltComp = 3;
+    LcdFillBox(0, 57, 20, 63, PixelSet);
+    DrawTiltTag();
+    const Picture want = DrawnAlone([] {
+        LcdFillBox(0, 57, 20, 63, PixelSet);
+        DrawText(0, 57, "3G", 0, PixelToggle, 0);
+    });
+    EXPECT_EQ(RegionDifference(Snapshot(), want, 0, 0, 113, 63), "");
+    EXPECT_FALSE(LcdGetPixel(1, 57)); // a dark stroke of the 3 over the dark box
+}
+
 TEST(TapeLabel, NamesNumbersOrNoneByStyle) {
     struct Case {
         u8 style;
@@ -232,6 +245,33 @@ TEST(CompassLayout, FromShowsTheReciprocal) {
         CompassDisplay();
         const Picture want = DrawnAlone([&] { DrawBigDigits(15, 25, c.digits); });
         EXPECT_EQ(RegionDifference(Snapshot(), want, 15, 25, 80, 56), "") << c.heading;
+    }
+}
+
+TEST(CompassLayout, DegreeMarkAndMagneticOrTrueLetter) {
+    struct Case {
+        u8 style, from, trueHeading;
+        u8 markX, markY, letterX, letterY;
+        const char* letter;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 85, 22, 94, 41, "M"}, {2, 0, 1, 85, 22, 94, 41, "T"}, {0, 0, 7, 85, 22, 94, 41, "T"},
+        {4, 0, 0, 88, 2, 97, 12, "M"},  {4, 0, 1, 88, 2, 97, 12, "T"},  {4, 1, 1, 85, 22, 94, 41, "T"},
+    };
+    for (const Case& c : cases) {
+        test::DisplayFixture();
+        CompassStyle = c.style;
+        FromModeActive = c.from;
+        TrueHeading = c.trueHeading;
+        Heading = 123;
+        CompassDisplay();
+        const Picture got = Snapshot();
+        const Picture mark = DrawnAlone([&] { DrawText(c.markX, c.markY, "o", 1, PixelSet, 0); });
+        const Picture letter = DrawnAlone([&] { DrawText(c.letterX, c.letterY, c.letter, 1, PixelSet, 0); });
+        EXPECT_EQ(RegionDifference(got, mark, c.markX, c.markY, c.markX + 7, c.markY + 15), "")
+            << "style " << int(c.style) << " from " << int(c.from);
+        EXPECT_EQ(RegionDifference(got, letter, c.letterX, c.letterY, c.letterX + 7, c.letterY + 15), "")
+            << "style " << int(c.style) << " from " << int(c.from) << " true " << int(c.trueHeading);
     }
 }
 

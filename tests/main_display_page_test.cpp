@@ -242,6 +242,20 @@ TEST(RangeClear, AcknowledgementEndsTheWaitAndRemovesTheBanner) {
     EXPECT_EQ(RangeExceededTicks, 0);
 }
 
+TEST(RangeClear, KeysPressedDuringTheWaitAreLost) {
+    RangeClear rc;
+    rc.host.onEvents = [&](int pass) {
+        PressPush();
+        TurnKnobRight();
+        if (pass % 3 == 0) TimerTick();
+    };
+    rc.Press(0);
+    EXPECT_EQ(PendingEvent, EvNone);
+    MainDisplayPage(); // the next frame finds nothing to act on
+    EXPECT_EQ(CurrentPage, nullptr);
+    EXPECT_EQ(MainDisplay, 0);
+}
+
 TEST(RangeClear, ClosingTheWindowEndsTheWaitAtOnce) {
     RangeClear rc;
     rc.host.onEvents = [&](int) { RequestClose(); };

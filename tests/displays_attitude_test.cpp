@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "core/state.h"
 #include "displays/attitude.h"
@@ -107,6 +108,39 @@ TEST(Horizon, HugePitchIsAllGroundOrAllSky) {
     EXPECT_TRUE(RowAll(0, true) && RowAll(63, true));
     HorizonOnly(-170, INT_MAX);
     EXPECT_TRUE(RowAll(63, false) && RowAll(0, false));
+}
+
+// Row y over columns x0.. as '#' for set and '.' for clear pixels.
+std::string RowText(int y, int x0, int x1) {
+    std::string row;
+    for (int x = x0; x <= x1; ++x)
+        row += LcdGetPixel(static_cast<u8>(x), static_cast<u8>(y)) ? '#' : '.';
+    return row;
+}
+
+// The bank's sine and cosine are kept in single precision and the rotated
+// ends truncated from the exact products: sin 30 degrees is exactly 0.5 as a
+// float (a double gives 0.49999999999999994 and ends the ground a column
+// short), and at a bank of 180 the sine's tiny remainder pulls one end of
+// each rung in by a pixel, on the opposite side for -180.
+TEST(Horizon, BankTrigInSinglePrecisionAndEndsTruncatedTowardZero) {
+    struct Case {
+        i32 bank;
+        int y, x0, x1;
+        const char* row;
+    };
+    const Case cases[] = {
+        {30, 0, 0, 8, "###......"},
+        {-30, 0, 105, 113, "......###"},
+        {180, 2, 36, 77, "#####################...................##"},
+        {180, 3, 36, 77, "##...................#####################"},
+        {-180, 2, 36, 77, "###...................####################"},
+        {-180, 3, 36, 77, "######################...................#"},
+    };
+    for (const Case& c : cases) {
+        HorizonOnly(c.bank, 0);
+        EXPECT_EQ(RowText(c.y, c.x0, c.x1), c.row) << "bank " << c.bank << " row " << c.y;
+    }
 }
 
 TEST(RotatePoint, TruncatesTowardZero) {
@@ -300,20 +334,28 @@ TEST(GForce, ReadOutRoundsDownToTenthsAndStopsAt99) {
 }
 
 TEST(HeadingBox, ShowsHeadingDegreeSignAndReference) {
-    test::DisplayFixture();
-    Heading = 5;
-    TrueHeading = 0;
-    for (u32 i = 0; i < FrameBufferSize; ++i)
-        FrameBuffer[i] = 0xFF;
-    DrawHeadingBox();
-    const Picture want = DrawnAlone([] {
+    struct Case {
+        i32 heading;
+        u8 trueHeading;
+        const char *text, *reference;
+    };
+    const Case cases[] = {{5, 0, "005|", "M"}, {270, 1, "270|", "T"}, {359, 2, "359|", "T"}};
+    for (const Case& c : cases) {
+        test::DisplayFixture();
+        Heading = c.heading;
+        TrueHeading = c.trueHeading;
         for (u32 i = 0; i < FrameBufferSize; ++i)
             FrameBuffer[i] = 0xFF;
-        LcdFillBox(0, 0, 38, 15, PixelClear);
-        DrawText(0, 1, "005|", 1, PixelSet, 0);
-        DrawText(30, 8, "M", 0, PixelSet, 0);
-    });
-    EXPECT_EQ(RegionDifference(Snapshot(), want, 0, 0, 113, 63), "");
+        DrawHeadingBox();
+        const Picture want = DrawnAlone([&] {
+            for (u32 i = 0; i < FrameBufferSize; ++i)
+                FrameBuffer[i] = 0xFF;
+            LcdFillBox(0, 0, 38, 15, PixelClear);
+            DrawText(0, 1, c.text, 1, PixelSet, 0);
+            DrawText(30, 8, c.reference, 0, PixelSet, 0);
+        });
+        EXPECT_EQ(RegionDifference(Snapshot(), want, 0, 0, 113, 63), "") << c.text << c.reference;
+    }
 }
 
 } // namespace

@@ -109,5 +109,19 @@ TEST(TurnBank, CaptionAndSlipBandWhateverSlipShownSays) {
     }
 }
 
+// The banner is drawn after the slip band, so it hides the ball.
+TEST(TurnBank, RangeBannerReplacesTheSlipBall) {
+    test::DisplayFixture();
+    RangeExceededTicks = 5;
+    Slip = 20;
+    TurnBankDisplay();
+    const test::Picture got = test::Snapshot();
+    const test::Picture want =
+        test::DrawnAlone([] { DrawTextCentered(57, 57, "RANGE EXCEEDED", 0, PixelSet, 0); });
+    EXPECT_EQ(test::RegionDifference(got, want, 0, 56, 113, 63), "");
+    for (int x = 0; x < 114; ++x)
+        EXPECT_TRUE(got.Pixel(x, 55)) << x;
+}
+
 } // namespace
 } // namespace zeph

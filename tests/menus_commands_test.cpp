@@ -288,6 +288,36 @@ TEST(MenuCommands, TiltCompensationIsSentOncePerChangeWithoutWaiting) {
     }
 }
 
+TEST(MenuCommands, OnlyATiltCompensationChangeIsSentFromTheCompassList) {
+    // The other settings stay on the instrument, and entering or leaving
+    // edit mode on TILT COMP changes nothing to send.
+    const struct {
+        u8 inFlight;
+        u8 cursor;
+        u8 editMode;
+        u8 event;
+    } cases[] = {{0, 1, 1, EvKnobRight}, {0, 2, 1, EvF1}, {1, 2, 1, EvF2},   {0, 3, 1, EvF2},
+                 {0, 4, 1, EvKnobLeft},  {0, 5, 1, EvF1}, {0, 6, 0, EvPush}, {0, 6, 1, EvPush},
+                 {0, 6, 0, EvKnobRight}, {1, 6, 1, EvF1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in flight " << int(c.inFlight) << " item " << int(c.cursor)
+                                        << " edit " << int(c.editMode) << " event " << int(c.event));
+        auto& host = test::FreshHost();
+        host.connected = true;
+        ResetSettings();
+        CompassInFlight = c.inFlight;
+        TiltComp = 1;
+        CurrentPage = CompassSetupPage;
+        Cursor = c.cursor;
+        EditMode = c.editMode;
+        PendingEvent = c.event;
+        CompassSetupPage();
+        EXPECT_TRUE(host.tx.empty());
+        EXPECT_TRUE(host.log.empty());
+        EXPECT_EQ(TiltComp, 1);
+    }
+}
+
 TEST(MenuCommands, KeysPressedDuringTheWaitAreLost) {
     auto& host = Start(Cases[11]);
     host.onEvents = [](int pass) {

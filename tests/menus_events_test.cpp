@@ -195,12 +195,7 @@ TEST(MenuEvents, CompassSetupList) {
         {"push on VARIATION edits", C, 5, 0, EvPush, nullptr, C, 5, 1, nullptr},
         {"push on TILT COMP edits", C, 6, 0, EvPush, GroundCompass, C, 6, 1, nullptr},
         {"second push leaves edit mode", C, 6, 1, EvPush, GroundCompass, C, 6, 0, nullptr},
-        {"DEV CALIBRATE", C, 7, 1, EvPush,
-         [] {
-             GroundCompass();
-             EditMode = 0;
-         },
-         DevCalConfirmPage, 7, 0, nullptr},
+        {"DEV CALIBRATE", C, 7, 0, EvPush, GroundCompass, DevCalConfirmPage, 7, 0, nullptr},
         {"CLEAR DEV CAL", C, 8, 0, EvPush, GroundCompass, ClearDevCalPage, 8, 0, nullptr},
         {"SET ALIGNMENT", C, 9, 0, EvPush, GroundCompass, AlignmentPage, 0, 0, nullptr},
         {"ground: cursor stops at 9", C, 9, 0, EvKnobRight, GroundCompass, C, 9, 0, nullptr},

@@ -217,6 +217,7 @@ void CommandLine(const std::string& program) {
                                                                                      {"--rate"},
                                                                                      {"--heading", "x"},
                                                                                      {"--drop", "101"},
+                                                                                     {"--port", ""},
                                                                                      {"stray"}}) {
         e2e::SensorProcess sensors;
         sensors.Start(program, bad);

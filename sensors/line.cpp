@@ -23,7 +23,11 @@ bool MakeRaw(int fd) {
     t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
     t.c_cflag |= CS8 | CLOCAL | CREAD;
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 0;
+    // One byte satisfies a read: with O_NONBLOCK an empty line then gives
+    // EAGAIN, and 0 from read means the device hung up. (With VMIN 0 a
+    // serial device answers every empty read with 0, which would look like
+    // a hang-up after each read.)
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     return tcsetattr(fd, TCSANOW, &t) == 0;
 }

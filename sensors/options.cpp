@@ -151,9 +151,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.fixed = true;
         };
         if (std::strcmp(name, "--port") == 0) {
+            // An empty path would quietly mean a pseudo-terminal instead.
             o.port = value;
+            ok = !o.port.empty();
         } else if (std::strcmp(name, "--link") == 0) {
             o.link = value;
+            ok = !o.link.empty();
         } else if (std::strcmp(name, "--form") == 0) {
             whole(16, 18, o.form);
             ok = ok && (o.form == 16 || o.form == 18);

@@ -35,6 +35,94 @@ TEST(Settings, PowerOnBringsBackTheDefaults) {
     EXPECT_EQ(TiltComp, 1);
 }
 
+// Every variable that power-on sets, and a sample of those it keeps, each
+// given a value that no power-on leaves behind first. The port is open so
+// that the sliders do not stand in for the valid flags.
+TEST(Settings, PowerOnSetsExactlyItsVariables) {
+    struct U8Case {
+        const char* name;
+        u8* variable;
+        u8 value; // after power-on; kept ones keep 77
+        bool beforeSplash;
+    };
+    struct I32Case {
+        const char* name;
+        i32* variable;
+        i32 value;
+    };
+    const U8Case u8s[] = {
+        {"Contrast", &Contrast, 37, true},
+        {"Backlight", &Backlight, 1, true},
+        {"SlipShown", &SlipShown, 1, true},
+        {"BumpFactorIndex", &BumpFactorIndex, 0, true},
+        {"SlewFactorIndex", &SlewFactorIndex, 0, true},
+        {"SlipSensHigh", &SlipSensHigh, 0, true},
+        {"TwoMinuteTurn", &TwoMinuteTurn, 1, true},
+        {"TurnBankShown", &TurnBankShown, 1, true},
+        {"CompassShown", &CompassShown, 1, true},
+        {"CompassInFlight", &CompassInFlight, 1, true},
+        {"CompassStyle", &CompassStyle, 2, true},
+        {"TrueHeading", &TrueHeading, 0, true},
+        {"NumericShown", &NumericShown, 0, true},
+        {"LargeIcon", &LargeIcon, 1, true},
+        {"GForceShown", &GForceShown, 1, true},
+        {"MainDisplay", &MainDisplay, 0, true},
+        {"Cursor", &Cursor, 0, false},
+        {"HeadingBugOn", &HeadingBugOn, 0, false},
+        {"FromModeActive", &FromModeActive, 0, false},
+        {"CompassValid", &CompassValid, 0, false},
+        {"AttitudeValid", &AttitudeValid, 0, false},
+        {"HeadingFromCompass", &HeadingFromCompass, 0, false},
+        {"TiltComp", &TiltComp, 1, false},
+        {"AttitudeFlags", &AttitudeFlags, 0, false},
+        {"RangeExceededTicks", &RangeExceededTicks, 0, false},
+        {"CompassCalibrating", &CompassCalibrating, 0, false},
+        {"PowerOffRequested", &PowerOffRequested, 0, false},
+        {"EditMode", &EditMode, 77, false},
+        {"FromModeSeconds", &FromModeSeconds, 77, false},
+        {"AttitudeFormat", &AttitudeFormat, 77, false},
+        {"CompassTimeout", &CompassTimeout, 77, false},
+        {"AckReceived", &AckReceived, 77, false},
+        {"CalDataReceived", &CalDataReceived, 77, false},
+        {"CompassMsgReceived", &CompassMsgReceived, 77, false},
+        {"LastSendTick", &LastSendTick, 77, false},
+    };
+    const I32Case i32s[] = {
+        {"SlipZero", &SlipZero, 0},      {"PitchTrim", &PitchTrim, 0}, {"Variation", &Variation, 0},
+        {"HeadingBug", &HeadingBug, 77}, {"Heading", &Heading, 77},    {"Bank", &Bank, 77},
+        {"Pitch", &Pitch, 77},           {"Slip", &Slip, 77},          {"TurnRate", &TurnRate, 77},
+        {"GForceRaw", &GForceRaw, 77},   {"CalNs", &CalNs, 77},        {"CalZMax", &CalZMax, 77},
+        {"SimHeading", &SimHeading, 77},
+    };
+    auto& host = FreshHost();
+    host.connected = true;
+    for (const U8Case& c : u8s)
+        *c.variable = 77;
+    for (const I32Case& c : i32s)
+        *c.variable = 77;
+    RxState = 4; // in the middle of a frame
+    host.onEvents = [&](int pass) {
+        if (pass == 1) {
+            // During the splash: the settings and the first two are set,
+            // the rest still waits.
+            for (const U8Case& c : u8s)
+                EXPECT_EQ(*c.variable, c.beforeSplash ? c.value : 77) << c.name << " in the splash";
+            EXPECT_EQ(CurrentPage, nullptr);
+        }
+        if (pass == SplashFrames + 1) {
+            for (const U8Case& c : u8s)
+                EXPECT_EQ(*c.variable, c.value) << c.name;
+            for (const I32Case& c : i32s)
+                EXPECT_EQ(*c.variable, c.value) << c.name;
+            EXPECT_EQ(RxState, 0);
+            EXPECT_EQ(CurrentPage, MainDisplayPage);
+            PowerOff();
+        }
+    };
+    PowerOn();
+    EXPECT_EQ(host.frames, SplashFrames + 1);
+}
+
 TEST(RunLoop, SplashThenFramesUntilOff) {
     auto& host = FreshHost();
     host.onEvents = [](int pass) {
@@ -137,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimulatedHeading,
                                            HeadingCase{359, 0, 0, 359}),
                          [](const ::testing::TestParamInfo<HeadingCase>& p) {
                              const HeadingCase& c = p.param;
-                             return "Sim" + std::to_string(c.simHeading) + (c.trueHeading ? "True" : "Magnetic") +
-                                    "Var" + (c.variation < 0 ? "Minus" : "") + std::to_string(std::abs(c.variation));
+                             return "Sim" + std::to_string(c.simHeading) +
+                                    (c.trueHeading ? "True" : "Magnetic") + "Var" +
+                                    (c.variation < 0 ? "Minus" : "") + std::to_string(std::abs(c.variation));
                          });
 
 TEST(RunLoop, ConnectedPortLogsTheReceivedValuesEveryFrame) {
@@ -171,7 +260,8 @@ TEST(RunLoop, LampFollowsTheRangeIndication) {
             EXPECT_EQ(host.lamp, Lamp::Red);
             EXPECT_EQ(RangeExceededTicks, 15);
             AttitudeFlags = 0;
-            for (int i = 0; i < 14; ++i) TimerTick();
+            for (int i = 0; i < 14; ++i)
+                TimerTick();
         }
         if (pass == SplashFrames + 3) {
             EXPECT_EQ(host.lamp, Lamp::Red);

@@ -3,13 +3,18 @@
 // leads to the failure path. Exits 0 when every check holds.
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <pty.h>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/run_loop.h"
 #include "core/state.h"
 #include "link/commands.h"
+#include "link/framing.h"
 #include "pty_host.h"
 #include "sensor_process.h"
 
@@ -146,6 +151,64 @@ void FaultyLine(const std::string& program) {
     e2e::DisconnectLine();
 }
 
+// --port with a terminal device that stays put (here the far end of a
+// pseudo-terminal made by the test): an idle line between frames is not a
+// hang-up, so commands keep coming through without the device being dropped.
+void NamedDevice(const std::string& program) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        Check(false, "a pseudo-terminal for --port");
+        return;
+    }
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    const std::string path = ttyname(slave);
+
+    e2e::SensorProcess sensors;
+    Check(sensors.Start(program, {"--port", path, "--rate", "5"}), "zeph-sensors started on a device");
+    const auto opened = [&] {
+        sensors.Collect();
+        return sensors.Printed("opened " + path);
+    };
+    const auto limit = Clock::now() + std::chrono::seconds(15);
+    while (!opened() && Clock::now() < limit)
+        usleep(10000);
+    Check(opened(), "it opens the device");
+
+    // Two bump factor commands, a little apart, as the display frames them.
+    const std::vector<zeph::u8> body{53, 9, 0xF4, 0x01};
+    std::vector<zeph::u8> frame{zeph::DisplayAddress, zeph::FrameStart, zeph::AttitudeAddress, 4};
+    frame.insert(frame.end(), body.begin(), body.end());
+    frame.push_back(zeph::FrameChecksum(zeph::AttitudeAddress, 4, body.data()));
+    frame.push_back(zeph::FrameEnd);
+    const std::string ack = "\x82\xE5\x01\x0A\x4B\x83";
+    std::string heard;
+    int acks = 0;
+    for (int round = 0; round < 2; ++round) {
+        (void)write(master, frame.data(), frame.size());
+        const auto until = Clock::now() + std::chrono::seconds(15);
+        std::size_t from = heard.size();
+        while (Clock::now() < until) {
+            char buffer[256];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+            if (heard.find(ack, from) != std::string::npos) break;
+            usleep(10000);
+        }
+        if (heard.find(ack, from) != std::string::npos) ++acks;
+    }
+    Check(acks == 2, "both commands are acknowledged on the device");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    Check(sensors.CountPrinted("bump factor 500") == 2, "both commands are printed");
+    Check(!sensors.Printed("went away"), "the device is never taken for gone");
+    close(slave);
+    close(master);
+}
+
 void CommandLine(const std::string& program) {
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--bogus"},
                                                                                      {"--form", "17"},
@@ -154,6 +217,7 @@ void CommandLine(const std::string& program) {
                                                                                      {"--rate"},
                                                                                      {"--heading", "x"},
                                                                                      {"--drop", "101"},
+                                                                                     {"--port", ""},
                                                                                      {"stray"}}) {
         e2e::SensorProcess sensors;
         sensors.Start(program, bad);
@@ -189,6 +253,7 @@ int main(int argc, char** argv) {
     SilentAttitudeSensor(argv[1]);
     TenthsFromTheAttitudeSensor(argv[1]);
     FaultyLine(argv[1]);
+    NamedDevice(argv[1]);
     CommandLine(argv[1]);
     std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
     return Failures == 0 ? 0 : 1;

@@ -227,7 +227,7 @@ void Form1Test::slidersSetLabelsAndInputs() {
     QCOMPARE(s->orientation(), Qt::Horizontal);
     QCOMPARE(s->singleStep(), 1);
     QCOMPARE(s->tickPosition(), QSlider::NoTicks);
-    // Drag by the keyboard's Home/End, the way a user reaches the ends.
+    // To either end, as a drag to the end of the groove would.
     s->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(labels[slider]->text(), QString::number(min));
     QCOMPARE(*inputs[slider], min);

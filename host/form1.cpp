@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -51,6 +52,35 @@ const HostInterface WindowHost{
     [](const char* line) { Current->AppendLog(line); },
 };
 
+// The slider captions and the value labels beside them sit 40 or 48 pixels
+// apart, laid out for a small, narrow face of about 11 pixels. Qt's usual
+// sans runs "Heading:" into its value at that size, so take the condensed
+// cut where it is installed and otherwise a size at which the captions fit.
+QFont WindowFont(const QFont& base) {
+    struct Caption {
+        const char* text;
+        int room; // pixels from the caption's left edge to its value's
+    };
+    static constexpr Caption Captions[] = {{"Heading:", 48}, {"Pitch:", 40}, {"Roll:", 40},
+                                           {"Slip:", 40},    {"Turn:", 40},  {"G-Force", 48}};
+    constexpr int Gap = 3;
+    QFont condensed = base;
+    condensed.setFamilies({QStringLiteral("DejaVu Sans Condensed")});
+    QFont candidates[] = {condensed, base, condensed, base};
+    candidates[0].setPixelSize(11);
+    candidates[1].setPixelSize(11);
+    candidates[2].setPixelSize(10);
+    candidates[3].setPixelSize(10);
+    for (const QFont& font : candidates) {
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const Caption& c : Captions)
+            fits = fits && metrics.horizontalAdvance(QLatin1String(c.text)) + Gap <= c.room;
+        if (fits) return font;
+    }
+    return candidates[3];
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->move(left, top);
@@ -74,9 +104,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
       options_(options) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lumorial ZEPH"));
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    setFont(WindowFont(font()));
     setFixedSize(ClientWidth, ClientHeight);
     setFocusPolicy(Qt::StrongFocus);
 

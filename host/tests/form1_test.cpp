@@ -73,6 +73,8 @@ class Form1Test : public QObject {
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void windowIsFixedAndCaptioned();
+    void captionsAndValuesStandApart_data();
+    void captionsAndValuesStandApart();
     void slidersSetLabelsAndInputs_data();
     void slidersSetLabelsAndInputs();
     void turnSliderMarksTurnRateData();
@@ -160,6 +162,41 @@ void Form1Test::windowIsFixedAndCaptioned() {
     QCOMPARE(form.Panel1->palette().color(QPalette::Window), QColor::fromRgb(LcdClearRgb));
 }
 
+void Form1Test::captionsAndValuesStandApart_data() {
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QPoint>("captionAt");
+    QTest::addColumn<QPoint>("valueAt");
+    QTest::addColumn<int>("widest");
+    QTest::newRow("heading") << 0 << "Heading:" << QPoint(336, 16) << QPoint(384, 16) << 359;
+    QTest::newRow("pitch") << 1 << "Pitch:" << QPoint(336, 48) << QPoint(376, 48) << -90;
+    QTest::newRow("roll") << 2 << "Roll:" << QPoint(336, 80) << QPoint(376, 80) << -180;
+    QTest::newRow("slip") << 3 << "Slip:" << QPoint(336, 112) << QPoint(376, 112) << -50;
+    QTest::newRow("turn") << 4 << "Turn:" << QPoint(336, 144) << QPoint(376, 144) << -180;
+    QTest::newRow("g") << 5 << "G-Force" << QPoint(336, 176) << QPoint(384, 176) << 65535;
+}
+
+void Form1Test::captionsAndValuesStandApart() {
+    QFETCH(int, pair);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, captionAt);
+    QFETCH(QPoint, valueAt);
+    QFETCH(int, widest);
+    TForm1 form;
+    QLabel* captions[6] = {form.Label2, form.Label1, form.Label5, form.Label7, form.Label9, form.Label11};
+    QLabel* values[6] = {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12};
+    QCOMPARE(captions[pair]->text(), caption);
+    QCOMPARE(captions[pair]->pos(), captionAt);
+    QCOMPARE(values[pair]->pos(), valueAt);
+    // The caption's ink ends a few pixels before its value starts ("Heading: 0",
+    // not "Heading:0"), and the widest value stays clear of the slider.
+    const QFontMetrics metrics(captions[pair]->font());
+    QVERIFY2(
+        captionAt.x() + metrics.horizontalAdvance(caption) + 2 <= valueAt.x(),
+        qPrintable(QStringLiteral("%1 is %2 px wide").arg(caption).arg(metrics.horizontalAdvance(caption))));
+    QVERIFY(valueAt.x() + metrics.horizontalAdvance(QString::number(widest)) <= 416);
+}
+
 void Form1Test::slidersSetLabelsAndInputs_data() {
     QTest::addColumn<int>("slider");
     QTest::addColumn<int>("min");
@@ -187,7 +224,10 @@ void Form1Test::slidersSetLabelsAndInputs() {
     QCOMPARE(s->minimum(), min);
     QCOMPARE(s->maximum(), max);
     QCOMPARE(s->value(), 0);
-    // Drag by the keyboard's Home/End, the way a user reaches the ends.
+    QCOMPARE(s->orientation(), Qt::Horizontal);
+    QCOMPARE(s->singleStep(), 1);
+    QCOMPARE(s->tickPosition(), QSlider::NoTicks);
+    // To either end, as a drag to the end of the groove would.
     s->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(labels[slider]->text(), QString::number(min));
     QCOMPARE(*inputs[slider], min);

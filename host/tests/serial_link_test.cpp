@@ -77,6 +77,7 @@ class SerialLinkTest : public QObject {
   private slots:
     void init() { ResetAllState(); }
 
+    void lineSettingsAreTheSensorsOnes();
     void bytesSentArriveAtTheOtherEnd();
     void bytesReceivedReachTheReceiver();
     void portThatWillNotOpenShowsTheReason();
@@ -84,6 +85,32 @@ class SerialLinkTest : public QObject {
     void altCAndAltDConnectAndDisconnect();
     void lostPeerClosesOnceAndReconnects();
 };
+
+void SerialLinkTest::lineSettingsAreTheSensorsOnes() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    // Leave the line as some other program might: slow, 7E2, flow control on,
+    // line ends translated. Connect must set every one of these itself.
+    termios wrong{};
+    QCOMPARE(tcgetattr(pty.slave, &wrong), 0);
+    cfsetispeed(&wrong, B9600);
+    cfsetospeed(&wrong, B9600);
+    wrong.c_cflag = (wrong.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    wrong.c_iflag |= IXON | IXOFF | ICRNL;
+    wrong.c_oflag |= OPOST | ONLCR;
+    QCOMPARE(tcsetattr(pty.slave, TCSANOW, &wrong), 0);
+    TForm1 form;
+    QVERIFY(Connect(form, pty.slaveName));
+    // Both ends of a pseudo-terminal share one set of line settings.
+    termios line{};
+    QCOMPARE(tcgetattr(pty.slave, &line), 0);
+    QCOMPARE(cfgetospeed(&line), speed_t(B19200));
+    QCOMPARE(cfgetispeed(&line), speed_t(B19200));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF | IXANY | ICRNL), tcflag_t(0));
+    QCOMPARE(line.c_oflag & OPOST, tcflag_t(0));
+}
 
 void SerialLinkTest::bytesSentArriveAtTheOtherEnd() {
     PseudoTerminal pty;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -5,9 +5,6 @@ cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)"
-if [ -x build/release/host/zeph ]; then
-  exec build/release/host/zeph "$@"
-fi
-# Until the window is built: a headless demo of the power-on.
-exec build/release/bench/zeph-bench bench/examples/power-on.zb
+# Only what the emulator needs; scripts/test.sh builds the rest.
+cmake --build build/release -j "$(nproc)" --target zeph zeph-sensors zeph-bench
+exec build/release/host/zeph "$@"

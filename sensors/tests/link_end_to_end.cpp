@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -13,6 +12,7 @@
 
 #include "core/run_loop.h"
 #include "core/state.h"
+#include "e2e_checks.h"
 #include "link/commands.h"
 #include "link/framing.h"
 #include "pty_host.h"
@@ -20,33 +20,10 @@
 
 namespace {
 
+using e2e::Check;
+using e2e::PumpUntil;
+using e2e::StartAndConnect;
 using Clock = std::chrono::steady_clock;
-
-int Failures = 0;
-
-void Check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what);
-    if (!ok) ++Failures;
-}
-
-// Pumps the instrument's events until the condition holds; generous limit.
-bool PumpUntil(e2e::SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15) {
-    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < limit) {
-        zeph::PumpMessages();
-        sensors.Collect();
-        if (condition()) return true;
-    }
-    return false;
-}
-
-bool StartAndConnect(e2e::SensorProcess& sensors, const std::string& program,
-                     const std::vector<std::string>& args) {
-    if (!sensors.Start(program, args)) return false;
-    e2e::InstallLineHost();
-    if (!PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); })) return false;
-    return e2e::ConnectLine(sensors.PseudoTerminal());
-}
 
 void LiveSensors(const std::string& program) {
     e2e::SensorProcess sensors;
@@ -255,6 +232,5 @@ int main(int argc, char** argv) {
     FaultyLine(argv[1]);
     NamedDevice(argv[1]);
     CommandLine(argv[1]);
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
+    return e2e::Summary();
 }

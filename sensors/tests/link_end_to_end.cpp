@@ -17,6 +17,7 @@
 #include "link/framing.h"
 #include "pty_host.h"
 #include "sensor_process.h"
+#include "tests/link_test_frames.h"
 
 namespace {
 
@@ -157,11 +158,7 @@ void NamedDevice(const std::string& program) {
     Check(opened(), "it opens the device");
 
     // Two bump factor commands, a little apart, as the display frames them.
-    const std::vector<zeph::u8> body{53, 9, 0xF4, 0x01};
-    std::vector<zeph::u8> frame{zeph::DisplayAddress, zeph::FrameStart, zeph::AttitudeAddress, 4};
-    frame.insert(frame.end(), body.begin(), body.end());
-    frame.push_back(zeph::FrameChecksum(zeph::AttitudeAddress, 4, body.data()));
-    frame.push_back(zeph::FrameEnd);
+    const std::vector<zeph::u8> frame = zeph::test::Transmission(zeph::AttitudeAddress, {53, 9, 0xF4, 0x01});
     const std::string ack = "\x82\xE5\x01\x0A\x4B\x83";
     std::string heard;
     int acks = 0;

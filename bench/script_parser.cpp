@@ -281,14 +281,10 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         const std::vector<u8> body = Bytes(t, 2);
         if (body.size() > 255) throw LineError{"a frame body holds at most 255 bytes"};
         const u8 length = static_cast<u8>(body.size());
-        u8 sum = static_cast<u8>(ChecksumSeed ^ address ^ length);
         c.op = Op::Rx;
         c.bytes = {FrameStart, address, length};
-        for (u8 b : body) {
-            c.bytes.push_back(b);
-            sum ^= b;
-        }
-        c.bytes.push_back(sum);
+        c.bytes.insert(c.bytes.end(), body.begin(), body.end());
+        c.bytes.push_back(FrameChecksum(address, length, body.data()));
         c.bytes.push_back(FrameEnd);
         return c;
     }

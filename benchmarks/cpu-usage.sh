@@ -10,21 +10,14 @@ seconds=${2:-10}
 
 # shellcheck source=../host/tools/xvfb_session.sh
 . "$root/host/tools/xvfb_session.sh"
-"$zeph" --power-on ${ZEPH_ARGS:-} >/dev/null 2>&1 &
-zeph_pid=$!
-cleanup() {
-  kill "$zeph_pid" 2>/dev/null || true
-  wait "$zeph_pid" 2>/dev/null || true
-  xvfb_stop
-}
-trap cleanup EXIT
+zeph_start "$zeph" --power-on ${ZEPH_ARGS:-}
 
 # utime and stime are fields 14 and 15 of /proc/PID/stat; the command name
 # (field 2) is in parentheses and may hold spaces, so count after it.
-cpu_ticks() { sed 's/.*) //' "/proc/$zeph_pid/stat" | awk '{ print $12 + $13 }'; }
+cpu_ticks() { sed 's/.*) //' "/proc/$ZEPH_PID/stat" | awk '{ print $12 + $13 }'; }
 
 sleep 4 # past the splash: measure the running display
-kill -0 "$zeph_pid" || { echo "zeph did not start" >&2; exit 1; }
+kill -0 "$ZEPH_PID" || { echo "zeph did not start" >&2; exit 1; }
 t0=$(cpu_ticks)
 s0=$(date +%s.%N)
 sleep "$seconds"

@@ -6,22 +6,13 @@
 
 #include "core/state.h"
 #include "link/framing.h"
+#include "tests/link_test_frames.h"
 
 namespace {
 
 using zeph::u8;
 
-std::vector<u8> Frame(u8 address, const std::vector<u8>& body) {
-    std::vector<u8> bytes;
-    bytes.push_back(zeph::FrameStart);
-    bytes.push_back(address);
-    bytes.push_back(static_cast<u8>(body.size()));
-    for (u8 b : body)
-        bytes.push_back(b);
-    bytes.push_back(zeph::FrameChecksum(address, static_cast<u8>(body.size()), body.data()));
-    bytes.push_back(zeph::FrameEnd);
-    return bytes;
-}
+using zeph::test::Frame;
 
 // What a pair of sensors sends: 18-byte attitude messages and heading
 // messages, with a command for another unit and its claim byte among them.

@@ -238,11 +238,7 @@ TEST(TurnBox, MarkerFollowsTheTableAndStopsAtTheEnds) {
         {0, 2, 0, INT_MIN, 85},
     };
     for (const MarkerCase& c : cases) {
-        test::DisplayFixture();
-        TwoMinuteTurn = c.twoMinute;
-        AttitudeFormat = c.format;
-        Bank = c.bank;
-        TurnRate = c.rate;
+        test::TurnFixture(c.format, c.twoMinute, c.bank, c.rate);
         EXPECT_EQ(TurnMarkerColumn(), c.start) << "bank " << c.bank << " rate " << c.rate;
     }
 }

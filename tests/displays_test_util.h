@@ -58,4 +58,14 @@ inline TestHost& DisplayFixture() {
     return host;
 }
 
+// The display fixture with the inputs the turn displays read.
+inline TestHost& TurnFixture(u8 format, u8 twoMinute, i32 bank, i32 rate) {
+    TestHost& host = DisplayFixture();
+    AttitudeFormat = format;
+    TwoMinuteTurn = twoMinute;
+    Bank = bank;
+    TurnRate = rate;
+    return host;
+}
+
 } // namespace zeph::test

@@ -49,11 +49,7 @@ TEST(TurnNeedleAngle, FollowsBankOrTurnRateFoldedToEitherSide) {
         {2, 1, 0, INT_MAX, 270},
     };
     for (const AngleCase& c : cases) {
-        test::DisplayFixture();
-        AttitudeFormat = c.format;
-        TwoMinuteTurn = c.twoMinute;
-        Bank = c.bank;
-        TurnRate = c.rate;
+        test::TurnFixture(c.format, c.twoMinute, c.bank, c.rate);
         EXPECT_EQ(TurnNeedleAngle(), c.angle) << "format " << int(c.format) << " two " << int(c.twoMinute)
                                               << " bank " << c.bank << " rate " << c.rate;
     }
@@ -76,11 +72,7 @@ TEST(TurnBank, NeedleTopEndAndItsLimits) {
         {0, 1, -31, 0, 32, 91}, {2, 1, 0, -100, 33, 19}, {2, 0, 0, 1000, 32, 91},
     };
     for (const TopCase& c : cases) {
-        test::DisplayFixture();
-        AttitudeFormat = c.format;
-        TwoMinuteTurn = c.twoMinute;
-        Bank = c.bank;
-        TurnRate = c.rate;
+        test::TurnFixture(c.format, c.twoMinute, c.bank, c.rate);
         TurnBankDisplay();
         for (int x = c.topX0; x <= c.topX0 + 4; ++x) {
             EXPECT_TRUE(LcdGetPixel(static_cast<u8>(x), static_cast<u8>(c.topY)))

@@ -108,22 +108,21 @@ TEST(DrawText, NormalInverseAndTall) {
     EXPECT_EQ(DarkPixels(), GlyphPixels('A', 0, 0));
 }
 
+std::vector<u8> Picture() {
+    return std::vector<u8>(FrameBuffer, FrameBuffer + FrameBufferSize);
+}
+
 TEST(DrawText, ToggleTwiceRestoresTheScreen) {
     for (u8 tall : {0, 1}) {
         LcdClear();
         for (int i = 0; i < 912; i += 3)
             FrameBuffer[i] = static_cast<u8>(i * 37);
-        std::vector<u8> before(FrameBuffer, FrameBuffer + FrameBufferSize);
+        const std::vector<u8> before = Picture();
         DrawText(3, 10, "HDG 270|", tall, PixelToggle, 0);
-        EXPECT_NE(std::vector<u8>(FrameBuffer, FrameBuffer + FrameBufferSize), before);
+        EXPECT_NE(Picture(), before);
         DrawText(3, 10, "HDG 270|", tall, PixelToggle, 0);
-        EXPECT_EQ(std::vector<u8>(FrameBuffer, FrameBuffer + FrameBufferSize), before)
-            << "tall " << int(tall);
+        EXPECT_EQ(Picture(), before) << "tall " << int(tall);
     }
-}
-
-std::vector<u8> Picture() {
-    return std::vector<u8>(FrameBuffer, FrameBuffer + FrameBufferSize);
 }
 
 TEST(DrawTextCentered, StartsHalfTheWidthLeftInEightBits) {

@@ -47,10 +47,7 @@ TEST_P(CommandKind, BuildsItsFrame) {
     auto& host = test::FreshHost();
     host.connected = true;
     SendCommand(c.kind, 0xA1, 0xB2);
-    Bytes expected{DisplayAddress};
-    const Bytes frame = test::Frame(c.address, c.body);
-    expected.insert(expected.end(), frame.begin(), frame.end());
-    EXPECT_EQ(host.tx, expected);
+    EXPECT_EQ(host.tx, test::Transmission(c.address, c.body));
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, CommandKind,

@@ -1,4 +1,5 @@
-// Frame builders for the link tests: whole frames as the sensors send them.
+// Frame builders for the link tests: whole frames as the sensors send them,
+// and as the display sends its commands.
 #pragma once
 
 #include <vector>
@@ -16,9 +17,18 @@ inline Bytes Frame(u8 address, const Bytes& body) {
     bytes.push_back(FrameStart);
     bytes.push_back(address);
     bytes.push_back(static_cast<u8>(body.size()));
-    for (u8 b : body) bytes.push_back(b);
+    for (u8 b : body)
+        bytes.push_back(b);
     bytes.push_back(FrameChecksum(address, static_cast<u8>(body.size()), body.data()));
     bytes.push_back(FrameEnd);
+    return bytes;
+}
+
+// A frame as the display sends it: its claim byte on the line first.
+inline Bytes Transmission(u8 address, const Bytes& body) {
+    Bytes bytes{DisplayAddress};
+    const Bytes frame = Frame(address, body);
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
     return bytes;
 }
 

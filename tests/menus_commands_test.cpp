@@ -11,6 +11,7 @@
 #include "link/framing.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
+#include "tests/link_test_frames.h"
 #include "tests/test_host.h"
 
 namespace zeph {
@@ -31,17 +32,7 @@ struct CommandCase {
 
 // The bytes of one transmission: the claim byte, then the frame.
 std::vector<u8> Transmission(const std::vector<u8>& packet) {
-    const u8 address = packet[0];
-    const u8 length = static_cast<u8>(packet.size() - 1);
-    std::vector<u8> bytes{DisplayAddress, FrameStart, address, length};
-    u8 sum = static_cast<u8>(ChecksumSeed ^ address ^ length);
-    for (std::size_t i = 1; i < packet.size(); ++i) {
-        bytes.push_back(packet[i]);
-        sum ^= packet[i];
-    }
-    bytes.push_back(sum);
-    bytes.push_back(FrameEnd);
-    return bytes;
+    return test::Transmission(packet[0], std::vector<u8>(packet.begin() + 1, packet.end()));
 }
 
 std::vector<u8> Copies(const std::vector<u8>& packet, int count) {

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "link/framing.h"
+#include "tests/link_test_frames.h"
 
 namespace zeph::test {
 namespace {
@@ -37,15 +38,7 @@ TestHost& FreshHost() {
 }
 
 void ReceiveFrame(u8 address, const std::vector<u8>& body) {
-    std::vector<u8> bytes{FrameStart, address, static_cast<u8>(body.size())};
-    u8 sum = static_cast<u8>(ChecksumSeed ^ address ^ body.size());
-    for (u8 b : body) {
-        bytes.push_back(b);
-        sum ^= b;
-    }
-    bytes.push_back(sum);
-    bytes.push_back(FrameEnd);
-    ReceiveBytes(bytes.data(), static_cast<u32>(bytes.size()));
+    Feed(Frame(address, body));
 }
 
 } // namespace zeph::test

@@ -17,6 +17,16 @@ std::string ReadText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// In the forked child: becomes zeph-bench with the arguments, or exits 127.
+[[noreturn]] void ExecBench(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZEPH_BENCH_PROGRAM, argv.data());
+    _exit(127);
+}
+
 } // namespace
 
 std::string MakeFolder() {
@@ -46,12 +56,7 @@ Outcome RunBench(const std::vector<std::string>& args, const std::string& folder
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
-        std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ZEPH_BENCH_PROGRAM, argv.data());
-        _exit(127);
+        ExecBench(args);
     }
     Outcome outcome;
     int status = 0;
@@ -86,12 +91,7 @@ RunningBench StartBench(const std::vector<std::string>& args, const std::string&
         dup2(fdErr, 2);
         close(pipeFds[0]);
         if (closeInChild >= 0) close(closeInChild);
-        std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ZEPH_BENCH_PROGRAM, argv.data());
-        _exit(127);
+        ExecBench(args);
     }
     close(pipeFds[1]);
     bench.pid = pid;

@@ -9,13 +9,6 @@ wait_s=${3:-6}
 
 # shellcheck source=xvfb_session.sh
 . "$here/xvfb_session.sh"
-"$zeph" --power-on >/dev/null 2>&1 &
-zeph_pid=$!
-cleanup() {
-  kill "$zeph_pid" 2>/dev/null || true
-  wait "$zeph_pid" 2>/dev/null || true
-  xvfb_stop
-}
-trap cleanup EXIT
+zeph_start "$zeph" --power-on
 sleep "$wait_s"
 python3 "$here/xwd_to_png.py" "$XVFB_FBDIR/Xvfb_screen0" "$out"

@@ -24,3 +24,15 @@ xvfb_stop() {
   wait "$XVFB_PID" 2>/dev/null || true
   rm -rf "$XVFB_FBDIR"
 }
+# Runs the emulator in this session (its output discarded); on exit it is
+# ended, then Xvfb. Sets ZEPH_PID.
+zeph_start() {
+  "$@" >/dev/null 2>&1 &
+  ZEPH_PID=$!
+  trap zeph_stop EXIT
+}
+zeph_stop() {
+  kill "$ZEPH_PID" 2>/dev/null || true
+  wait "$ZEPH_PID" 2>/dev/null || true
+  xvfb_stop
+}

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -13,40 +12,19 @@
 
 #include "core/run_loop.h"
 #include "core/state.h"
+#include "e2e_checks.h"
 #include "link/commands.h"
 #include "link/framing.h"
 #include "pty_host.h"
 #include "sensor_process.h"
+#include "tests/link_test_frames.h"
 
 namespace {
 
+using e2e::Check;
+using e2e::PumpUntil;
+using e2e::StartAndConnect;
 using Clock = std::chrono::steady_clock;
-
-int Failures = 0;
-
-void Check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what);
-    if (!ok) ++Failures;
-}
-
-// Pumps the instrument's events until the condition holds; generous limit.
-bool PumpUntil(e2e::SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15) {
-    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < limit) {
-        zeph::PumpMessages();
-        sensors.Collect();
-        if (condition()) return true;
-    }
-    return false;
-}
-
-bool StartAndConnect(e2e::SensorProcess& sensors, const std::string& program,
-                     const std::vector<std::string>& args) {
-    if (!sensors.Start(program, args)) return false;
-    e2e::InstallLineHost();
-    if (!PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); })) return false;
-    return e2e::ConnectLine(sensors.PseudoTerminal());
-}
 
 void LiveSensors(const std::string& program) {
     e2e::SensorProcess sensors;
@@ -180,11 +158,7 @@ void NamedDevice(const std::string& program) {
     Check(opened(), "it opens the device");
 
     // Two bump factor commands, a little apart, as the display frames them.
-    const std::vector<zeph::u8> body{53, 9, 0xF4, 0x01};
-    std::vector<zeph::u8> frame{zeph::DisplayAddress, zeph::FrameStart, zeph::AttitudeAddress, 4};
-    frame.insert(frame.end(), body.begin(), body.end());
-    frame.push_back(zeph::FrameChecksum(zeph::AttitudeAddress, 4, body.data()));
-    frame.push_back(zeph::FrameEnd);
+    const std::vector<zeph::u8> frame = zeph::test::Transmission(zeph::AttitudeAddress, {53, 9, 0xF4, 0x01});
     const std::string ack = "\x82\xE5\x01\x0A\x4B\x83";
     std::string heard;
     int acks = 0;
@@ -255,6 +229,5 @@ int main(int argc, char** argv) {
     FaultyLine(argv[1]);
     NamedDevice(argv[1]);
     CommandLine(argv[1]);
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
+    return e2e::Summary();
 }

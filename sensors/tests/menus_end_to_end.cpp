@@ -1,15 +1,14 @@
 // The setup pages against the real zeph-sensors over a pseudo-terminal: every
 // command a page sends is answered and leads to its page (DONE for most); with
 // the sensors silent, each ends in COMMS ERROR. Exits 0 when every check holds.
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/run_loop.h"
 #include "core/state.h"
 #include "displays/main_display_page.h"
+#include "e2e_checks.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "pty_host.h"
@@ -17,35 +16,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using e2e::Check;
+using e2e::PumpUntil;
+using e2e::StartAndConnect;
 using zeph::PageRoutine;
 using zeph::u8;
-
-int Failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++Failures;
-}
-
-bool PumpUntil(e2e::SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15) {
-    const auto limit = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < limit) {
-        zeph::PumpMessages();
-        sensors.Collect();
-        if (condition()) return true;
-    }
-    return false;
-}
-
-bool StartAndConnect(e2e::SensorProcess& sensors, const std::string& program,
-                     const std::vector<std::string>& args) {
-    if (!sensors.Start(program, args)) return false;
-    e2e::InstallLineHost();
-    zeph::ResetSettings();
-    if (!PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); })) return false;
-    return e2e::ConnectLine(sensors.PseudoTerminal());
-}
 
 // One request as a page makes it: the page with its cursor gets the key.
 struct Request {
@@ -96,7 +71,7 @@ PageRoutine Run(const Request& r) {
 
 void AnsweringSensors(const std::string& program) {
     e2e::SensorProcess sensors;
-    const bool up = StartAndConnect(sensors, program, {"--rate", "20"});
+    const bool up = StartAndConnect(sensors, program, {"--rate", "20"}, zeph::ResetSettings);
     Check(up, "zeph-sensors started and its pseudo-terminal opened");
     if (!up) return;
     Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),
@@ -135,7 +110,8 @@ void AnsweringSensors(const std::string& program) {
 
 void SilentSensors(const std::string& program) {
     e2e::SensorProcess sensors;
-    const bool up = StartAndConnect(sensors, program, {"--silent", "attitude", "--silent", "compass"});
+    const bool up = StartAndConnect(sensors, program, {"--silent", "attitude", "--silent", "compass"},
+                                    zeph::ResetSettings);
     Check(up, "zeph-sensors started with both sensors silent");
     if (!up) return;
     for (const Request& r : Requests) {
@@ -159,6 +135,5 @@ int main(int argc, char** argv) {
     }
     AnsweringSensors(argv[1]);
     SilentSensors(argv[1]);
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
+    return e2e::Summary();
 }

@@ -2,11 +2,13 @@
 
 #include "link/commands.h"
 #include "sensors/wire.h"
+#include "tests/link_test_frames.h"
 
 namespace {
 
 using sensors::Bytes;
 using sensors::FrameReceiver;
+using zeph::test::Join;
 
 std::vector<sensors::ReceivedFrame> TakeAll(FrameReceiver& r, const Bytes& bytes) {
     std::vector<sensors::ReceivedFrame> frames;
@@ -14,13 +16,6 @@ std::vector<sensors::ReceivedFrame> TakeAll(FrameReceiver& r, const Bytes& bytes
         if (auto f = r.Take(c)) frames.push_back(*f);
     }
     return frames;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
 }
 
 // What the display sends: its claim byte, then the frame straight after.

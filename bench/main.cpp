@@ -5,20 +5,18 @@
 #include "bench/executor.h"
 #include "bench/options.h"
 #include "bench/script_parser.h"
+#include "cli/options.h"
 
 int main(int argc, char** argv) {
     using namespace zeph::bench;
     CommandLine line;
-    std::string error;
-    if (!ParseCommandLine(argc, argv, line, error)) {
-        std::fprintf(stderr, "zeph-bench: %s\nTry 'zeph-bench --help'.\n", error.c_str());
-        return ExitScriptError;
-    }
+    if (!ParseCommandLine(argc, argv, line)) return zeph::cli::UsageStatus;
     if (line.help) {
         std::fputs(UsageText, stdout);
         return ExitOk;
     }
     Script script;
+    std::string error;
     if (!LoadScript(line.script, script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitScriptError;

@@ -1,5 +1,7 @@
 #include "bench/options.h"
 
+#include "cli/options.h"
+
 namespace zeph::bench {
 
 const char* const UsageText =
@@ -38,47 +40,28 @@ const char* const UsageText =
     "Exit status: 0 the script ran to its end or to close; 1 an expect failed;\n"
     "2 a bad command line, a script error or a file that cannot be written.\n";
 
-bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     line = CommandLine{};
     bool haveScript = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
+    cli::Arguments args("zeph-bench", argc, argv);
+    while (args.Next()) {
+        if (args.Help()) {
             line.help = true;
-        } else if (arg == "--realtime") {
+        } else if (args.Switch("--realtime")) {
             line.run.realtime = true;
-        } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
-            std::string path;
-            if (arg == "--port") {
-                if (i + 1 >= argc) {
-                    error = "--port needs a device path";
-                    return false;
-                }
-                path = argv[++i];
-            } else {
-                path = arg.substr(7);
-            }
-            if (path.empty()) {
-                error = "--port needs a device path";
-                return false;
-            }
-            line.run.portPath = path;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option '" + arg + "'";
-            return false;
-        } else if (haveScript) {
-            error = "one script only, but '" + line.script + "' and '" + arg + "' given";
-            return false;
-        } else {
-            line.script = arg;
+        } else if (args.Option("--port", "a device path")) {
+            line.run.portPath = args.Value();
+        } else if (args.Operand() && haveScript) {
+            args.Fail("one script only, but '" + line.script + "' and '" + args.Current() + "' given");
+        } else if (args.Operand()) {
+            line.script = args.Current();
             haveScript = true;
+        } else {
+            args.Unknown();
         }
     }
-    if (!haveScript && !line.help) {
-        error = "no script given";
-        return false;
-    }
-    return true;
+    if (!args.Failed() && !haveScript && !line.help) args.Fail("no script given");
+    return !args.Failed();
 }
 
 } // namespace zeph::bench

@@ -13,8 +13,9 @@ struct CommandLine {
     bool help = false;
 };
 
-// Reads the arguments; on a bad one returns false with the reason.
-bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
+// Reads the arguments; on a bad one prints why (see cli/options.h) and
+// returns false.
+bool ParseCommandLine(int argc, char** argv, CommandLine& line);
 
 extern const char* const UsageText;
 

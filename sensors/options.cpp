@@ -1,9 +1,8 @@
 #include "sensors/options.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "cli/options.h"
 
 namespace sensors {
 namespace {
@@ -66,153 +65,76 @@ messages (with growing minima and maxima) instead of headings until its end,
 which it answers with a heading message.
 )";
 
-bool Fail(int& exitCode, const char* fmt, const char* a, const char* b = "") {
-    std::fprintf(stderr, "zeph-sensors: ");
-    std::fprintf(stderr, fmt, a, b);
-    std::fprintf(stderr, "\nTry 'zeph-sensors --help'.\n");
-    exitCode = 2;
-    return false;
-}
-
-bool Number(const char* text, double lo, double hi, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(v >= lo && v <= hi)) return false;
-    out = v;
-    return true;
-}
-
-bool Integer(const char* text, long lo, long hi, long& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-const char* const ValueOptions[] = {
-    "--port",   "--link",   "--form",    "--subformat", "--rate",    "--attitude-rate", "--heading-rate",
-    "--status", "--tilt",   "--heading", "--pitch",     "--bank",    "--slip",          "--turn",
-    "--g",      "--silent", "--delay",   "--drop",      "--corrupt", "--seed",
-};
-
-bool TakesValue(const char* name) {
-    for (const char* known : ValueOptions) {
-        if (std::strcmp(name, known) == 0) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
     exitCode = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* name = argv[i];
-        if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
+    zeph::cli::Arguments args("zeph-sensors", argc, argv);
+    // The values that replace the flight profile.
+    auto fixedValue = [&](double lo, double hi, double& out) {
+        args.Real(lo, hi, out);
+        o.fixed = true;
+    };
+    while (args.Next()) {
+        if (args.Help()) {
             std::fputs(Help, stdout);
             return std::nullopt;
-        }
-        if (std::strcmp(name, "--fixed") == 0) {
+        } else if (args.Switch("--fixed")) {
             o.fixed = true;
-            continue;
-        }
-        if (std::strcmp(name, "--ignore-stdin") == 0) {
+        } else if (args.Switch("--ignore-stdin")) {
             o.ignoreStdin = true;
-            continue;
-        }
-        if (!TakesValue(name)) {
-            if (std::strncmp(name, "-", 1) == 0) {
-                Fail(exitCode, "unknown option '%s'", name);
-            } else {
-                Fail(exitCode, "unexpected argument '%s'", name);
-            }
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            Fail(exitCode, "option '%s' needs a value", name);
-            return std::nullopt;
-        }
-        const char* value = argv[++i];
-        double d = 0;
-        long n = 0;
-        bool ok = true;
-        auto real = [&](double lo, double hi, double& out) {
-            ok = Number(value, lo, hi, d) && ((out = d), true);
-        };
-        auto whole = [&](long lo, long hi, int& out) {
-            ok = Integer(value, lo, hi, n) && ((out = static_cast<int>(n)), true);
-        };
-        auto fixedValue = [&](double lo, double hi, double& out) {
-            real(lo, hi, out);
-            o.fixed = true;
-        };
-        if (std::strcmp(name, "--port") == 0) {
-            // An empty path would quietly mean a pseudo-terminal instead.
-            o.port = value;
-            ok = !o.port.empty();
-        } else if (std::strcmp(name, "--link") == 0) {
-            o.link = value;
-            ok = !o.link.empty();
-        } else if (std::strcmp(name, "--form") == 0) {
-            whole(16, 18, o.form);
-            ok = ok && (o.form == 16 || o.form == 18);
-        } else if (std::strcmp(name, "--subformat") == 0) {
-            whole(0, 5, o.subFormat);
-            ok = ok && (o.subFormat == 0 || o.subFormat == 4 || o.subFormat == 5);
-        } else if (std::strcmp(name, "--rate") == 0) {
-            real(0, 100, o.attitudeRate);
-            o.headingRate = o.attitudeRate;
-        } else if (std::strcmp(name, "--attitude-rate") == 0) {
-            real(0, 100, o.attitudeRate);
-        } else if (std::strcmp(name, "--heading-rate") == 0) {
-            real(0, 100, o.headingRate);
-        } else if (std::strcmp(name, "--status") == 0) {
-            whole(0, 255, o.status);
-        } else if (std::strcmp(name, "--tilt") == 0) {
-            whole(0, 255, o.tilt);
-        } else if (std::strcmp(name, "--heading") == 0) {
+        } else if (args.Option("--port", "a device path")) {
+            o.port = args.Value();
+        } else if (args.Option("--link", "a path")) {
+            o.link = args.Value();
+        } else if (args.Option("--form", "16 or 18")) {
+            args.Among({16, 18}, o.form);
+        } else if (args.Option("--subformat", "0, 4 or 5")) {
+            args.Among({0, 4, 5}, o.subFormat);
+        } else if (args.Option("--rate", "a number")) {
+            if (args.Real(0, 100, o.attitudeRate)) o.headingRate = o.attitudeRate;
+        } else if (args.Option("--attitude-rate", "a number")) {
+            args.Real(0, 100, o.attitudeRate);
+        } else if (args.Option("--heading-rate", "a number")) {
+            args.Real(0, 100, o.headingRate);
+        } else if (args.Option("--status", "a byte")) {
+            args.Whole(0, 255, o.status);
+        } else if (args.Option("--tilt", "a mode")) {
+            args.Whole(0, 255, o.tilt);
+        } else if (args.Option("--heading", "degrees")) {
             fixedValue(0, 359, o.heading);
-        } else if (std::strcmp(name, "--pitch") == 0) {
+        } else if (args.Option("--pitch", "degrees")) {
             fixedValue(-90, 90, o.pitch);
-        } else if (std::strcmp(name, "--bank") == 0) {
+        } else if (args.Option("--bank", "degrees")) {
             fixedValue(-180, 180, o.bank);
-        } else if (std::strcmp(name, "--slip") == 0) {
+        } else if (args.Option("--slip", "a number")) {
             fixedValue(-127, 127, o.slip);
-        } else if (std::strcmp(name, "--turn") == 0) {
+        } else if (args.Option("--turn", "a number")) {
             fixedValue(-32767, 32767, o.turn);
-        } else if (std::strcmp(name, "--g") == 0) {
+        } else if (args.Option("--g", "a number")) {
             fixedValue(0, 65535, o.g);
-        } else if (std::strcmp(name, "--silent") == 0) {
-            if (std::strcmp(value, "attitude") == 0) {
-                o.attitudeSilent = true;
-            } else if (std::strcmp(value, "compass") == 0) {
-                o.compassSilent = true;
-            } else {
-                Fail(exitCode, "--silent takes 'attitude' or 'compass', not '%s'", value);
-                return std::nullopt;
-            }
-        } else if (std::strcmp(name, "--delay") == 0) {
-            whole(0, 60000, o.delayMs);
-        } else if (std::strcmp(name, "--drop") == 0) {
-            real(0, 100, o.dropPercent);
-        } else if (std::strcmp(name, "--corrupt") == 0) {
-            real(0, 100, o.corruptPercent);
-        } else if (std::strcmp(name, "--seed") == 0) {
-            int seed = 0;
-            whole(0, 2147483647L, seed);
-            o.seed = static_cast<unsigned>(seed);
-        }
-        if (!ok) {
-            Fail(exitCode, "bad value '%s' for %s", value, name);
-            return std::nullopt;
+        } else if (args.Option("--silent", "a sensor")) {
+            const int which = args.Word({"attitude", "compass"});
+            if (which == 0) o.attitudeSilent = true;
+            if (which == 1) o.compassSilent = true;
+        } else if (args.Option("--delay", "milliseconds")) {
+            args.Whole(0, 60000, o.delayMs);
+        } else if (args.Option("--drop", "a percentage")) {
+            args.Real(0, 100, o.dropPercent);
+        } else if (args.Option("--corrupt", "a percentage")) {
+            args.Real(0, 100, o.corruptPercent);
+        } else if (args.Option("--seed", "a number")) {
+            args.Whole(0, 2147483647L, o.seed);
+        } else {
+            args.Unknown();
         }
     }
-    if (!o.link.empty() && !o.port.empty()) {
-        Fail(exitCode, "%s%s", "--link goes with a pseudo-terminal, not with --port");
+    if (!args.Failed() && !o.link.empty() && !o.port.empty()) {
+        args.Fail("--link goes with a pseudo-terminal, not with --port");
+    }
+    if (args.Failed()) {
+        exitCode = zeph::cli::UsageStatus;
         return std::nullopt;
     }
     return o;

@@ -184,19 +184,32 @@ void NamedDevice(const std::string& program) {
 }
 
 void CommandLine(const std::string& program) {
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--bogus"},
-                                                                                     {"--form", "17"},
-                                                                                     {"--subformat", "2"},
-                                                                                     {"--silent", "both"},
-                                                                                     {"--rate"},
-                                                                                     {"--heading", "x"},
-                                                                                     {"--drop", "101"},
-                                                                                     {"--port", ""},
-                                                                                     {"stray"}}) {
+    struct Bad {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--form", "17"}, "--form 17: must be 16 or 18"},
+        {{"--subformat", "2"}, "--subformat 2: must be 0, 4 or 5"},
+        {{"--silent", "both"}, "--silent both: must be attitude or compass"},
+        {{"--rate"}, "--rate needs a number"},
+        {{"--heading", "x"}, "--heading x: must be a number 0..359"},
+        {{"--heading", "400"}, "--heading 400: must be 0..359"},
+        {{"--drop", "101"}, "--drop 101: must be 0..100"},
+        {{"--status", "256"}, "--status 256: must be 0..255"},
+        {{"--port", ""}, "--port needs a device path"},
+        {{"--link", "l", "--port", "p"}, "--link goes with a pseudo-terminal, not with --port"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    for (const Bad& bad : cases) {
         e2e::SensorProcess sensors;
-        sensors.Start(program, bad);
-        Check(sensors.CloseInputAndWait(15) == 2 && sensors.Printed("zeph-sensors: "),
-              ("bad option '" + bad[0] + "' gives a message and status 2").c_str());
+        sensors.Start(program, bad.args);
+        const int status = sensors.CloseInputAndWait(15);
+        const std::string expected =
+            std::string("zeph-sensors: ") + bad.message + "\nTry 'zeph-sensors --help'.\n";
+        Check(status == 2 && sensors.Output() == expected,
+              ("bad option '" + bad.args[0] + "' gives \"" + bad.message + "\" and status 2").c_str());
     }
     e2e::SensorProcess help;
     help.Start(program, {"--help"});

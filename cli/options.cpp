@@ -1,0 +1,158 @@
+#include "cli/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zeph::cli {
+namespace {
+
+// "a, b or c"
+template <typename T, typename Show> std::string Alternatives(std::initializer_list<T> items, Show show) {
+    std::string text;
+    std::size_t i = 0;
+    for (const T& item : items) {
+        if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+        text += show(item);
+        ++i;
+    }
+    return text;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+bool ReadWhole(const std::string& text, long& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+Arguments::Arguments(const char* program, int argc, char** argv, std::FILE* report)
+    : program_(program), argc_(argc), argv_(argv), report_(report) {}
+
+bool Arguments::Next() {
+    if (failed_ || next_ >= argc_) return false;
+    current_ = argv_[next_++];
+    name_.clear();
+    value_.clear();
+    return true;
+}
+
+bool Arguments::Help() const {
+    return current_ == "-h" || current_ == "--help";
+}
+
+bool Arguments::Switch(const char* name) {
+    if (current_ == name) return true;
+    const std::size_t length = std::strlen(name);
+    if (current_.compare(0, length, name) == 0 && current_.size() > length && current_[length] == '=') {
+        Fail(std::string(name) + " takes no value");
+        return true;
+    }
+    return false;
+}
+
+bool Arguments::Option(const char* name, const char* what) {
+    const std::size_t length = std::strlen(name);
+    if (current_ == name) {
+        if (next_ < argc_) value_ = argv_[next_++];
+    } else if (current_.compare(0, length, name) == 0 && current_.size() > length &&
+               current_[length] == '=') {
+        value_ = current_.substr(length + 1);
+    } else {
+        return false;
+    }
+    name_ = name;
+    // An empty value would quietly mean "none given" to most options.
+    if (value_.empty()) Fail(name_ + " needs " + what);
+    return true;
+}
+
+bool Arguments::Operand() const {
+    return current_ == "-" || current_.empty() || current_[0] != '-';
+}
+
+void Arguments::Unknown() {
+    Fail(Operand() ? "unexpected argument '" + current_ + "'" : "unknown option '" + current_ + "'");
+}
+
+bool Arguments::Real(double lo, double hi, double& out) {
+    if (failed_) return false;
+    const std::string range = Number(lo) + ".." + Number(hi);
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(value_.c_str(), &end);
+    if (errno != 0 || end == value_.c_str() || *end != '\0' || v != v) {
+        FailValue("must be a number " + range);
+        return false;
+    }
+    if (!(v >= lo && v <= hi)) {
+        FailValue("must be " + range);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool Arguments::WholeIn(long lo, long hi, long& out) {
+    if (failed_) return false;
+    const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+    long v = 0;
+    if (!ReadWhole(value_, v)) {
+        FailValue("must be a whole number " + range);
+        return false;
+    }
+    if (v < lo || v > hi) {
+        FailValue("must be " + range);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool Arguments::WholeAmong(std::initializer_list<long> allowed, long& out) {
+    if (failed_) return false;
+    long v = 0;
+    const bool read = ReadWhole(value_, v);
+    for (long a : allowed) {
+        if (read && v == a) {
+            out = v;
+            return true;
+        }
+    }
+    FailValue("must be " + Alternatives(allowed, [](long a) { return std::to_string(a); }));
+    return false;
+}
+
+int Arguments::Word(std::initializer_list<const char*> words) {
+    if (failed_) return -1;
+    int index = 0;
+    for (const char* word : words) {
+        if (value_ == word) return index;
+        ++index;
+    }
+    FailValue("must be " + Alternatives(words, [](const char* w) { return std::string(w); }));
+    return -1;
+}
+
+void Arguments::FailValue(const std::string& must) {
+    Fail(name_ + " " + value_ + ": " + must);
+}
+
+void Arguments::Fail(const std::string& message) {
+    if (failed_) return;
+    failed_ = true;
+    message_ = std::string(program_) + ": " + message + "\nTry '" + program_ + " --help'.\n";
+    if (report_ != nullptr) std::fputs(message_.c_str(), report_);
+}
+
+} // namespace zeph::cli

@@ -64,7 +64,7 @@ void RunLoop() {
         Host->PresentFrame();
         Host->SetLcdVisible(true);
         PumpMessages();
-        if (PowerOffRequested != 0 || CloseRequested != 0) return;
+        if (PowerOffRequested != 0 || CloseRequested != 0 || PowerOnRestartRequested != 0) return;
     }
 }
 
@@ -76,12 +76,18 @@ void StoreEvent(u8 event) {
 
 void PowerOn() {
     if (CloseRequested != 0) return;
+    if (PowerOnDepth >= MaxPowerOnDepth) {
+        PowerOnRestartRequested = 1;
+        return;
+    }
     ++PowerOnDepth;
-    ResetSettings();
-    MainDisplay = 0;
-    PendingEvent = EvNone;
-    SplashScreen();
-    if (CloseRequested == 0) {
+    do {
+        PowerOnRestartRequested = 0;
+        ResetSettings();
+        MainDisplay = 0;
+        PendingEvent = EvNone;
+        SplashScreen();
+        if (CloseRequested != 0 || PowerOnRestartRequested != 0) continue;
         SplashDoneHook();
         PowerOffRequested = 0;
         CurrentPage = MainDisplayPage;
@@ -97,7 +103,7 @@ void PowerOn() {
         RangeExceededTicks = 0;
         CompassCalibrating = 0;
         RunLoop();
-    }
+    } while (PowerOnRestartRequested != 0 && CloseRequested == 0);
     --PowerOnDepth;
 }
 

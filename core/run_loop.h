@@ -6,9 +6,16 @@
 
 namespace zeph {
 
+// How deep power-ons nest. Each level holds a splash or a run loop, with the
+// host's event processing, on the stack; the bound keeps the stack small and
+// PowerOnDepth far from wrapping, however often ON is pressed.
+inline constexpr u8 MaxPowerOnDepth = 8;
+
 // The ON button: power-on sequence, splash, then frames until OFF (or until
 // the host asks to close). ON pressed while the unit is on nests a new
-// power-on inside the running one.
+// power-on inside the running one; at MaxPowerOnDepth it starts the innermost
+// power-on again instead (defaults, splash, main display) once that one's
+// current splash frame or run-loop frame has ended, as OFF would end it.
 void PowerOn();
 // The OFF button: the run loop ends at the end of the current frame.
 void PowerOff();

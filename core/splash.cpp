@@ -31,7 +31,7 @@ void SplashScreen() {
         Host->PresentFrame();
         PumpMessages();
         framesLeft = static_cast<i8>(framesLeft - 1);
-    } while (framesLeft != 0 && CloseRequested == 0);
+    } while (framesLeft != 0 && CloseRequested == 0 && PowerOnRestartRequested == 0);
 }
 
 } // namespace zeph

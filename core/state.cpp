@@ -73,6 +73,7 @@ u8 PowerOffRequested;
 u8 SecondTicks;
 u8 CloseRequested;
 u8 PowerOnDepth;
+u8 PowerOnRestartRequested;
 
 void ResetSettings() {
     Contrast = 37;

@@ -82,7 +82,11 @@ extern u8 SecondTicks;
 // Set once by the host when its window closes: every running loop ends.
 extern u8 CloseRequested;
 // How many power-ons are running, one inside the other (0: the unit is off).
+// Never above MaxPowerOnDepth (core/run_loop.h).
 extern u8 PowerOnDepth;
+// ON pressed while the innermost power-on runs at the deepest nesting: that
+// power-on starts again from its beginning instead of nesting deeper.
+extern u8 PowerOnRestartRequested;
 
 // Gives every setting its power-on default, in the unit's order.
 void ResetSettings();

@@ -52,6 +52,7 @@ const StateVariable StateVariables[] = {
     // Host bookkeeping, not printed.
     {"CloseRequested", StateKind::U8, &CloseRequested, 1, false},
     {"PowerOnDepth", StateKind::U8, &PowerOnDepth, 1, false},
+    {"PowerOnRestartRequested", StateKind::U8, &PowerOnRestartRequested, 1, false},
     {"FrameBuffer", StateKind::U8, FrameBuffer, FrameBufferSize, false},
 };
 

@@ -172,6 +172,64 @@ TEST(RunLoop, NestedPowerOnAndOuterLoopEndsWithTheSameOff) {
     EXPECT_EQ(host.frames, 2 * SplashFrames + 5);
 }
 
+// ON in the first frame of every run loop nests one power-on per level; at the
+// deepest level ON starts that power-on again: defaults, a whole splash (an
+// OFF in it has no effect) and the main display, without nesting deeper.
+TEST(RunLoop, OnAtTheDeepestNestingStartsThePowerOnAgain) {
+    auto& host = FreshHost();
+    const int levelPasses = SplashFrames + 1; // a splash and one frame
+    const int deepest = MaxPowerOnDepth * levelPasses;
+    int depthSeen = 0;
+    bool restarted = false;
+    host.onEvents = [&](int pass) {
+        if (PowerOnDepth > depthSeen) depthSeen = PowerOnDepth;
+        if (pass % levelPasses == 0 && pass < deepest) PowerOn();
+        if (pass == deepest) {
+            Contrast = 5;
+            MainDisplay = 2;
+            PowerOn();
+        }
+        if (pass == deepest + 1) PowerOff();
+        if (pass == deepest + levelPasses) {
+            restarted = Contrast == 37 && MainDisplay == 0 && PowerOffRequested == 0 &&
+                        CurrentPage == MainDisplayPage && PowerOnDepth == MaxPowerOnDepth;
+            PowerOff(); // ends every loop, as they all run
+        }
+    };
+    PowerOn();
+    EXPECT_EQ(depthSeen, MaxPowerOnDepth);
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(PowerOnDepth, 0);
+    EXPECT_EQ(PowerOnRestartRequested, 0);
+    EXPECT_EQ(host.frames, deepest + levelPasses);
+}
+
+// ON in every pass, thousands of times: the nesting stays bounded, and once
+// the presses stop each splash plays out and OFF ends each level in turn.
+TEST(RunLoop, EndlessOnPressesNeverNestDeeperThanTheBound) {
+    auto& host = FreshHost();
+    const int presses = 5000;
+    int depthSeen = 0;
+    int offs = 0;
+    host.onEvents = [&](int pass) {
+        if (PowerOnDepth > depthSeen) depthSeen = PowerOnDepth;
+        if (pass <= presses) {
+            PowerOn();
+        } else if (CurrentPage == MainDisplayPage && PowerOffRequested == 0) {
+            ++offs;
+            PowerOff();
+        }
+        if (pass > presses + 100 * SplashFrames) {
+            ADD_FAILURE() << "the loops did not unwind";
+            RequestClose();
+        }
+    };
+    PowerOn();
+    EXPECT_EQ(depthSeen, MaxPowerOnDepth);
+    EXPECT_EQ(PowerOnDepth, 0);
+    EXPECT_EQ(offs, MaxPowerOnDepth); // each level's splash comes on again
+}
+
 TEST(RunLoop, CloseEndsNestedLoopsAndBlocksNewPowerOn) {
     auto& host = FreshHost();
     host.onEvents = [](int pass) {

@@ -91,6 +91,7 @@ class Form1Test : public QObject {
     void saveLogAndPicture();
     void closeEndsRunningLoops_data();
     void closeEndsRunningLoops();
+    void manyOnPressesThenCloseEndsEveryLoop();
 };
 
 void Form1Test::controlsSitWhereTheFormPutsThem_data() {
@@ -574,6 +575,43 @@ void Form1Test::closeEndsRunningLoops() {
     // And no new power-on starts once closing.
     form->Button1Click();
     QCOMPARE(PowerOnDepth, u8(0));
+    delete form;
+}
+
+// Hundreds of ON presses while the unit is on (an 8-bit nesting count once
+// wrapped to 0 after 256, and the window then closed over running loops):
+// the nesting stays bounded and a close still unwinds everything.
+void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    auto* form = new TForm1(fast);
+    QPointer<TForm1> alive(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const int wanted = 300;
+    int presses = 0, depthSeen = 0;
+    bool closed = false;
+    Poller poll([&] {
+        depthSeen = qMax(depthSeen, int(PowerOnDepth));
+        if (closed) return;
+        if (presses < wanted) {
+            ++presses;
+            // From a timer of its own, so the poller goes on while it nests.
+            QTimer::singleShot(0, form->Button1, &QPushButton::click);
+            return;
+        }
+        closed = true;
+        QVERIFY(!form->close()); // loops are running: the window waits for them
+    });
+    QTimer::singleShot(60000, [] { RequestClose(); }); // a safety net, not a timing check
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    poll.Stop();
+    QVERIFY(closed);
+    QCOMPARE(presses, wanted);
+    QCOMPARE(depthSeen, int(MaxPowerOnDepth));
+    QCOMPARE(PowerOnDepth, u8(0));
+    QVERIFY(alive);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
     delete form;
 }
 

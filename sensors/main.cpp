@@ -7,7 +7,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "sensors/console_input.h"
 #include "sensors/line.h"
 #include "sensors/options.h"
 #include "sensors/sensor_pair.h"
@@ -31,6 +33,10 @@ void InstallSignals() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // A background job must never be stopped by its terminal, neither for
+    // reading it nor for writing to it.
+    signal(SIGTTIN, SIG_IGN);
+    signal(SIGTTOU, SIG_IGN);
 }
 
 // A symbolic link to the pseudo-terminal, for scripts that want a fixed
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
 
     sensors::SensorPair pair(*options, Clock::now());
     sensors::FrameReceiver receiver;
-    bool watchStdin = !options->ignoreStdin;
+    sensors::ConsoleInput console(STDIN_FILENO);
+    std::vector<sensors::ConsoleLine> lines;
     sensors::Bytes in;
     sensors::Bytes frame;
 
@@ -107,17 +114,21 @@ int main(int argc, char** argv) {
         int n = 0;
         const int lineFd = line.PollFd();
         if (lineFd >= 0) fds[n++] = pollfd{lineFd, POLLIN, 0};
-        if (watchStdin) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
+        const int consoleFd = console.PollFd();
+        if (consoleFd >= 0) fds[n++] = pollfd{consoleFd, POLLIN, 0};
+        // A terminal is looked at again every 100 ms: we may have come to
+        // its foreground.
         const int timeout = ready ? MillisecondsUntil(pair.NextWake(), Clock::now(), 100) : 100;
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
 
         for (int i = 0; i < n; ++i) {
             if (fds[i].revents == 0) continue;
-            if (fds[i].fd == STDIN_FILENO) {
-                char buffer[256];
-                const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-                if (got == 0) StopSignal = 1; // end of input
-                if (got < 0 && errno != EINTR && errno != EAGAIN) watchStdin = false;
+            if (fds[i].fd == consoleFd) {
+                lines.clear();
+                if (console.Read(lines)) {
+                    std::printf("zeph-sensors: no more console input; running until SIGINT, SIGTERM or "
+                                "SIGHUP\n");
+                }
                 continue;
             }
             in.clear();

@@ -11,8 +11,8 @@ const char Help[] = R"(Usage: zeph-sensors [OPTION]...
 Plays the instrument's attitude sensor (address 230) and compass sensor
 (address 228) on one serial line: streams attitude and heading messages,
 answers the display's commands and prints one line per command received.
-Stops at Ctrl+C, on SIGTERM or at the end of standard input, and prints how
-many frames it sent and received.
+Runs until SIGINT (Ctrl+C), SIGTERM or SIGHUP, whatever its standard input
+is, and then prints how many frames it sent and received.
 
 Line:
   --port PATH          use the serial device PATH (19200 baud, 8N1, raw);
@@ -55,7 +55,8 @@ Faults:
   --seed N             seed of the drop and corrupt choices (default 1)
 
 Other:
-  --ignore-stdin       keep running at the end of standard input
+  --ignore-stdin       accepted for older scripts; does nothing (the end of
+                       standard input never stops zeph-sensors)
   --help               show this help and exit
 
 Every command frame for one of the two sensors is acknowledged, except the

@@ -23,7 +23,7 @@ struct Options {
     double dropPercent = 0;
     double corruptPercent = 0;
     unsigned seed = 1;
-    bool ignoreStdin = false;
+    bool ignoreStdin = false; // accepted, without effect
 };
 
 // Parses argv. On a bad option prints a message to stderr and returns

@@ -13,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$sensors" --ignore-stdin --link "$dir/line" "$@" >"$dir/sensors.out" 2>&1 &
+"$sensors" --link "$dir/line" "$@" >"$dir/sensors.out" 2>&1 &
 pid=$!
 # Wait for the link to the pseudo-terminal, for at most 20 seconds.
 tries=0

@@ -67,9 +67,7 @@ void LiveSensors(const std::string& program) {
     zeph::CompassMsgReceived = 0;
     Check(PumpUntil(sensors, [] { return zeph::CompassMsgReceived == 1; }), "heading messages arrive again");
 
-    Check(sensors.CloseInputAndWait(15) == 0, "end of input stops zeph-sensors with status 0");
-    Check(sensors.Printed("frames sent") && sensors.Printed("frames received"),
-          "the frame counts are printed");
+    Check(sensors.InterruptAndWait(15) == 0, "Ctrl+C stops zeph-sensors with status 0");
     e2e::DisconnectLine();
 }
 

@@ -1,0 +1,293 @@
+#include "monitor/decoder.h"
+
+#include "link/command_forms.h"
+#include "link/commands.h"
+#include "link/framing.h"
+
+namespace monitor {
+namespace {
+
+using zeph::FrameEnd;
+using zeph::FrameStart;
+
+// Bytes of a frame through its checksum, and with its end byte.
+std::size_t ThroughChecksum(std::uint8_t length) {
+    return 4u + length;
+}
+
+bool ChecksumHolds(const std::uint8_t* frame) {
+    return zeph::FrameChecksum(frame[1], frame[2], frame + 3) == frame[3 + frame[2]];
+}
+
+enum class Inner { None, Found, NeedMore };
+
+// Looks for a whole good frame starting in [from, to): a frame with a wrong
+// checksum that holds one was cut short by it. Frames that cannot be
+// checked yet make the search wait for more bytes, unless this is the end.
+Inner FindGoodFrame(const Bytes& bytes, std::size_t from, std::size_t to, bool final, std::size_t& at) {
+    const std::size_t n = bytes.size();
+    for (std::size_t q = from; q < to; ++q) {
+        if (bytes[q] != FrameStart) continue;
+        if (q + 3 > n) {
+            if (final) continue;
+            return Inner::NeedMore;
+        }
+        if (bytes[q + 1] < zeph::LowestAddress || bytes[q + 2] == 0) continue;
+        const std::size_t whole = ThroughChecksum(bytes[q + 2]) + 1;
+        if (q + whole > n) {
+            if (final) continue;
+            return Inner::NeedMore;
+        }
+        if (ChecksumHolds(&bytes[q]) && bytes[q + whole - 1] == FrameEnd) {
+            at = q;
+            return Inner::Found;
+        }
+    }
+    return Inner::None;
+}
+
+bool TakenBy(Direction d, std::uint8_t address) {
+    if (d == Direction::Rx) return address == zeph::DisplayAddress || address == zeph::BroadcastAddress;
+    return address == zeph::CompassAddress || address == zeph::AttitudeAddress ||
+           address == zeph::BroadcastAddress;
+}
+
+// The command kind whose layout the body fits, or -1. The most fixed bytes
+// win (kind 5 takes any two arguments); of kinds with the same bytes the
+// later one, the one a page sends (16 rather than 14).
+int CommandKindOf(std::uint8_t address, const std::uint8_t* body, std::size_t length, std::size_t have) {
+    int best = -1;
+    int bestFixed = -1;
+    for (int k = 0; k < zeph::CommandKinds; ++k) {
+        const zeph::CommandForm& form = zeph::CommandForms[k];
+        if (form.address != address || form.group != body[0] || zeph::CommandBodyLength(form) != length)
+            continue;
+        bool fits = true;
+        for (std::size_t i = 0; i < form.fixedCount && 1 + i < have; ++i)
+            fits = fits && body[1 + i] == form.fixed[i];
+        if (fits && form.fixedCount >= bestFixed) {
+            best = k;
+            bestFixed = form.fixedCount;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void Classify(Record& r, std::uint8_t lastCommanded) {
+    const Bytes& b = r.bytes;
+    r.command = -1;
+    r.from = NoUnit;
+    r.to = b.size() >= 2 ? b[1] : NoUnit;
+    const std::size_t length = b.size() >= 3 ? b[2] : 0;
+    const std::size_t have = b.size() > 3 ? std::min(length, b.size() - 3) : 0;
+    if (have == 0) {
+        r.kind = Kind::Fragment;
+        return;
+    }
+    const std::uint8_t* body = &b[3];
+    const std::uint8_t id = body[0];
+    if (id == zeph::CompassCommand || id == zeph::AttitudeCommand) {
+        r.from = zeph::DisplayAddress;
+        const int kind = CommandKindOf(r.to, body, length, have);
+        r.kind = kind >= 0 ? Kind::Command : Kind::UnknownCommand;
+        r.command = static_cast<std::int8_t>(kind);
+        return;
+    }
+    switch (id) {
+    case zeph::MsgAck:
+        r.kind = Kind::Ack;
+        r.from = lastCommanded;
+        return;
+    case zeph::MsgCompassHeading:
+        r.from = zeph::CompassAddress;
+        r.kind = length < 3 ? Kind::HeadingShort : length == 3 ? Kind::Heading : Kind::HeadingTilt;
+        return;
+    case zeph::MsgCompassRaw:
+        r.from = zeph::CompassAddress;
+        r.kind = length < 13 ? Kind::RawShort : length == 19 ? Kind::RawZ : Kind::Raw;
+        return;
+    case zeph::MsgAttitude: {
+        r.from = zeph::AttitudeAddress;
+        const bool decodedSub = have >= 2 && (body[1] == 0 || body[1] == 4 || body[1] == 5);
+        if (length == 7) {
+            r.kind = Kind::AttitudeShort;
+        } else if ((length == 16 || length == 18) && decodedSub) {
+            r.kind = length == 16 ? Kind::Attitude16 : Kind::Attitude18;
+        } else {
+            r.kind = Kind::AttitudeUndecoded;
+        }
+        return;
+    }
+    default: r.kind = Kind::UnknownMessage; return;
+    }
+}
+
+void Decoder::Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count,
+                   std::vector<Record>& out) {
+    if (count == 0) return;
+    Lane& lane = LaneOf(d);
+    if (lane.any && time - lane.last > gap_) Close(d, out);
+    lane.bytes.insert(lane.bytes.end(), bytes, bytes + count);
+    lane.times.insert(lane.times.end(), count, time);
+    lane.last = time;
+    lane.any = true;
+    Parse(d, false, out);
+}
+
+void Decoder::Idle(Micros now, std::vector<Record>& out) {
+    for (Direction d : {Direction::Rx, Direction::Tx}) {
+        const Lane& lane = LaneOf(d);
+        if (lane.any && now - lane.last > gap_) Close(d, out);
+    }
+}
+
+void Decoder::Finish(std::vector<Record>& out) {
+    Close(Direction::Rx, out);
+    Close(Direction::Tx, out);
+}
+
+void Decoder::Reset() {
+    rx_ = Lane{};
+    tx_ = Lane{};
+    lastCommanded_ = NoUnit;
+}
+
+void Decoder::Close(Direction d, std::vector<Record>& out) {
+    Lane& lane = LaneOf(d);
+    Parse(d, true, out);
+    EmitNoise(lane, d, out);
+    lane.bytes.clear();
+    lane.times.clear();
+    lane.start = 0;
+    lane.any = false;
+}
+
+void Decoder::EmitNoise(Lane& lane, Direction d, std::vector<Record>& out) {
+    if (lane.noise.empty()) return;
+    Record& r = out.emplace_back();
+    r.time = lane.noiseTime;
+    r.direction = d;
+    r.verdict = Verdict::Noise;
+    r.kind = Kind::Noise;
+    r.bytes.swap(lane.noise);
+    lane.noise.clear();
+}
+
+void Decoder::TakeNoise(Lane& lane, std::size_t length, Direction d, std::vector<Record>& out) {
+    for (std::size_t i = 0; i < length; ++i) {
+        lane.noise.push_back(lane.bytes[lane.start]);
+        lane.noiseTime = lane.times[lane.start];
+        ++lane.start;
+        if (lane.noise.size() >= NoiseLimit) EmitNoise(lane, d, out);
+    }
+}
+
+void Decoder::Emit(Direction d, Verdict v, std::size_t length, std::vector<Record>& out) {
+    Lane& lane = LaneOf(d);
+    EmitNoise(lane, d, out);
+    Record& r = out.emplace_back();
+    const auto first = lane.bytes.begin() + static_cast<std::ptrdiff_t>(lane.start);
+    r.bytes.assign(first, first + static_cast<std::ptrdiff_t>(length));
+    r.time = lane.times[lane.start + length - 1];
+    r.direction = d;
+    lane.start += length;
+    if (length == 1 && r.bytes[0] == zeph::DisplayAddress) {
+        r.kind = Kind::Claim;
+        r.from = zeph::DisplayAddress;
+        r.verdict = v;
+        return;
+    }
+    Classify(r, lastCommanded_);
+    if (v == Verdict::Ok) {
+        if (d == Direction::Rx && r.bytes[2] > zeph::RxPayloadSize + 1) {
+            v = Verdict::BodyTooLong;
+        } else if (!TakenBy(d, r.to)) {
+            v = Verdict::ForAnotherUnit;
+        }
+    }
+    r.verdict = v;
+    if (r.kind == Kind::Command && v == Verdict::Ok) lastCommanded_ = r.to;
+}
+
+void Decoder::Parse(Direction d, bool final, std::vector<Record>& out) {
+    Lane& lane = LaneOf(d);
+    const Bytes& p = lane.bytes;
+    while (lane.start < p.size()) {
+        const std::size_t i = lane.start;
+        const std::size_t n = p.size();
+        const std::uint8_t b = p[i];
+        if (b == zeph::DisplayAddress) {
+            // The claim byte stands in front of a frame; alone it is noise.
+            if (i + 1 == n && !final) break;
+            if (i + 1 < n && p[i + 1] == FrameStart) {
+                Emit(d, Verdict::Ok, 1, out);
+            } else {
+                TakeNoise(lane, 1, d, out);
+            }
+            continue;
+        }
+        if (b != FrameStart) {
+            TakeNoise(lane, 1, d, out);
+            continue;
+        }
+        // A start byte: is a frame behind it?
+        if (i + 3 > n) {
+            if (!final) break;
+            if (i + 1 < n && p[i + 1] < zeph::LowestAddress) {
+                TakeNoise(lane, 1, d, out);
+            } else {
+                Emit(d, Verdict::CutShort, n - i, out);
+            }
+            continue;
+        }
+        if (p[i + 1] < zeph::LowestAddress || p[i + 2] == 0) {
+            // The display drops these at once: they are no frame.
+            TakeNoise(lane, 1, d, out);
+            continue;
+        }
+        const std::size_t sumAt = i + ThroughChecksum(p[i + 2]) - 1;
+        std::size_t inner = 0;
+        if (sumAt >= n) {
+            if (!final) break;
+            const Inner found = FindGoodFrame(p, i + 1, n, true, inner);
+            Emit(d, Verdict::CutShort, (found == Inner::Found ? inner : n) - i, out);
+            continue;
+        }
+        if (!ChecksumHolds(&p[i])) {
+            const Inner found = FindGoodFrame(p, i + 1, sumAt + 1, final, inner);
+            if (found == Inner::NeedMore) break;
+            if (found == Inner::Found) {
+                Emit(d, Verdict::CutShort, inner - i, out);
+                continue;
+            }
+            if (sumAt + 1 == n && !final) break; // is the end byte there?
+            const bool end = sumAt + 1 < n && p[sumAt + 1] == FrameEnd;
+            Emit(d, Verdict::BadChecksum, sumAt + (end ? 2 : 1) - i, out);
+            continue;
+        }
+        if (sumAt + 1 == n) {
+            if (!final) break;
+            Emit(d, Verdict::MissingEnd, sumAt + 1 - i, out);
+            continue;
+        }
+        if (p[sumAt + 1] != FrameEnd) {
+            Emit(d, Verdict::MissingEnd, sumAt + 1 - i, out);
+            continue;
+        }
+        Emit(d, Verdict::Ok, sumAt + 2 - i, out);
+    }
+    // Keep the buffer short: drop what is in records already.
+    if (lane.start == lane.bytes.size()) {
+        lane.bytes.clear();
+        lane.times.clear();
+        lane.start = 0;
+    } else if (lane.start >= 4096) {
+        lane.bytes.erase(lane.bytes.begin(), lane.bytes.begin() + static_cast<std::ptrdiff_t>(lane.start));
+        lane.times.erase(lane.times.begin(), lane.times.begin() + static_cast<std::ptrdiff_t>(lane.start));
+        lane.start = 0;
+    }
+}
+
+} // namespace monitor

@@ -1,0 +1,284 @@
+#include "monitor/meaning.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "link/command_forms.h"
+#include "link/commands.h"
+#include "link/framing.h"
+#include "menus/value_names.h"
+
+namespace monitor {
+namespace {
+
+// The monitor's words for each command kind.
+constexpr const char* CommandNames[zeph::CommandKinds] = {
+    "clear deviation calibration",
+    "start deviation calibration",
+    "end deviation calibration (DONE key)",
+    "end deviation calibration (push button)",
+    "compass command 5",
+    "compass command with two arguments",
+    "tilt compensation",
+    "align SET NORTH",
+    "align SET SOUTH",
+    "align SET EAST",
+    "align SET WEST",
+    "align CLR ALIGNMENT",
+    "bump factor",
+    "slew factor",
+    "attitude command 12",
+    "attitude command 17",
+    "range reset",
+    "turn and bank source",
+    "start in-flight calibration",
+    "stop in-flight calibration",
+};
+
+[[gnu::format(printf, 2, 3)]] void Add(std::string& s, const char* format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n > 0)
+        s.append(text,
+                 static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+}
+
+// A frame's payload (body bytes after the id), as the display reads it.
+struct Payload {
+    const std::uint8_t* bytes;
+    std::size_t length;
+    long Byte(std::size_t i) const { return i < length ? bytes[i] : 0; }
+    long Field16(std::size_t i) const { return Byte(i) | (Byte(i + 1) << 8); }
+};
+
+Payload PayloadOf(const Record& r) {
+    if (r.bytes.size() < 5) return {nullptr, 0};
+    const std::size_t body = std::min<std::size_t>(r.bytes[2], r.bytes.size() - 3);
+    return {&r.bytes[4], body - 1};
+}
+
+std::string Trimmed(const char* name) {
+    std::string s = name;
+    while (!s.empty() && s.front() == ' ')
+        s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string TiltModeName(std::uint8_t mode) {
+    zeph::UnnamedValue spare;
+    std::string name = Trimmed(zeph::NameOf(zeph::TiltCompNames, mode, spare));
+    return name.empty() ? std::to_string(mode) : name;
+}
+
+void AddFlags(std::string& s, std::uint8_t flags) {
+    if (flags == 0) {
+        s += ", no flags";
+        return;
+    }
+    s += ", flags";
+    const char* separator = " ";
+    for (int bit = 0; bit < 8; ++bit) {
+        if ((flags & (1 << bit)) == 0) continue;
+        s += separator;
+        if (bit == 1) {
+            s += "range exceeded";
+        } else if (bit == 4) {
+            s += "negative G";
+        } else {
+            Add(s, "bit %d", bit);
+        }
+        separator = " + ";
+    }
+}
+
+void AddFactor(std::string& s, const char* what, long value, const zeph::i32 (&values)[5]) {
+    Add(s, "%s %ld", what, value);
+    for (int i = 0; i < 5; ++i)
+        if (values[i] == value) Add(s, " (%s)", zeph::FactorNames[i]);
+}
+
+std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
+    const zeph::CommandForm& form = zeph::CommandForms[r.command];
+    const std::uint8_t a = body[1 + form.fixedCount];
+    const std::uint8_t b = form.args == zeph::CommandArgs::AB || form.args == zeph::CommandArgs::AA
+                               ? body[2 + form.fixedCount]
+                               : 0;
+    std::string s;
+    switch (r.command) {
+    case 5: Add(s, "arguments 0x%02X 0x%02X", a, b); break;
+    case 6: s = "tilt mode " + TiltModeName(a); break;
+    case 12: AddFactor(s, "bump factor", a | (b << 8), zeph::BumpFactorValues); break;
+    case 13: AddFactor(s, "slew factor", a | (b << 8), zeph::SlewFactorValues); break;
+    case 15: Add(s, "argument 0x%02X", a); break;
+    case 16: s = "range reset (kind 14 sends the same bytes)"; break;
+    case 17:
+        s = "turn and bank source ";
+        if (a == 0) {
+            s += "BANK";
+        } else if (a == 4) {
+            s += "GYRO";
+        } else {
+            Add(s, "%u", a);
+        }
+        if (b != a) Add(s, " (second byte %u)", b);
+        break;
+    default: s = CommandNames[r.command]; break;
+    }
+    return s;
+}
+
+std::string AttitudeMeaning(const Record& r, const Payload& p) {
+    const long sub = p.Byte(0);
+    long bank = p.Field16(1);
+    long pitch = p.Field16(3);
+    long heading = p.Field16(11);
+    if (sub == 5) {
+        // Tenths of a degree.
+        bank /= 10;
+        pitch /= 10;
+        heading /= 10;
+    }
+    bank = zeph::SensorSigned16(static_cast<zeph::i32>(bank));
+    pitch = zeph::SensorSigned16(static_cast<zeph::i32>(pitch));
+    const long slip = zeph::SensorSigned8(static_cast<zeph::i32>(p.Byte(7)));
+    const auto flags = static_cast<std::uint8_t>(p.Byte(10));
+    const double g = p.Field16(8) / 256.0 * ((flags & 16) != 0 ? -1 : 1);
+    std::string s;
+    Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", bank, pitch, slip, g, heading);
+    if (r.kind == Kind::Attitude18)
+        Add(s, ", turn rate %d", zeph::SensorSigned16(static_cast<zeph::i32>(p.Field16(15))));
+    AddFlags(s, flags);
+    return s;
+}
+
+std::string FrameMeaning(const Record& r) {
+    const Payload p = PayloadOf(r);
+    const unsigned length = r.bytes[2];
+    std::string s;
+    switch (r.kind) {
+    case Kind::Ack: return "acknowledge";
+    case Kind::HeadingShort: Add(s, "%u-byte heading message: too short, ignored", length); return s;
+    case Kind::Heading: Add(s, "heading %ld°", p.Field16(0)); return s;
+    case Kind::HeadingTilt:
+        Add(s, "heading %ld°, tilt mode ", p.Field16(0));
+        return s + TiltModeName(static_cast<std::uint8_t>(p.Byte(2)));
+    case Kind::RawShort: Add(s, "%u-byte raw data message: too short, ignored", length); return s;
+    case Kind::Raw:
+    case Kind::RawZ:
+        Add(s, "EW max %ld min %ld value %ld; NS max %ld min %ld value %ld", p.Field16(0), p.Field16(2),
+            p.Field16(8), p.Field16(4), p.Field16(6), p.Field16(10));
+        if (r.kind == Kind::RawZ)
+            Add(s, "; Z max %ld min %ld value %ld", p.Field16(12), p.Field16(14), p.Field16(16));
+        return s;
+    case Kind::AttitudeShort:
+        // The short form is read without sign conversion.
+        Add(s, "bank %ld°, pitch %ld°", p.Field16(0), p.Field16(2));
+        return s;
+    case Kind::Attitude16:
+    case Kind::Attitude18: return AttitudeMeaning(r, p);
+    case Kind::AttitudeUndecoded:
+        if (length == 16 || length == 18) {
+            Add(s, "sub-format %ld: not decoded", p.Byte(0));
+        } else {
+            Add(s, "%u-byte attitude message: not decoded", length);
+        }
+        return s;
+    case Kind::UnknownMessage: Add(s, "message id %u: ignored", r.bytes[3]); return s;
+    case Kind::Command: return CommandMeaning(r, &r.bytes[3]);
+    case Kind::UnknownCommand: Add(s, "%u-byte body for unit %u fits no command", length, r.to); return s;
+    default: return s;
+    }
+}
+
+} // namespace
+
+std::string UnitLabel(std::uint8_t address) {
+    if (address == NoUnit) return "?";
+    const std::string_view name = UnitName(address);
+    return name.empty() ? std::to_string(address) : std::string(name);
+}
+
+std::string Route(const Record& r) {
+    if (r.kind == Kind::Noise) return r.direction == Direction::Rx ? "? → display" : "display → ?";
+    if (r.kind == Kind::Claim) return r.direction == Direction::Tx ? "display → line" : "? → display";
+    return UnitLabel(r.from) + " → " + UnitLabel(r.to);
+}
+
+std::string KindName(const Record& r) {
+    switch (r.kind) {
+    case Kind::Noise: return "noise";
+    case Kind::Claim: return "claim byte";
+    case Kind::Fragment: return "fragment";
+    case Kind::Ack: return "acknowledge";
+    case Kind::HeadingShort:
+    case Kind::Heading: return "heading";
+    case Kind::HeadingTilt: return "heading + tilt";
+    case Kind::RawShort:
+    case Kind::Raw: return "raw magnetometer";
+    case Kind::RawZ: return "raw magnetometer + Z";
+    case Kind::AttitudeShort: return "attitude 7";
+    case Kind::Attitude16:
+    case Kind::Attitude18: {
+        std::string s = r.kind == Kind::Attitude16 ? "attitude 16/" : "attitude 18/";
+        return s + std::to_string(r.bytes.size() > 4 ? r.bytes[4] : 0);
+    }
+    case Kind::AttitudeUndecoded: return "attitude";
+    case Kind::UnknownMessage: return "unknown message";
+    case Kind::Command: return "command " + std::to_string(r.command) + " " + CommandNames[r.command];
+    case Kind::UnknownCommand: return "unknown command";
+    }
+    return "?";
+}
+
+std::string Meaning(const Record& r) {
+    std::string s;
+    switch (r.verdict) {
+    case Verdict::Noise:
+        Add(s, "%zu byte%s between frames", r.bytes.size(), r.bytes.size() == 1 ? "" : "s");
+        return s;
+    case Verdict::CutShort:
+        if (r.bytes.size() >= 3) {
+            Add(s, "cut short after %zu of %u bytes", r.bytes.size(), r.bytes[2] + 5u);
+        } else {
+            Add(s, "cut short after %zu byte%s", r.bytes.size(), r.bytes.size() == 1 ? "" : "s");
+        }
+        return s;
+    case Verdict::BadChecksum: {
+        const std::size_t at = 3u + r.bytes[2];
+        Add(s, "checksum 0x%02X, should be 0x%02X", r.bytes[at],
+            zeph::FrameChecksum(r.bytes[1], r.bytes[2], &r.bytes[3]));
+        return s;
+    }
+    case Verdict::BodyTooLong:
+        Add(s, "%u-byte body: the display takes at most %u", r.bytes[2], zeph::RxPayloadSize + 1);
+        return s;
+    default: break;
+    }
+    if (r.kind == Kind::Claim)
+        return r.direction == Direction::Tx ? "the display takes the line"
+                                            : "claim byte: the display drops the byte after it";
+    s = FrameMeaning(r);
+    if (r.verdict == Verdict::MissingEnd) s += " (no end byte)";
+    return s;
+}
+
+std::string Describe(const Record& r) {
+    std::string s = Route(r);
+    s += " | ";
+    s += KindName(r);
+    const std::string meaning = Meaning(r);
+    if (!meaning.empty()) {
+        s += " | ";
+        s += meaning;
+    }
+    s += " | ";
+    s += VerdictName(r.verdict);
+    return s;
+}
+
+} // namespace monitor

@@ -1,0 +1,25 @@
+// What a record means, in words for people: its route, its kind and its
+// fields as the display reads them ("bank -12°", "G 1.02 g", "bump factor
+// 300"). Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "monitor/record.h"
+
+namespace monitor {
+
+// The unit's name, its number where it has none, "?" for NoUnit.
+std::string UnitLabel(std::uint8_t address);
+// "attitude sensor → display"; "?" stands for an end not known.
+std::string Route(const Record& r);
+// The kind column: "attitude 16/0", "heading + tilt", "bump factor", ...
+std::string KindName(const Record& r);
+// The fields in words, or what is wrong with the record.
+std::string Meaning(const Record& r);
+// Everything at once, as a trace line's comment: route, kind, meaning and
+// verdict, separated by " | ".
+std::string Describe(const Record& r);
+
+} // namespace monitor

@@ -1,0 +1,186 @@
+#include "monitor/trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "monitor/meaning.h"
+
+namespace monitor {
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view NextWord(std::string_view& rest) {
+    std::size_t i = 0;
+    while (i < rest.size() && IsSpace(rest[i]))
+        ++i;
+    std::size_t j = i;
+    while (j < rest.size() && !IsSpace(rest[j]))
+        ++j;
+    const std::string_view word = rest.substr(i, j - i);
+    rest.remove_prefix(j);
+    return word;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Milliseconds with up to three decimals, into microseconds.
+bool ParseTime(std::string_view word, Micros& time) {
+    const std::size_t dot = word.find('.');
+    const std::string_view whole = word.substr(0, dot);
+    const std::string_view decimals =
+        dot == std::string_view::npos ? std::string_view{} : word.substr(dot + 1);
+    if (whole.empty() || whole.size() > 15 || decimals.size() > 3) return false;
+    if (dot != std::string_view::npos && decimals.empty()) return false;
+    Micros t = 0;
+    for (char c : whole) {
+        if (c < '0' || c > '9') return false;
+        t = t * 10 + (c - '0');
+    }
+    Micros fraction = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char c = i < decimals.size() ? decimals[i] : '0';
+        if (c < '0' || c > '9') return false;
+        fraction = fraction * 10 + (c - '0');
+    }
+    time = t * 1000 + fraction;
+    return true;
+}
+
+std::string Quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+} // namespace
+
+std::string TraceTime(Micros time) {
+    if (time < 0) time = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(time / 1000),
+                  static_cast<long long>(time % 1000));
+    return text;
+}
+
+std::string HexBytes(const Bytes& bytes) {
+    std::string s;
+    s.reserve(bytes.size() * 3);
+    for (std::uint8_t b : bytes) {
+        if (!s.empty()) s += ' ';
+        s += HexDigits[b >> 4];
+        s += HexDigits[b & 15];
+    }
+    return s;
+}
+
+std::string TraceLine(const Record& r) {
+    std::string s = TraceTime(r.time);
+    s += ' ';
+    s += DirectionName(r.direction);
+    s += ' ';
+    s += HexBytes(r.bytes);
+    s += " # ";
+    s += Describe(r);
+    return s;
+}
+
+TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error) {
+    // Everything from '#' on is for people.
+    std::string_view rest = line.substr(0, line.find('#'));
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    const std::string_view timeWord = NextWord(rest);
+    if (timeWord.empty()) return TraceLineType::Skip;
+    TraceEntry e;
+    if (!ParseTime(timeWord, e.time)) {
+        error = "bad time " + Quoted(timeWord);
+        return TraceLineType::Bad;
+    }
+    const std::string_view direction = NextWord(rest);
+    if (direction == "rx") {
+        e.direction = Direction::Rx;
+    } else if (direction == "tx") {
+        e.direction = Direction::Tx;
+    } else {
+        error = direction.empty() ? "no direction (rx or tx)"
+                                  : "unknown direction " + Quoted(direction) + " (rx or tx)";
+        return TraceLineType::Bad;
+    }
+    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        const int high = word.size() == 2 ? HexValue(word[0]) : -1;
+        const int low = word.size() == 2 ? HexValue(word[1]) : -1;
+        if (high < 0 || low < 0) {
+            error = "bad hex byte " + Quoted(word);
+            return TraceLineType::Bad;
+        }
+        e.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    if (e.bytes.empty()) {
+        error = "no bytes";
+        return TraceLineType::Bad;
+    }
+    entry = std::move(e);
+    return TraceLineType::Record;
+}
+
+TraceWriter::~TraceWriter() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool TraceWriter::Open(const std::string& path, std::string_view origin, std::string& error) {
+    std::string ignored;
+    Close(ignored);
+    if (path == "-") {
+        file_ = stdout;
+        owned_ = false;
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    } else {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_ == nullptr) {
+            error = "cannot write the trace " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        owned_ = true;
+    }
+    path_ = path;
+    failed_ = false;
+    Comment("ZEPH link trace: TIME DIR BYTES # MEANING");
+    Comment("TIME: milliseconds from " + std::string(origin) + "; DIR: rx towards the display, tx from it");
+    return true;
+}
+
+void TraceWriter::Write(const Record& r) {
+    if (file_ == nullptr) return;
+    const std::string line = TraceLine(r);
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
+        failed_ = true;
+}
+
+void TraceWriter::Comment(std::string_view text) {
+    if (file_ == nullptr) return;
+    if (std::fprintf(file_, "# %.*s\n", static_cast<int>(text.size()), text.data()) < 0) failed_ = true;
+}
+
+void TraceWriter::Flush() {
+    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+}
+
+bool TraceWriter::Close(std::string& error) {
+    if (file_ == nullptr) return true;
+    bool ok = std::fflush(file_) == 0 && !failed_;
+    if (owned_ && std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    if (!ok) error = "the trace " + path_ + " was not written whole";
+    return ok;
+}
+
+} // namespace monitor

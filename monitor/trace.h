@@ -1,0 +1,68 @@
+// Link traces: text files of records, one a line, for people and for tools
+// that read them back (times, directions and bytes; the meaning after '#' is
+// for people). docs/monitor.md describes the format:
+//
+//   # a comment
+//   1234.567 rx 82 E5 05 32 2C 01 02 6E 83 # compass sensor → display | ...
+//
+// TIME is milliseconds with three decimals from the trace's origin, DIR rx
+// (towards the display) or tx (from it), then the bytes in upper-case hex.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "monitor/record.h"
+
+namespace monitor {
+
+// One record as a trace line, without its line end.
+std::string TraceLine(const Record& r);
+// "1234.567" for 1234567 µs; times below 0 are written as 0.
+std::string TraceTime(Micros time);
+// "82 E5 05": two upper-case hex digits a byte, single spaces between.
+std::string HexBytes(const Bytes& bytes);
+
+struct TraceEntry {
+    Micros time = 0;
+    Direction direction = Direction::Rx;
+    Bytes bytes;
+};
+
+enum class TraceLineType { Record, Skip, Bad };
+
+// Reads one line (with or without its line end). Record: entry holds the
+// line's time, direction and bytes. Skip: a comment or a blank line. Bad:
+// error says what is wrong ("bad time '12.3456'", "unknown direction 'up'
+// (rx or tx)", "bad hex byte '8G'", "no bytes"). Hex may be in either case.
+TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error);
+
+// A trace file being written. Standard output is written a line at a time;
+// a file is buffered until Flush or Close.
+class TraceWriter {
+  public:
+    TraceWriter() = default;
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+    ~TraceWriter();
+
+    // Creates or truncates the file ("-" is standard output) and writes the
+    // heading comment, which names the origin of the times. False, with the
+    // reason in error, when it cannot be written.
+    bool Open(const std::string& path, std::string_view origin, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(const Record& r);
+    void Comment(std::string_view text);
+    void Flush();
+    // Flushes and closes; false (with error) when something was not written.
+    bool Close(std::string& error);
+
+  private:
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+    bool failed_ = false;
+    std::string path_;
+};
+
+} // namespace monitor

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "bench/png_writer.h"
+#include "bench/screen_diff.h"
 #include "bench/text_format.h"
 #include "core/run_loop.h"
 #include "core/state.h"
@@ -39,6 +42,7 @@ int Executor::Run() {
     InstallHost(nullptr);
     Running = nullptr;
     std::fflush(stdout);
+    if (status_ == ExitOk && !failures_.empty()) status_ = ExitExpectFailed;
     return status_;
 }
 
@@ -200,20 +204,23 @@ std::string Executor::SubjectText(const Command& c) {
     return {};
 }
 
+void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:%d: %s\n%s", script_.name.c_str(), line, message.c_str(), detail.c_str());
+    failures_.push_back(Failure{line, message, detail});
+    if (options_.stopOnFailure) Stop(ExitExpectFailed);
+}
+
+void Executor::RunError(const Command& c, const std::string& message) {
+    std::fflush(stdout);
+    error_ = Where(c) + ": " + message;
+    std::fprintf(stderr, "%s\n", error_.c_str());
+    Stop(ExitScriptError);
+}
+
 void Executor::Expect(const Command& c) {
     if (c.subject == Subject::Lcd) {
-        PixelPosition at{};
-        if (!FirstDifference(c.picture.data(), picture_, at)) return;
-        const auto pixel = [&](const u8* frame) {
-            return ((frame[(at.y / 8) * LcdWidth + at.x] >> (at.y % 8)) & 1) ? '#' : '.';
-        };
-        std::fflush(stdout);
-        std::fprintf(stderr,
-                     "%s: expect lcd %s: first difference at row %d, column %d (line %d, character %d of the "
-                     "file): expected '%c', found '%c'; the picture found:\n%s",
-                     Where(c).c_str(), c.text.c_str(), at.y, at.x, at.y + 1, at.x + 1,
-                     pixel(c.picture.data()), pixel(picture_), LcdText(picture_).c_str());
-        Stop(ExitExpectFailed);
+        ExpectLcd(c);
         return;
     }
     std::string found = SubjectText(c);
@@ -227,24 +234,121 @@ void Executor::Expect(const Command& c) {
         found = joined;
     }
     if (found == c.text) return;
-    std::fflush(stdout);
     const char* name = c.subject == Subject::Log ? "log" : c.subject == Subject::Tx ? "tx" : nullptr;
     if (name != nullptr) {
-        std::fprintf(stderr, "%s: expect %s: expected '%s', found '%s'\n", Where(c).c_str(), name,
-                     c.text.c_str(), found.c_str());
+        ReportFailure(c.line,
+                      std::string("expect ") + name + ": expected '" + c.text + "', found '" + found + "'");
     } else {
-        std::fprintf(stderr, "%s: expected %s, found %s\n", Where(c).c_str(), c.text.c_str(), found.c_str());
+        ReportFailure(c.line, "expected " + c.text + ", found " + found);
     }
-    Stop(ExitExpectFailed);
+}
+
+void Executor::ExpectLcd(const Command& c) {
+    // A golden written earlier in this run is what the file now holds.
+    const auto earlier = settled_.find(c.path);
+    const u8* expected = earlier != settled_.end() ? earlier->second.picture.data()
+                         : c.picture.empty()       ? nullptr
+                                                   : c.picture.data();
+    if (expected == nullptr) {
+        if (!WriteGolden(c, c.path)) return;
+        if (options_.update) return;
+        ReportFailure(c.line, "expect lcd " + c.text + ": new golden written: review it");
+        return;
+    }
+    const ScreenDifference d = CompareScreens(expected, picture_);
+    if (d.count == 0) {
+        // An update must not rewrite a golden that an earlier line needs as it is.
+        if (options_.update)
+            settled_.emplace(c.path, Settled{c.line, std::vector<u8>(expected, expected + FrameBufferSize)});
+        return;
+    }
+    if (options_.update && earlier == settled_.end()) {
+        WriteGolden(c, c.path);
+        return;
+    }
+    std::string message = "expect lcd " + c.text + ": " + std::to_string(d.count) +
+                          (d.count == 1 ? " pixel differs" : " pixels differ") + " in columns " +
+                          std::to_string(d.left) + ".." + std::to_string(d.right) + ", rows " +
+                          std::to_string(d.top) + ".." + std::to_string(d.bottom);
+    if (earlier != settled_.end())
+        message += ", from the golden as line " + std::to_string(earlier->second.line) + " left it";
+    std::string detail = std::string("  (") + MarkBoth + " dark in both, " + MarkNeither +
+                         " clear in both, " + MarkExtra + " dark only on the screen, " + MarkMissing +
+                         " dark only in the golden)\n";
+    std::string marked = MarkedDifference(expected, picture_, d);
+    for (std::size_t at = 0; at < marked.size();) {
+        const std::size_t end = marked.find('\n', at);
+        detail += "  " + marked.substr(at, end + 1 - at);
+        at = end + 1;
+    }
+    detail += WriteArtifacts(c, expected);
+    ReportFailure(c.line, message, detail);
+}
+
+bool Executor::WriteGolden(const Command& c, const std::string& path) {
+    const std::string text = LcdText(picture_);
+    std::string reason;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // Written whole under another name first, so that a golden is never half written.
+    const std::string part = path + ".part" + std::to_string(getpid());
+    if (!WriteFile(part, std::vector<u8>(text.begin(), text.end()), reason)) {
+        RunError(c, "cannot write " + c.text + ": " + reason);
+        return false;
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        RunError(c, "cannot write " + c.text + ": " + ec.message());
+        return false;
+    }
+    settled_[path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
+    const std::string note =
+        Where(c) + ": " + (c.picture.empty() ? "new golden written: " : "golden updated: ") + c.text;
+    notes_.push_back(note);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", note.c_str());
+    return true;
+}
+
+std::string Executor::WriteArtifacts(const Command& c, const u8* expected) {
+    const std::filesystem::path folder = !options_.artifactsDir.empty()
+                                             ? std::filesystem::path(options_.artifactsDir)
+                                             : std::filesystem::path(script_.folder);
+    const std::string scriptStem =
+        script_.name == "-" ? "stdin" : std::filesystem::path(script_.name).stem().string();
+    std::string name = scriptStem + "." + std::filesystem::path(c.text).stem().string();
+    // The same golden failing again in this run keeps the earlier pictures.
+    const int seen = ++artifactNames_[name];
+    if (seen > 1) name += "." + std::to_string(seen);
+    const std::string base = (folder / name).string();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    const std::string text = LcdText(picture_);
+    const struct {
+        std::string path;
+        std::vector<u8> bytes;
+    } files[] = {
+        {base + ".actual.lcd", std::vector<u8>(text.begin(), text.end())},
+        {base + ".actual.png", EncodePng(LcdPictureRgb(picture_), LcdPictureWidth, LcdPictureHeight)},
+        {base + ".expected.png", EncodePng(LcdPictureRgb(expected), LcdPictureWidth, LcdPictureHeight)},
+        {base + ".diff.png", EncodePng(DifferenceRgb(expected, picture_), LcdPictureWidth, LcdPictureHeight)},
+    };
+    for (const auto& f : files) {
+        std::string reason;
+        if (!WriteFile(f.path, f.bytes, reason))
+            return "  (the pictures could not be written: " + f.path + ": " + reason + ")\n";
+    }
+    return "  pictures: " + files[0].path + ", " + files[1].path + ", " + files[2].path + ", " +
+           files[3].path + "\n";
 }
 
 void Executor::SaveLcd(const Command& c) {
     std::string reason;
     if (WriteFile(c.text, EncodePng(LcdPictureRgb(picture_), LcdPictureWidth, LcdPictureHeight), reason))
         return;
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", Where(c).c_str(), c.text.c_str(), reason.c_str());
-    Stop(ExitScriptError);
+    RunError(c, "cannot write " + c.text + ": " + reason);
 }
 
 } // namespace zeph::bench

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ namespace zeph::bench {
 struct RunOptions {
     std::string portPath; // empty: the virtual port
     bool realtime = false;
+    bool stopOnFailure = false; // the first failed check ends the script
+    bool update = false;        // goldens that differ are rewritten and pass
+    std::string artifactsDir;   // where a differing screen's pictures go; empty: the script's folder
+};
+
+// One failed check: the script line, one line of what was expected and what
+// was found, and the lines that go with it (a marked picture, file names).
+struct Failure {
+    int line = 0;
+    std::string message;
+    std::string detail; // empty, or lines each ending in a line feed
 };
 
 // Exit statuses of the bench.
@@ -29,8 +41,20 @@ enum : int {
 class Executor {
   public:
     Executor(const Script& script, const RunOptions& options);
-    // Runs the whole script; returns the exit status.
+    // Runs the whole script; returns the exit status: 0 when every check
+    // held, 1 when some failed, 2 when the script could not run to its end.
     int Run();
+
+    // Records a failed check at a script line and prints it on standard
+    // error as "SCRIPT:LINE: MESSAGE" and the detail. Unless the run stops at
+    // the first failure, the script goes on.
+    void ReportFailure(int line, const std::string& message, const std::string& detail = "");
+
+    const std::vector<Failure>& Failures() const { return failures_; }
+    // Goldens written, one line each.
+    const std::vector<std::string>& Notes() const { return notes_; }
+    // Why the script could not run to its end; empty when it did.
+    const std::string& Error() const { return error_; }
 
   private:
     static void ProcessEventsThunk();
@@ -50,7 +74,13 @@ class Executor {
     void Execute(const Command& c);
     std::string SubjectText(const Command& c);
     void Expect(const Command& c);
+    void ExpectLcd(const Command& c);
+    // Writes a golden from the picture; false (and an error) when it cannot.
+    bool WriteGolden(const Command& c, const std::string& path);
+    // Writes the pictures of a differing screen; returns where they went.
+    std::string WriteArtifacts(const Command& c, const u8* expected);
     void SaveLcd(const Command& c);
+    void RunError(const Command& c, const std::string& message);
     void Stop(int status);
     void Emit(const std::string& text);
     std::string Where(const Command& c) const;
@@ -73,6 +103,17 @@ class Executor {
     std::vector<u8> tx_;
     std::vector<u8> received_;
     std::chrono::steady_clock::time_point nextTick_;
+    std::vector<Failure> failures_;
+    std::vector<std::string> notes_;
+    std::string error_;
+    // Goldens whose picture this run has settled, by path: written, or (when
+    // updating) found to hold; the line and the picture.
+    struct Settled {
+        int line;
+        std::vector<u8> picture;
+    };
+    std::map<std::string, Settled> settled_;
+    std::map<std::string, int> artifactNames_; // artifact names used so far
 };
 
 } // namespace zeph::bench

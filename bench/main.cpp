@@ -4,6 +4,7 @@
 
 #include "bench/executor.h"
 #include "bench/options.h"
+#include "bench/runner.h"
 #include "bench/script_parser.h"
 #include "cli/options.h"
 
@@ -15,14 +16,15 @@ int main(int argc, char** argv) {
         std::fputs(UsageText, stdout);
         return ExitOk;
     }
+    if (line.ManyScripts()) return RunScripts(line.scripts, line.runner);
     Script script;
     std::string error;
-    if (!LoadScript(line.script, script, error)) {
+    if (!LoadScript(line.scripts.front(), script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitScriptError;
     }
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    Executor executor(script, line.run);
+    Executor executor(script, line.runner.run);
     return executor.Run();
 }

@@ -1,26 +1,36 @@
 #include "bench/options.h"
 
+#include <unistd.h>
+
 #include "cli/options.h"
 
 namespace zeph::bench {
 
 const char* const UsageText =
-    "Usage: zeph-bench [--port PATH] [--realtime] SCRIPT\n"
+    "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
     "       zeph-bench --help\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
     "script asks for. SCRIPT is a file, or - for standard input. Files named in\n"
     "the script are taken from the script's folder (standard input: the current\n"
-    "folder).\n"
+    "folder). With several scripts (or -j, or --junit) each runs in a process of\n"
+    "its own and one line a script is printed instead, then a summary.\n"
     "\n"
     "Options:\n"
-    "  --port PATH   connect and disconnect open and close this serial device or\n"
-    "                pseudo-terminal (19200 baud, 8N1, no flow control) instead of\n"
-    "                the virtual port; what arrives is delivered each pass\n"
-    "  --realtime    the timer ticks from the wall clock every 100 ms and each\n"
-    "                pass waits up to 40 ms for port input; without it the bench\n"
-    "                runs in virtual time, as fast as it can\n"
-    "  -h, --help    this text\n"
+    "  --port PATH        connect and disconnect open and close this serial device\n"
+    "                     or pseudo-terminal (19200 baud, 8N1, no flow control)\n"
+    "                     instead of the virtual port; what arrives is delivered\n"
+    "                     each pass\n"
+    "  --realtime         the timer ticks from the wall clock every 100 ms and each\n"
+    "                     pass waits up to 40 ms for port input; without it the\n"
+    "                     bench runs in virtual time, as fast as it can\n"
+    "  --stop-on-failure  the first failed expect ends the script\n"
+    "  --update           goldens that differ from the screen are rewritten\n"
+    "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
+    "                     script's folder)\n"
+    "  -j, --jobs N       scripts run at once (default: the number of cores)\n"
+    "  --junit FILE       a JUnit XML report of the scripts\n"
+    "  -h, --help         this text\n"
     "\n"
     "Script commands, one a line (# starts a comment; bytes are two hex digits):\n"
     "  on | off | push | right | left | f1 | f2    buttons, keys and the knob\n"
@@ -34,33 +44,43 @@ const char* const UsageText =
     "  wait [N]                                   end this pass, skip N-1 more\n"
     "  print lcd|state|lamp|log|tx|NAME           print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
-    "  expect NAME VALUE | expect lcd FILE        compare; exit 1 if different\n"
+    "  expect NAME VALUE | expect lcd FILE        compare; a failure is listed\n"
     "  close                                      close the window and end\n"
     "\n"
-    "Exit status: 0 the script ran to its end or to close; 1 an expect failed;\n"
-    "2 a bad command line, a script error or a file that cannot be written.\n";
+    "Exit status: 0 every script ran to its end or to close and every expect\n"
+    "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
+    "that could not run to its end, or a file that cannot be written.\n";
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     line = CommandLine{};
-    bool haveScript = false;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    line.runner.jobs = cores > 0 ? static_cast<int>(cores) : 1;
+    RunOptions& run = line.runner.run;
     cli::Arguments args("zeph-bench", argc, argv);
     while (args.Next()) {
         if (args.Help()) {
             line.help = true;
         } else if (args.Switch("--realtime")) {
-            line.run.realtime = true;
+            run.realtime = true;
+        } else if (args.Switch("--stop-on-failure")) {
+            run.stopOnFailure = true;
+        } else if (args.Switch("--update")) {
+            run.update = true;
         } else if (args.Option("--port", "a device path")) {
-            line.run.portPath = args.Value();
-        } else if (args.Operand() && haveScript) {
-            args.Fail("one script only, but '" + line.script + "' and '" + args.Current() + "' given");
+            run.portPath = args.Value();
+        } else if (args.Option("--artifacts", "a folder")) {
+            run.artifactsDir = args.Value();
+        } else if (args.Option("--junit", "a file name")) {
+            line.runner.junitPath = args.Value();
+        } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {
+            if (args.Whole(1, 1024, line.runner.jobs)) line.jobsGiven = true;
         } else if (args.Operand()) {
-            line.script = args.Current();
-            haveScript = true;
+            line.scripts.push_back(args.Current());
         } else {
             args.Unknown();
         }
     }
-    if (!args.Failed() && !haveScript && !line.help) args.Fail("no script given");
+    if (!args.Failed() && line.scripts.empty() && !line.help) args.Fail("no script given");
     return !args.Failed();
 }
 

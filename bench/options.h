@@ -2,15 +2,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "bench/executor.h"
+#include "bench/runner.h"
 
 namespace zeph::bench {
 
 struct CommandLine {
-    std::string script; // a path, or "-" for standard input
-    RunOptions run;
+    std::vector<std::string> scripts; // paths, or "-" for standard input
+    RunnerOptions runner;             // runner.run: how each script runs
+    bool jobsGiven = false;
     bool help = false;
+    // One script without a report runs in this process, printing as it goes;
+    // anything else runs through the runner.
+    bool ManyScripts() const { return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty(); }
 };
 
 // Reads the arguments; on a bad one prints why (see cli/options.h) and

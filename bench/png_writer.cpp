@@ -99,17 +99,25 @@ std::vector<u8> EncodePng(const std::vector<u8>& rgb, u32 width, u32 height) {
     return out;
 }
 
-std::vector<u8> LcdPictureRgb(const u8* frame) {
+std::vector<u8> DoubledRgb(const u32* colours) {
     std::vector<u8> rgb(static_cast<std::size_t>(LcdPictureWidth) * LcdPictureHeight * 3);
     for (u32 y = 0; y < LcdPictureHeight; ++y) {
-        for (u32 x = 0; x < LcdPictureWidth; ++x) {
-            const u32 lx = x / 2;
-            const u32 ly = y / 2;
-            const bool dark = (frame[(ly / 8) * LcdWidth + lx] >> (ly % 8)) & 1;
-            PutRgb(rgb, static_cast<std::size_t>(y) * LcdPictureWidth + x, dark ? LcdDarkRgb : LcdClearRgb);
-        }
+        for (u32 x = 0; x < LcdPictureWidth; ++x)
+            PutRgb(rgb, static_cast<std::size_t>(y) * LcdPictureWidth + x,
+                   colours[(y / 2) * LcdWidth + x / 2]);
     }
     return rgb;
+}
+
+std::vector<u8> LcdPictureRgb(const u8* frame) {
+    u32 colours[LcdWidth * LcdHeight];
+    for (int y = 0; y < LcdHeight; ++y) {
+        for (int x = 0; x < LcdWidth; ++x) {
+            const bool dark = (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
+            colours[y * LcdWidth + x] = dark ? LcdDarkRgb : LcdClearRgb;
+        }
+    }
+    return DoubledRgb(colours);
 }
 
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason) {

@@ -15,11 +15,16 @@ u32 Adler32(const u8* data, std::size_t count);
 // rgb holds width * height pixels of three bytes each, row by row.
 std::vector<u8> EncodePng(const std::vector<u8>& rgb, u32 width, u32 height);
 
-// The presented LCD picture as the window shows it: 228 x 128, each LCD pixel
-// a 2 x 2 block, dark pixels LcdDarkRgb and clear ones LcdClearRgb.
-std::vector<u8> LcdPictureRgb(const u8* frame);
 inline constexpr u32 LcdPictureWidth = 228;
 inline constexpr u32 LcdPictureHeight = 128;
+
+// A picture of LcdWidth x LcdHeight colours (0xRRGGBB, row by row) at the
+// window's size: LcdPictureWidth x LcdPictureHeight, each pixel a 2 x 2 block.
+std::vector<u8> DoubledRgb(const u32* colours);
+
+// The presented LCD picture as the window shows it: dark pixels LcdDarkRgb
+// and clear ones LcdClearRgb, doubled.
+std::vector<u8> LcdPictureRgb(const u8* frame);
 
 // Writes bytes to path; on failure returns false with the reason.
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason);

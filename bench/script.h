@@ -46,7 +46,8 @@ struct Command {
     const StateVariable* variable = nullptr;
     std::vector<u8> bytes;
     std::string text;        // expected text in the form print gives; the path of save lcd and expect lcd
-    std::vector<u8> picture; // expect lcd: the expected frame buffer
+    std::string path;        // expect lcd: the golden's path from the current folder
+    std::vector<u8> picture; // expect lcd: the golden's frame buffer; empty when there is no golden yet
 };
 
 struct Script {

@@ -180,10 +180,14 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
             return c;
         }
         c.text = PathArgument(t);
-        const std::string path = ResolvePath(folder, c.text);
+        c.path = ResolvePath(folder, c.text);
+        std::error_code ec;
+        // A golden not made yet is written from the picture when the line runs.
+        if (std::filesystem::symlink_status(c.path, ec).type() == std::filesystem::file_type::not_found)
+            return c;
         std::string content;
         std::string reason;
-        if (!ReadFile(path, content, reason)) throw LineError{"cannot read " + c.text + ": " + reason};
+        if (!ReadFile(c.path, content, reason)) throw LineError{"cannot read " + c.text + ": " + reason};
         c.picture.resize(FrameBufferSize);
         if (!ParseLcdText(content, c.picture.data(), reason)) throw LineError{c.text + " " + reason};
         return c;

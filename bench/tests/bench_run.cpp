@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace zeph::bench::test {
 namespace {
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // In the forked child: becomes zeph-bench with the arguments, or exits 127.
 [[noreturn]] void ExecBench(const std::vector<std::string>& args) {
@@ -29,6 +25,11 @@ std::string ReadText(const std::string& path) {
 
 } // namespace
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string MakeFolder() {
     std::string pattern = ::testing::TempDir() + "zeph-bench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -41,7 +42,7 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
-                 const std::string& stdinText) {
+                 const std::string& stdinText, int cpuSeconds) {
     const std::string in = folder + "/.stdin";
     const std::string out = folder + "/.stdout";
     const std::string err = folder + "/.stderr";
@@ -56,6 +57,10 @@ Outcome RunBench(const std::vector<std::string>& args, const std::string& folder
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
+        if (cpuSeconds > 0) {
+            const rlimit limit{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 5};
+            if (setrlimit(RLIMIT_CPU, &limit) != 0) _exit(127);
+        }
         ExecBench(args);
     }
     Outcome outcome;

@@ -17,8 +17,12 @@ std::string MakeFolder();
 void WriteText(const std::string& path, const std::string& text);
 
 // Runs zeph-bench with args in folder; stdinText becomes its standard input.
+// cpuSeconds, when not 0, limits the processor time of it and of every
+// process it starts: one that runs on past it is ended by a signal.
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
-                 const std::string& stdinText = "");
+                 const std::string& stdinText = "", int cpuSeconds = 0);
+
+std::string ReadText(const std::string& path);
 
 // A script of text written to folder/s.zb, run as "zeph-bench [options] s.zb".
 Outcome RunScript(const std::string& text, const std::vector<std::string>& options = {},

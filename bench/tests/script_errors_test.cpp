@@ -51,8 +51,6 @@ const ErrorCase ScriptErrors[] = {
     {"print Contrast\nexpect lamp pink\n", 2, "s.zb:2: the lamp is red or maroon, not 'pink'"},
     {"print Contrast\nexpect tx 82 XY\n", 2, "s.zb:2: 'XY' is not a byte"},
     {"print Contrast\nexpect state\n", 2, "s.zb:2: expect takes one variable at a time"},
-    {"print Contrast\nexpect lcd missing.txt\n", 2,
-     "s.zb:2: cannot read missing.txt: No such file or directory"},
     {"print Contrast\nexpect lcd .\n", 2, "s.zb:2: cannot read .: is a folder"},
     {"print Contrast\nexpect lcd short.txt\n", 2, "s.zb:2: short.txt line 1 has 2 characters, expected 114"},
     {"print Contrast\nsave png x.png\n", 2, "s.zb:2: save takes lcd and a file name"},
@@ -92,13 +90,15 @@ TEST(ExpectFailures, SayTheLineWhatWasExpectedAndWhatWasFound) {
     const Outcome before = RunScript("expect Contrast 37\nprint lamp\n");
     EXPECT_EQ(before.status, 1);
     EXPECT_EQ(before.err, "s.zb:1: expected Contrast=37, found Contrast=0\n");
-    EXPECT_EQ(before.out, ""); // the script stops at the failure
+    EXPECT_EQ(before.out, "Lamp=red\n"); // the script goes on after a failure
 
-    // Inside the run loop: the failure ends every loop and the bench still exits.
-    const Outcome running = RunScript("on\nwait 80\nprint lamp\nexpect lamp red\nprint Contrast\n");
+    // Inside the run loop: every failure is listed and the bench still exits.
+    const Outcome running = RunScript(
+        "on\nwait 80\nprint lamp\nexpect lamp red\nexpect Contrast 37\nexpect Contrast 1\nprint Contrast\n");
     EXPECT_EQ(running.status, 1);
-    EXPECT_EQ(running.out, "Lamp=maroon\n");
-    EXPECT_EQ(running.err, "s.zb:4: expected Lamp=red, found Lamp=maroon\n");
+    EXPECT_EQ(running.out, "Lamp=maroon\nContrast=37\n");
+    EXPECT_EQ(running.err, "s.zb:4: expected Lamp=red, found Lamp=maroon\n"
+                           "s.zb:6: expected Contrast=1, found Contrast=37\n");
 
     const Outcome tx = RunScript("# nothing is sent\nexpect tx 82 e5\n");
     EXPECT_EQ(tx.status, 1);
@@ -108,21 +108,12 @@ TEST(ExpectFailures, SayTheLineWhatWasExpectedAndWhatWasFound) {
     EXPECT_EQ(page.err, "s.zb:1: expected CurrentPage=MainDisplayPage, found CurrentPage=none\n");
 }
 
-TEST(ExpectFailures, LcdNamesTheFirstDifferingRowAndColumn) {
-    const std::string folder = MakeFolder();
-    std::string picture = BlankPicture();
-    picture[5 * 115 + 12] = '#'; // row 5, column 12
-    picture[9 * 115 + 1] = '#';
-    WriteText(folder + "/one.txt", picture);
-    const Outcome o = RunScript("expect lcd one.txt\n", {}, folder);
+TEST(ExpectFailures, StopOnFailureEndsTheScriptAtTheFirst) {
+    const Outcome o =
+        RunScript("on\nwait 80\nexpect lamp red\nprint lamp\nexpect Contrast 1\n", {"--stop-on-failure"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(
-        o.err.find("s.zb:1: expect lcd one.txt: first difference at row 5, column 12 (line 6, character 13 "
-                   "of the file): expected '#', found '.'"),
-        std::string::npos)
-        << o.err;
-    // The picture found follows, ready to become a golden.
-    EXPECT_NE(o.err.find(BlankPicture()), std::string::npos);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "s.zb:3: expected Lamp=red, found Lamp=maroon\n");
 }
 
 TEST(RunErrors, AnUnwritablePictureEndsTheScript) {
@@ -143,7 +134,10 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
     const OptionCase cases[] = {
         {{}, 2, "zeph-bench: no script given\nTry 'zeph-bench --help'."},
         {{"--bogus", "s.zb"}, 2, "zeph-bench: unknown option '--bogus'"},
-        {{"a.zb", "b.zb"}, 2, "zeph-bench: one script only, but 'a.zb' and 'b.zb' given"},
+        {{"-j", "0", "s.zb"}, 2, "zeph-bench: -j 0: must be 1..1024"},
+        {{"--junit", "s.zb"}, 2, "zeph-bench: no script given"},
+        {{"--artifacts=", "s.zb"}, 2, "zeph-bench: --artifacts needs a folder"},
+        {{"--update=yes", "s.zb"}, 2, "zeph-bench: --update takes no value"},
         {{"s.zb", "--port"}, 2, "zeph-bench: --port needs a device path"},
         {{"--port=", "s.zb"}, 2, "zeph-bench: --port needs a device path"},
         {{"missing.zb"}, 2, "cannot read missing.zb: No such file or directory"},
@@ -161,7 +155,7 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
 TEST(CommandLine, HelpDocumentsUsage) {
     const Outcome o = RunBench({"--help"}, MakeFolder());
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out.rfind("Usage: zeph-bench [--port PATH] [--realtime] SCRIPT\n", 0), 0u) << o.out;
+    EXPECT_EQ(o.out.rfind("Usage: zeph-bench [OPTIONS] SCRIPT...\n", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("rxframe ADDR B"), std::string::npos);
 }
 

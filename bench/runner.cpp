@@ -1,0 +1,279 @@
+#include "bench/runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/junit_report.h"
+#include "bench/png_writer.h"
+#include "bench/script_parser.h"
+
+namespace zeph::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The child tells its parent what happened through a file of records: a tag
+// character, then fields as "LENGTH:TEXT".
+void PutField(std::string& out, const std::string& text) {
+    out += std::to_string(text.size()) + ":" + text;
+}
+
+bool GetField(const std::string& in, std::size_t& at, std::string& text) {
+    const std::size_t colon = in.find(':', at);
+    if (colon == std::string::npos) return false;
+    std::size_t length = 0;
+    for (std::size_t i = at; i < colon; ++i) {
+        if (in[i] < '0' || in[i] > '9') return false;
+        length = length * 10 + static_cast<std::size_t>(in[i] - '0');
+        if (length > in.size()) return false;
+    }
+    if (colon + 1 + length > in.size()) return false;
+    text = in.substr(colon + 1, length);
+    at = colon + 1 + length;
+    return true;
+}
+
+void ParseRecords(const std::string& in, ScriptOutcome& o) {
+    std::size_t at = 0;
+    while (at < in.size()) {
+        const char tag = in[at++];
+        std::string a;
+        std::string b;
+        std::string c;
+        if (tag == 'F' && GetField(in, at, a) && GetField(in, at, b) && GetField(in, at, c)) {
+            o.failures.push_back(Failure{std::atoi(a.c_str()), b, c});
+        } else if (tag == 'N' && GetField(in, at, a)) {
+            o.notes.push_back(a);
+        } else if (tag == 'E' && GetField(in, at, a)) {
+            o.error = a;
+        } else {
+            return; // a torn record: the child ended while writing it
+        }
+    }
+}
+
+std::string ReadAll(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
+// In the child: runs the script with standard output and error on the files
+// given, writes the records, and ends the process with the script's status.
+[[noreturn]] void RunChild(const std::string& path, const RunOptions& run, int out, int err, int records) {
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    std::string report;
+    int status = ExitOk;
+    Script script;
+    std::string error;
+    if (!LoadScript(path, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        report += 'E';
+        PutField(report, error);
+        status = ExitScriptError;
+    } else {
+        Executor executor(script, run);
+        status = executor.Run();
+        for (const Failure& f : executor.Failures()) {
+            report += 'F';
+            PutField(report, std::to_string(f.line));
+            PutField(report, f.message);
+            PutField(report, f.detail);
+        }
+        for (const std::string& note : executor.Notes()) {
+            report += 'N';
+            PutField(report, note);
+        }
+        if (!executor.Error().empty()) {
+            report += 'E';
+            PutField(report, executor.Error());
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (std::size_t at = 0; at < report.size();) {
+        const ssize_t n = write(records, report.data() + at, report.size() - at);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    _exit(status);
+}
+
+struct Running {
+    pid_t pid = -1;
+    std::size_t index = 0;
+    std::FILE* out = nullptr;
+    std::FILE* err = nullptr;
+    std::FILE* records = nullptr;
+    Clock::time_point start;
+};
+
+void Close(Running& r) {
+    for (std::FILE* f : {r.out, r.err, r.records})
+        if (f != nullptr) std::fclose(f);
+    r = Running{};
+}
+
+// Starts one script; false (with outcome filled in) when no process could be made.
+bool Start(const std::string& script, std::size_t index, const RunOptions& run, Running& r,
+           ScriptOutcome& outcome) {
+    r.index = index;
+    r.out = std::tmpfile();
+    r.err = std::tmpfile();
+    r.records = std::tmpfile();
+    r.start = Clock::now();
+    if (r.out == nullptr || r.err == nullptr || r.records == nullptr) {
+        outcome.error = script + ": cannot make a temporary file: " + std::strerror(errno);
+        Close(r);
+        return false;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    r.pid = fork();
+    if (r.pid == 0) RunChild(script, run, fileno(r.out), fileno(r.err), fileno(r.records));
+    if (r.pid < 0) {
+        outcome.error = script + ": cannot start a process: " + std::strerror(errno);
+        Close(r);
+        return false;
+    }
+    return true;
+}
+
+void Finish(Running& r, int status, ScriptOutcome& o) {
+    o.seconds = std::chrono::duration<double>(Clock::now() - r.start).count();
+    o.out = ReadAll(r.out);
+    o.err = ReadAll(r.err);
+    ParseRecords(ReadAll(r.records), o);
+    Close(r);
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        o.result = ScriptOutcome::Result::Error;
+        o.error = o.script + ": ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+        return;
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == ExitOk && o.failures.empty()) {
+        o.result = ScriptOutcome::Result::Passed;
+    } else if (code == ExitExpectFailed && !o.failures.empty()) {
+        o.result = ScriptOutcome::Result::Failed;
+    } else {
+        o.result = ScriptOutcome::Result::Error;
+        if (o.error.empty()) o.error = o.script + ": ended with status " + std::to_string(code);
+    }
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+std::string OutcomeLine(const ScriptOutcome& o) {
+    switch (o.result) {
+    case ScriptOutcome::Result::Passed: {
+        std::string line = "PASS  " + o.script;
+        if (!o.notes.empty()) line += " (" + Plural(o.notes.size(), "golden", "goldens") + " written)";
+        return line;
+    }
+    case ScriptOutcome::Result::Failed: {
+        const Failure& first = o.failures.front();
+        std::string line = "FAIL  " + o.script + ":" + std::to_string(first.line) + ": " + first.message;
+        if (o.failures.size() > 1)
+            line += " (and " + Plural(o.failures.size() - 1, "more failure", "more failures") + ")";
+        return line;
+    }
+    case ScriptOutcome::Result::Error: return "ERROR " + o.error;
+    }
+    return {};
+}
+
+std::string SummaryLine(const std::vector<ScriptOutcome>& outcomes) {
+    std::size_t passed = 0;
+    std::size_t failed = 0;
+    std::size_t errors = 0;
+    for (const ScriptOutcome& o : outcomes) {
+        passed += o.result == ScriptOutcome::Result::Passed ? 1 : 0;
+        failed += o.result == ScriptOutcome::Result::Failed ? 1 : 0;
+        errors += o.result == ScriptOutcome::Result::Error ? 1 : 0;
+    }
+    std::string line = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
+    if (errors > 0) line += ", " + Plural(errors, "error", "errors");
+    return line;
+}
+
+int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
+    std::vector<ScriptOutcome> outcomes(scripts.size());
+    std::vector<bool> done(scripts.size(), false);
+    std::vector<Running> running;
+    std::size_t next = 0;
+    std::size_t printed = 0;
+    const std::size_t jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : 1;
+    while (printed < scripts.size()) {
+        while (running.size() < jobs && next < scripts.size()) {
+            outcomes[next].script = scripts[next];
+            Running r;
+            if (Start(scripts[next], next, options.run, r, outcomes[next])) {
+                running.push_back(r);
+            } else {
+                done[next] = true;
+            }
+            ++next;
+        }
+        if (!running.empty()) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, 0);
+            if (pid < 0 && errno == EINTR) continue;
+            for (std::size_t i = 0; i < running.size(); ++i) {
+                if (running[i].pid != pid) continue;
+                const std::size_t index = running[i].index;
+                Finish(running[i], status, outcomes[index]);
+                done[index] = true;
+                running.erase(running.begin() + static_cast<long>(i));
+                break;
+            }
+            if (pid < 0) {
+                // No child is left to wait for: none of them can report any more.
+                for (Running& r : running) {
+                    outcomes[r.index].error = scripts[r.index] + ": lost track of its process";
+                    done[r.index] = true;
+                    Close(r);
+                }
+                running.clear();
+            }
+        }
+        for (; printed < scripts.size() && done[printed]; ++printed) {
+            std::printf("%s\n", OutcomeLine(outcomes[printed]).c_str());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%s\n", SummaryLine(outcomes).c_str());
+    std::fflush(stdout);
+    int status = ExitOk;
+    for (const ScriptOutcome& o : outcomes) {
+        if (o.result == ScriptOutcome::Result::Error) status = ExitScriptError;
+        if (o.result == ScriptOutcome::Result::Failed && status == ExitOk) status = ExitExpectFailed;
+    }
+    if (!options.junitPath.empty()) {
+        const std::string xml = JunitReport(outcomes);
+        std::string reason;
+        if (!WriteFile(options.junitPath, std::vector<u8>(xml.begin(), xml.end()), reason)) {
+            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", options.junitPath.c_str(),
+                         reason.c_str());
+            return ExitScriptError;
+        }
+    }
+    return status;
+}
+
+} // namespace zeph::bench

@@ -1,0 +1,110 @@
+// Many scripts in one run: a line a script in the order given, the summary,
+// the exit status and the JUnit report, whatever became of each script.
+#include <gtest/gtest.h>
+
+#include "bench/tests/bench_run.h"
+
+namespace zeph::bench::test {
+namespace {
+
+std::string PictureWithOnePixel() {
+    std::string text;
+    for (int y = 0; y < 64; ++y)
+        text += std::string(114, '.') + "\n";
+    text[5 * 115 + 12] = '#';
+    return text;
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* text;
+    const char* line; // what the run prints for it
+};
+
+// One of each outcome. The last never ends on its own: the processor-time
+// limit the test sets ends it with a signal, as a crash would.
+const ScriptCase Cases[] = {
+    {"pass.zb", "expect Contrast 0\nprint lamp\n", "PASS  pass.zb"},
+    {"state.zb", "expect Contrast 5\nexpect Contrast 6\n",
+     "FAIL  state.zb:1: expected Contrast=5, found Contrast=0 (and 1 more failure)"},
+    {"screen.zb", "expect lcd one.lcd\n",
+     "FAIL  screen.zb:1: expect lcd one.lcd: 1 pixel differs in columns 12..12, rows 5..5"},
+    {"missing.zb", "expect lcd new.lcd\n",
+     "FAIL  missing.zb:1: expect lcd new.lcd: new golden written: review it"},
+    {"error.zb", "print lamp\njump\n", "ERROR error.zb:2: unknown command 'jump'"},
+    {"crash.zb", "on\nwait 2000000000\n", "ERROR crash.zb: ended by signal 24 (CPU time limit exceeded)"},
+};
+
+std::string Folder() {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/one.lcd", PictureWithOnePixel());
+    for (const ScriptCase& c : Cases)
+        WriteText(folder + "/" + c.name, c.text);
+    return folder;
+}
+
+TEST(Runner, ReportsEveryScriptInOrderAndSumsUp) {
+    const std::string folder = Folder();
+    std::vector<std::string> args = {"-j", "3", "--junit", "report.xml"};
+    std::string expected;
+    for (const ScriptCase& c : Cases) {
+        args.push_back(c.name);
+        expected += std::string(c.line) + "\n";
+    }
+    expected += "1 passed, 3 failed, 2 errors\n";
+    const Outcome o = RunBench(args, folder, "", 2);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, expected);
+
+    const std::string xml = ReadText(folder + "/report.xml");
+    EXPECT_EQ(
+        xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"6\" failures=\"3\" "
+                  "errors=\"2\">\n  <testsuite name=\"zeph-bench\" tests=\"6\" failures=\"3\" errors=\"2\"",
+                  0),
+        0u)
+        << xml;
+    for (const ScriptCase& c : Cases)
+        EXPECT_NE(xml.find("<testcase name=\"" + std::string(c.name) + "\""), std::string::npos) << c.name;
+    EXPECT_NE(xml.find("<failure message=\"state.zb:1: expected Contrast=5, found Contrast=0\">"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<failure message=\"state.zb:2: expected Contrast=6, found Contrast=0\">"),
+              std::string::npos);
+    // The marked picture goes with a screen's failure.
+    EXPECT_NE(
+        xml.find("rows 5..5\n  (# dark in both, . clear in both, + dark only on the screen, - dark only in "
+                 "the golden)\n     1\n     2\n   5 -\n"),
+        std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<error message=\"error.zb:2: unknown command 'jump'\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<error message=\"crash.zb: ended by signal 24"), std::string::npos);
+    EXPECT_NE(xml.find("<system-out>Lamp=red\n</system-out>"), std::string::npos);
+}
+
+TEST(Runner, ExitsZeroOnlyWhenEveryScriptPassed) {
+    const std::string folder = Folder();
+    const Outcome passed = RunBench({"pass.zb", "pass.zb"}, folder);
+    EXPECT_EQ(passed.status, 0);
+    EXPECT_EQ(passed.out, "PASS  pass.zb\nPASS  pass.zb\n2 passed, 0 failed\n");
+    const Outcome failed = RunBench({"-j", "1", "state.zb", "pass.zb"}, folder);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out.substr(failed.out.rfind("PASS")), "PASS  pass.zb\n1 passed, 1 failed\n");
+    // One script with a report goes through the runner too.
+    const Outcome one = RunBench({"--junit", "one.xml", "pass.zb"}, folder);
+    EXPECT_EQ(one.out, "PASS  pass.zb\n1 passed, 0 failed\n");
+    EXPECT_NE(ReadText(folder + "/one.xml").find("tests=\"1\" failures=\"0\" errors=\"0\""),
+              std::string::npos);
+    const Outcome unwritable = RunBench({"--junit", "no/such/folder/r.xml", "pass.zb"}, folder);
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("zeph-bench: cannot write no/such/folder/r.xml: "), std::string::npos);
+}
+
+TEST(Runner, OptionsReachEveryScript) {
+    const std::string folder = Folder();
+    const Outcome o = RunBench({"--update", "--stop-on-failure", "state.zb", "screen.zb"}, folder);
+    EXPECT_EQ(o.out,
+              "FAIL  state.zb:1: expected Contrast=5, found Contrast=0\nPASS  screen.zb (1 golden written)\n"
+              "1 passed, 1 failed\n");
+}
+
+} // namespace
+} // namespace zeph::bench::test

@@ -1,0 +1,205 @@
+// Screens that differ from their goldens: the marked picture, the pictures
+// written beside the script, missing goldens and --update.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bench/png_writer.h"
+#include "bench/screen_diff.h"
+#include "bench/tests/bench_run.h"
+#include "bench/tests/png_decode.h"
+#include "core/host.h"
+#include "lcd/framebuffer.h"
+
+namespace zeph::bench::test {
+namespace {
+
+std::string BlankPicture() {
+    std::string text;
+    for (int y = 0; y < 64; ++y)
+        text += std::string(114, '.') + "\n";
+    return text;
+}
+
+// A picture text with the given pixels dark.
+std::string PictureWith(std::initializer_list<std::pair<int, int>> dark) {
+    std::string text = BlankPicture();
+    for (const auto& [x, y] : dark)
+        text[static_cast<std::size_t>(y) * 115 + static_cast<std::size_t>(x)] = '#';
+    return text;
+}
+
+void SetPixel(u8* frame, int x, int y) {
+    frame[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8));
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+struct MarkCase {
+    std::vector<std::pair<int, int>> expected;
+    std::vector<std::pair<int, int>> actual;
+    int count;
+    ScreenDifference box;
+    const char* marked;
+};
+
+TEST(ScreenDifference, CountsBoxesAndMarksEachPixel) {
+    const MarkCase cases[] = {
+        // Missing, extra and kept pixels; columns below 10 have no tens digit.
+        {{{8, 3}, {11, 3}},
+         {{11, 3}, {12, 4}},
+         2,
+         {2, 8, 3, 12, 4},
+         "     111\n"
+         "   89012\n"
+         " 3 -..#.\n"
+         " 4 ....+\n"},
+        // Beyond column 99 a hundreds line; row numbers take two places.
+        {{{113, 63}},
+         {{98, 62}},
+         2,
+         {2, 98, 62, 113, 63},
+         "     11111111111111\n"
+         "   9900000000001111\n"
+         "   8901234567890123\n"
+         "62 +...............\n"
+         "63 ...............-\n"},
+    };
+    for (const MarkCase& c : cases) {
+        u8 expected[FrameBufferSize] = {};
+        u8 actual[FrameBufferSize] = {};
+        for (const auto& [x, y] : c.expected)
+            SetPixel(expected, x, y);
+        for (const auto& [x, y] : c.actual)
+            SetPixel(actual, x, y);
+        const ScreenDifference d = CompareScreens(expected, actual);
+        EXPECT_EQ(d.count, c.count);
+        EXPECT_EQ(d.left, c.box.left);
+        EXPECT_EQ(d.top, c.box.top);
+        EXPECT_EQ(d.right, c.box.right);
+        EXPECT_EQ(d.bottom, c.box.bottom);
+        EXPECT_EQ(MarkedDifference(expected, actual, d), c.marked);
+    }
+    u8 same[FrameBufferSize] = {};
+    SetPixel(same, 5, 5);
+    EXPECT_EQ(CompareScreens(same, same).count, 0);
+}
+
+TEST(ExpectLcd, AFailureGivesTheCountTheBoxAndTheMarkedPicture) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/one.lcd", PictureWith({{12, 5}, {14, 7}}));
+    const Outcome o = RunScript("expect lcd one.lcd\nprint lamp\n", {}, folder);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Lamp=red\n");
+    EXPECT_EQ(o.err.rfind("s.zb:1: expect lcd one.lcd: 2 pixels differ in columns 12..14, rows 5..7\n"
+                          "  (# dark in both, . clear in both, + dark only on the screen, - dark only in the "
+                          "golden)\n"
+                          "     111\n"
+                          "     234\n"
+                          "   5 -..\n"
+                          "   6 ...\n"
+                          "   7 ..-\n",
+                          0),
+              0u)
+        << o.err;
+    // Beside the script, named after it and the golden.
+    EXPECT_NE(
+        o.err.find("  pictures: s.one.actual.lcd, s.one.actual.png, s.one.expected.png, s.one.diff.png\n"),
+        std::string::npos)
+        << o.err;
+    EXPECT_TRUE(Exists(folder + "/s.one.diff.png"));
+}
+
+TEST(ExpectLcd, WritesTheScreenTheGoldenAndTheDifference) {
+    // The golden is blank; the screen shows the first splash frame.
+    const std::string folder = MakeFolder();
+    const std::string artifacts = folder + "/out/deeper";
+    WriteText(folder + "/blank.lcd", PictureWith({{0, 0}}));
+    const Outcome o = RunScript("on\nexpect lcd blank.lcd\n", {"--artifacts", artifacts}, folder);
+    EXPECT_EQ(o.status, 1);
+    const std::string base = artifacts + "/s.blank";
+    const std::string actual = ReadText(base + ".actual.lcd");
+    const Outcome printed = RunScript("on\nprint lcd\n");
+    EXPECT_EQ(actual, printed.out);
+    const std::size_t dark = actual.find('#');
+    ASSERT_NE(dark, std::string::npos);
+    const u32 x = static_cast<u32>(dark % 115);
+    const u32 y = static_cast<u32>(dark / 115);
+    const auto png = [](const std::string& path) {
+        const std::string bytes = ReadText(path);
+        EXPECT_GT(bytes.size(), 8u) << path;
+        return Decode(std::vector<u8>(bytes.begin(), bytes.end()));
+    };
+    const DecodedPng diff = png(base + ".diff.png");
+    ASSERT_EQ(diff.width, LcdPictureWidth);
+    ASSERT_EQ(diff.height, LcdPictureHeight);
+    EXPECT_EQ(ColourAt(diff, 2 * x, 2 * y), DiffExtraRgb);
+    EXPECT_EQ(ColourAt(diff, 2 * x + 1, 2 * y + 1), DiffExtraRgb);
+    EXPECT_EQ(ColourAt(diff, 0, 0), DiffMissingRgb); // (0, 0) is dark only in the golden
+    EXPECT_EQ(ColourAt(diff, 227, 127), DiffClearRgb);
+    const DecodedPng shown = png(base + ".actual.png");
+    EXPECT_EQ(ColourAt(shown, 2 * x, 2 * y), LcdDarkRgb);
+    EXPECT_EQ(ColourAt(shown, 0, 0), LcdClearRgb);
+    const DecodedPng golden = png(base + ".expected.png");
+    EXPECT_EQ(ColourAt(golden, 0, 0), LcdDarkRgb);
+    EXPECT_EQ(ColourAt(golden, 2 * x, 2 * y), LcdClearRgb);
+    EXPECT_FALSE(Exists(folder + "/s.blank.actual.lcd")); // only where --artifacts said
+}
+
+TEST(ExpectLcd, TheSameGoldenFailingTwiceKeepsBothPictures) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/g.lcd", PictureWith({{1, 1}}));
+    const Outcome o = RunScript("expect lcd g.lcd\non\nexpect lcd g.lcd\n", {}, folder);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(ReadText(folder + "/s.g.actual.lcd"), BlankPicture());
+    EXPECT_NE(ReadText(folder + "/s.g.2.actual.lcd"), BlankPicture());
+}
+
+TEST(ExpectLcd, AMissingGoldenIsWrittenAndCountsAsAFailure) {
+    const std::string folder = MakeFolder();
+    const std::string script = "on\nwait 52\nexpect lcd new/splash.lcd\nexpect lcd new/splash.lcd\n";
+    const Outcome first = RunScript(script, {}, folder);
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.err, "s.zb:3: new golden written: new/splash.lcd\n"
+                         "s.zb:3: expect lcd new/splash.lcd: new golden written: review it\n");
+    EXPECT_EQ(ReadText(folder + "/new/splash.lcd"), RunScript("on\nwait 52\nprint lcd\n").out);
+    const Outcome second = RunScript(script, {}, folder);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+
+    // With --update a new golden passes.
+    const std::string other = MakeFolder();
+    const Outcome updated = RunScript("expect lcd g.lcd\n", {"--update"}, other);
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_EQ(ReadText(other + "/g.lcd"), BlankPicture());
+}
+
+TEST(ExpectLcd, UpdateRewritesOnlyTheGoldensThatDiffer) {
+    const std::string folder = MakeFolder();
+    // Line ends a rewrite would not keep show whether a file was touched.
+    std::string same = BlankPicture();
+    for (std::size_t at = same.find('\n'); at != std::string::npos; at = same.find('\n', at + 2))
+        same.replace(at, 1, "\r\n");
+    WriteText(folder + "/same.lcd", same);
+    WriteText(folder + "/changed.lcd", PictureWith({{3, 4}}));
+    const std::string script = "expect lcd same.lcd\nexpect lcd changed.lcd\nexpect Contrast 0\n";
+    const Outcome o = RunScript(script, {"--update"}, folder);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "s.zb:2: golden updated: changed.lcd\n");
+    EXPECT_EQ(ReadText(folder + "/same.lcd"), same);
+    EXPECT_EQ(ReadText(folder + "/changed.lcd"), BlankPicture());
+    EXPECT_EQ(RunScript(script, {}, folder).status, 0);
+
+    // One golden cannot hold two pictures: the line that needs the other one fails.
+    const Outcome twice =
+        RunScript("expect lcd changed.lcd\non\nexpect lcd changed.lcd\n", {"--update"}, folder);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("s.zb:3: expect lcd changed.lcd: "), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find(", from the golden as line 1 left it\n"), std::string::npos) << twice.err;
+    EXPECT_EQ(ReadText(folder + "/changed.lcd"), BlankPicture());
+}
+
+} // namespace
+} // namespace zeph::bench::test

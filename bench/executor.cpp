@@ -1,6 +1,7 @@
 #include "bench/executor.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -20,7 +21,8 @@ Executor* Running = nullptr;
 // A port left open for hours logs four lines a frame; keep the newest.
 constexpr std::size_t MaxLogLines = 200000;
 constexpr int FramePeriodMs = 40;
-constexpr auto TickPeriod = std::chrono::milliseconds(100);
+constexpr int TickPeriodMs = 100;
+constexpr auto TickPeriod = std::chrono::milliseconds(TickPeriodMs);
 
 void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
                                         SetSimSlip,    SetSimTurn,  SetSimGForce};
@@ -85,7 +87,74 @@ void Executor::ProcessEvents() {
         --skipPasses_;
         return;
     }
+    if (!WaitIsOver()) return;
     RunLines(true);
+}
+
+bool Executor::WaitIsOver() {
+    bool timeUp = false;
+    if (timed_) {
+        if (options_.realtime) {
+            timeUp = std::chrono::steady_clock::now() >= deadline_;
+        } else {
+            AdvanceVirtualTime(FramePeriodMs);
+            msLeft_ -= FramePeriodMs;
+            timeUp = msLeft_ <= 0;
+        }
+        if (until_ == nullptr) {
+            timed_ = !timeUp;
+            return timeUp;
+        }
+    }
+    if (until_ == nullptr) return true;
+    const Command& c = *until_;
+    if (!Holds(c)) {
+        if (timed_ ? !timeUp : --untilPasses_ > 0) return false;
+        UntilFailed(c, timed_ ? "after " + std::to_string(c.within) + " ms"
+                              : "after " + std::to_string(c.within) + (c.within == 1 ? " pass" : " passes"));
+    }
+    until_ = nullptr;
+    timed_ = false;
+    return true;
+}
+
+void Executor::AdvanceVirtualTime(std::int64_t ms) {
+    for (virtualMs_ += ms; virtualMs_ >= TickPeriodMs; virtualMs_ -= TickPeriodMs)
+        TimerTick();
+}
+
+void Executor::WaitWhileOff(std::int64_t ms) {
+    if (!options_.realtime) {
+        AdvanceVirtualTime(ms);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        ServiceHost(static_cast<int>(left < FramePeriodMs ? left + 1 : FramePeriodMs));
+    }
+}
+
+bool Executor::Holds(const Command& c) {
+    const std::string found = SubjectText(c);
+    switch (c.compare) {
+    case Compare::Equal: return found == c.text;
+    case Compare::NotEqual: return found != c.text;
+    default: break;
+    }
+    // Only numbers are ordered; the value follows "Name=".
+    const std::int64_t value = std::strtoll(found.c_str() + found.find('=') + 1, nullptr, 10);
+    switch (c.compare) {
+    case Compare::Less: return value < c.number;
+    case Compare::Greater: return value > c.number;
+    case Compare::LessOrEqual: return value <= c.number;
+    case Compare::GreaterOrEqual: return value >= c.number;
+    default: return false;
+    }
+}
+
+void Executor::UntilFailed(const Command& c, const std::string& after) {
+    ReportFailure(c.line, "wait until " + c.condition + ": not so " + after + ", found " + SubjectText(c));
 }
 
 void Executor::ServiceHost(int waitMs) {
@@ -112,13 +181,38 @@ void Executor::RunLines(bool inPass) {
         }
         if (!inPass) ServiceHost(0);
         const Command& c = script_.commands[next_++];
+        // While the unit is off there is no pass to end.
+        const bool passRuns = inPass && PowerOnDepth > 0;
         if (c.op == Op::Wait) {
-            // While the unit is off there is no pass to end.
-            if (inPass && PowerOnDepth > 0) {
+            if (passRuns) {
                 skipPasses_ = c.count - 1;
                 return;
             }
             continue;
+        }
+        if (c.op == Op::WaitTime) {
+            if (!passRuns) {
+                WaitWhileOff(c.count);
+                continue;
+            }
+            timed_ = true;
+            msLeft_ = c.count;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.count);
+            return;
+        }
+        if (c.op == Op::WaitUntil) {
+            if (Holds(c)) continue;
+            if (!passRuns) {
+                // Nothing but the script's own lines changes the state now.
+                UntilFailed(c, "while the instrument is off");
+                continue;
+            }
+            until_ = &c;
+            untilPasses_ = c.within;
+            timed_ = c.withinMs;
+            msLeft_ = c.within;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.within);
+            return;
         }
         Execute(c);
     }
@@ -165,7 +259,9 @@ void Executor::Execute(const Command& c) {
         autoTick_ = c.count;
         passesSinceTick_ = 0;
         break;
-    case Op::Wait: break; // handled by RunLines
+    case Op::Wait:
+    case Op::WaitTime:
+    case Op::WaitUntil: break; // handled by RunLines
     case Op::Print: {
         std::string text = SubjectText(c);
         if (c.subject != Subject::Lcd && c.subject != Subject::State && c.subject != Subject::Log)

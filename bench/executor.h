@@ -67,6 +67,15 @@ class Executor {
     static void AppendLogThunk(const char* line);
 
     void ProcessEvents();
+    // Whether a pending wait lets this pass run script lines (reporting a
+    // wait until that ran out of time).
+    bool WaitIsOver();
+    // The timer of virtual time: a tick for every 100 ms gone by.
+    void AdvanceVirtualTime(std::int64_t ms);
+    // A timed wait while the instrument is off: only the timer moves.
+    void WaitWhileOff(std::int64_t ms);
+    bool Holds(const Command& c);
+    void UntilFailed(const Command& c, const std::string& after);
     // What arrives between script lines: port input and the wall-clock timer.
     void ServiceHost(int waitMs);
     // Runs lines until a wait ends the pass (inPass) or the script stops.
@@ -93,6 +102,14 @@ class Executor {
     bool stopped_ = false;
     int status_ = ExitOk;
     std::int64_t skipPasses_ = 0;
+    // A pending "wait Nms" or "wait until ... within Nms": virtual
+    // milliseconds left, or in real time the wall-clock deadline.
+    bool timed_ = false;
+    std::int64_t msLeft_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    const Command* until_ = nullptr; // a pending wait until
+    std::int64_t untilPasses_ = 0;   // passes it has left when not timed
+    std::int64_t virtualMs_ = 0;     // virtual time since the last tick it gave
     std::int64_t autoTick_ = 0;
     std::int64_t passesSinceTick_ = 0;
     bool keyFast_ = false;

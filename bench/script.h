@@ -24,18 +24,23 @@ enum class Op {
     KeyFast, // value 0 or 1
     Connect,
     Disconnect,
-    Rx,       // bytes (a whole frame already built for rxframe)
-    Tick,     // count
-    AutoTick, // count (0 off)
-    Wait,     // count
-    Print,    // subject
-    Expect,   // subject and expected text (or picture)
-    SaveLcd,  // path
+    Rx,        // bytes (a whole frame already built for rxframe)
+    Tick,      // count
+    AutoTick,  // count (0 off)
+    Wait,      // count
+    WaitTime,  // count: milliseconds
+    WaitUntil, // subject, compare, text (or number), within
+    Print,     // subject
+    Expect,    // subject and expected text (or picture)
+    SaveLcd,   // path
     Close,
 };
 
 // What print and expect look at.
 enum class Subject { Lcd, State, Variable, Lamp, Log, Tx };
+
+// How wait until compares what it finds with its value.
+enum class Compare { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
 
 struct Command {
     Op op = Op::Close;
@@ -48,6 +53,14 @@ struct Command {
     std::string text;        // expected text in the form print gives; the path of save lcd and expect lcd
     std::string path;        // expect lcd: the golden's path from the current folder
     std::vector<u8> picture; // expect lcd: the golden's frame buffer; empty when there is no golden yet
+    // wait until: the condition as written, how to compare, the value as a
+    // number for the orderings, and how long to wait: passes, or virtual
+    // milliseconds when withinMs.
+    std::string condition;
+    Compare compare = Compare::Equal;
+    std::int64_t number = 0;
+    std::int64_t within = 0;
+    bool withinMs = false;
 };
 
 struct Script {

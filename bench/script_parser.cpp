@@ -99,6 +99,8 @@ void Arguments(const Tokens& t, std::size_t min, std::size_t max) {
 }
 
 constexpr std::int64_t MaxCount = 2147483647;
+// How many passes wait until waits when it is not told.
+constexpr std::int64_t DefaultWithin = 1000;
 
 const StateVariable& Variable(const std::string& name) {
     const StateVariable* v = FindStateVariable(name.c_str());
@@ -232,6 +234,63 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     return c;
 }
 
+bool IsMilliseconds(const std::string& s) {
+    return s.size() > 2 && s.compare(s.size() - 2, 2, "ms") == 0;
+}
+
+std::int64_t Milliseconds(const std::string& s) {
+    return Number(s.substr(0, s.size() - 2), 1, MaxCount, "time");
+}
+
+// wait until NAME OP VALUE [within N | within Nms]
+Command WaitUntil(Command c, const Tokens& t) {
+    c.op = Op::WaitUntil;
+    std::size_t end = t.size();
+    c.within = DefaultWithin;
+    if (end >= 2 && t[end - 2] == "within") {
+        c.withinMs = IsMilliseconds(t[end - 1]);
+        c.within = c.withinMs ? Milliseconds(t[end - 1]) : Number(t[end - 1], 1, MaxCount, "within");
+        end -= 2;
+    }
+    if (end < 5)
+        throw LineError{"wait until takes NAME OP VALUE [within N], for example 'wait until Cursor = 3'"};
+    static const struct {
+        const char* word;
+        Compare compare;
+    } compares[] = {{"=", Compare::Equal},   {"!=", Compare::NotEqual},    {"<", Compare::Less},
+                    {">", Compare::Greater}, {"<=", Compare::LessOrEqual}, {">=", Compare::GreaterOrEqual}};
+    bool known = false;
+    for (const auto& k : compares) {
+        if (t[3] == k.word) {
+            c.compare = k.compare;
+            known = true;
+        }
+    }
+    if (!known) throw LineError{"unknown comparison " + Quoted(t[3]) + " (=, !=, <, >, <= or >=)"};
+    const Tokens value(t.begin() + 4, t.begin() + static_cast<long>(end));
+    c.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
+    const bool ordering = c.compare != Compare::Equal && c.compare != Compare::NotEqual;
+    if (t[2] == "lamp") {
+        c.subject = Subject::Lamp;
+        if (value.size() != 1 || (value[0] != "red" && value[0] != "maroon"))
+            throw LineError{"the lamp is red or maroon"};
+        if (ordering) throw LineError{"the lamp is compared with = or != only"};
+        c.text = "Lamp=" + value[0];
+        return c;
+    }
+    c.subject = Subject::Variable;
+    c.variable = &Variable(t[2]);
+    const bool numeric = c.variable->count == 1 && c.variable->kind != StateKind::Page;
+    if (ordering && !numeric)
+        throw LineError{std::string(c.variable->name) + " is compared with = or != only"};
+    Tokens expectLike = {"wait", t[2]};
+    expectLike.insert(expectLike.end(), value.begin(), value.end());
+    const std::string v = ExpectedValue(*c.variable, expectLike, 2);
+    c.text = std::string(c.variable->name) + "=" + v;
+    if (numeric) ParseDecimal(v, c.number);
+    return c;
+}
+
 Command ParseLine(const Tokens& t, int line, const std::string& folder) {
     Command c;
     c.line = line;
@@ -290,6 +349,12 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         c.bytes.insert(c.bytes.end(), body.begin(), body.end());
         c.bytes.push_back(FrameChecksum(address, length, body.data()));
         c.bytes.push_back(FrameEnd);
+        return c;
+    }
+    if (word == "wait" && t.size() > 1 && t[1] == "until") return WaitUntil(c, t);
+    if (word == "wait" && t.size() == 2 && IsMilliseconds(t[1])) {
+        c.op = Op::WaitTime;
+        c.count = Milliseconds(t[1]);
         return c;
     }
     if (word == "tick" || word == "wait") {

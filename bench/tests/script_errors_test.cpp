@@ -56,6 +56,20 @@ const ErrorCase ScriptErrors[] = {
     {"print Contrast\nsave png x.png\n", 2, "s.zb:2: save takes lcd and a file name"},
     {"print Contrast\nsave lcd\n", 2, "s.zb:2: 'save lcd' needs a file name"},
     {"print Contrast\nprint lcd now\n", 2, "s.zb:2: unexpected argument 'now'"},
+    {"print Contrast\nwait 0ms\n", 2, "s.zb:2: time 0 is outside 1..2147483647"},
+    {"print Contrast\nwait 5s\n", 2, "s.zb:2: bad number '5s'"},
+    {"print Contrast\nwait until Contrast =\n", 2, "s.zb:2: wait until takes NAME OP VALUE [within N]"},
+    {"print Contrast\nwait until Contrast ~ 3\n", 2,
+     "s.zb:2: unknown comparison '~' (=, !=, <, >, <= or >=)"},
+    {"print Contrast\nwait until CurrentPage > DonePage\n", 2,
+     "s.zb:2: CurrentPage is compared with = or != only"},
+    {"print Contrast\nwait until lamp < red\n", 2, "s.zb:2: the lamp is compared with = or != only"},
+    {"print Contrast\nwait until lamp = pink\n", 2, "s.zb:2: the lamp is red or maroon"},
+    {"print Contrast\nwait until Contrast = 300\n", 2, "s.zb:2: Contrast 300 is outside 0..255"},
+    {"print Contrast\nwait until contrast = 3\n", 2,
+     "s.zb:2: unknown variable 'contrast' (did you mean Contrast?)"},
+    {"print Contrast\nwait until Contrast = 3 within 0\n", 2, "s.zb:2: within 0 is outside 1..2147483647"},
+    {"print Contrast\nwait until Contrast = 3 4\n", 2, "s.zb:2: unexpected argument '4'"},
 };
 
 TEST(ScriptErrors, AreFoundBeforeAnythingRuns) {

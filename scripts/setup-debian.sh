@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12 (bookworm).
 # Runs apt-get only for packages that are missing; needs root or sudo then.
+# usage: scripts/setup-debian.sh [web]   (web: also the web page's tools)
 set -euo pipefail
 
 packages=(
@@ -10,11 +11,19 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
+# The web page: Emscripten, and Chromium for its browser tests.
+[ "${1:-}" = web ] && packages+=(emscripten chromium)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ "${1:-}" = web ]; then
+  # The browser tests run under Node.js with npm; a node of the machine's
+  # own (not Debian's package) is kept.
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -22,4 +22,11 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -j "$jobs" --timeout 900
 
+echo "== web page"
+if [ "${ZEPH_SKIP_WEB:-0}" = 1 ]; then
+  echo "web page tests SKIPPED (ZEPH_SKIP_WEB=1)"
+else
+  scripts/test-web.sh
+fi
+
 echo "== all tests passed"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the web page and runs its browser tests in headless Chromium,
+# comparing its pictures with the native zeph-bench's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/build-web.sh
+if [ ! -x build/release/bench/zeph-bench ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPH_WERROR=ON >/dev/null
+  cmake --build build/release -j "$(nproc)" --target zeph-bench
+fi
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if [ "$node_major" -lt 20 ]; then
+  echo "test-web.sh: the browser driver needs Node.js 20 or newer; this is $(node --version)" >&2
+  exit 1
+fi
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node --test web/tests/

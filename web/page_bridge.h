@@ -1,0 +1,53 @@
+// What the web host asks of its page: the functions of page_bridge.js, which
+// hand the work to the page's script (page/zeph-page.js).
+#pragma once
+
+#include "core/types.h"
+
+// The page's inputs, as zeph_page_take_event returns them. page/zeph-page.js
+// holds the same numbers in its Input table.
+enum PageEvent : int {
+    PageNoEvent = 0,
+    PageOn = 1,
+    PageOff = 2,
+    PagePush = 3,
+    PageKnobRight = 4,
+    PageKnobLeft = 5,
+    PageF1 = 6,
+    PageF2 = 7,
+    PageSlider0 = 8, // heading; the six sliders are 8..13, in SliderRanges' order
+    PageConnectSimulated = 14,
+    PageSerialOpened = 15, // the page has opened a serial port
+    PageDisconnect = 16,
+    PageSerialLost = 17, // the serial port went away or failed
+};
+
+// The line states the page shows.
+enum PageLine : int {
+    PageLineClosed = 0,
+    PageLineSimulated = 1,
+    PageLineSerial = 2,
+};
+
+extern "C" {
+
+// Draws the 912-byte frame buffer into the LCD canvas.
+void zeph_page_present(const zeph::u8* frameBuffer);
+void zeph_page_set_lamp(int red);
+int zeph_page_key_fast();
+void zeph_page_log(const char* line);
+// One byte for the serial port the page opened.
+void zeph_page_serial_write(int b);
+void zeph_page_serial_close();
+// The line the instrument is on now, for the page's status line.
+void zeph_page_line_state(int line);
+// The next input of the page: returns its kind (0 when none is waiting) and
+// stores its value.
+int zeph_page_take_event(int* value);
+// Moves up to `most` bytes received from the serial port into `into`;
+// returns how many.
+int zeph_page_take_received(zeph::u8* into, int most);
+// Gives control back to the browser until `ms` milliseconds have passed or
+// the page has an input waiting (Asyncify: the caller's stack sleeps).
+void zeph_page_wait(int ms);
+}

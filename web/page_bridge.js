@@ -1,0 +1,41 @@
+// The web host's calls into its page (see page_bridge.h). Each hands the
+// work to Module.page, the page's script.
+mergeInto(LibraryManager.library, {
+  zeph_page_present: function (frameBuffer) {
+    Module.page.present(HEAPU8.subarray(frameBuffer, frameBuffer + 912));
+  },
+  zeph_page_set_lamp: function (red) {
+    Module.page.setLamp(red !== 0);
+  },
+  zeph_page_key_fast: function () {
+    return Module.page.keyFast() ? 1 : 0;
+  },
+  zeph_page_log: function (line) {
+    Module.page.log(UTF8ToString(line));
+  },
+  zeph_page_serial_write: function (b) {
+    Module.page.serialWrite(b);
+  },
+  zeph_page_serial_close: function () {
+    Module.page.serialClose();
+  },
+  zeph_page_line_state: function (line) {
+    Module.page.lineState(line);
+  },
+  zeph_page_take_event: function (value) {
+    const input = Module.page.takeInput();
+    if (input === null) return 0;
+    HEAP32[value >> 2] = input.value | 0;
+    return input.kind;
+  },
+  zeph_page_take_received: function (into, most) {
+    const bytes = Module.page.takeReceived(most);
+    HEAPU8.set(bytes, into);
+    return bytes.length;
+  },
+  zeph_page_wait: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.sleep(ms, wakeUp);
+    });
+  },
+});

@@ -1,0 +1,46 @@
+#include "web/simulated_line.h"
+
+#include <chrono>
+
+#include "link/commands.h"
+#include "link/framing.h"
+
+namespace zeph::web {
+
+void SimulatedLine::Connect() {
+    pair_ = std::make_unique<sensors::SensorPair>(sensors::Options{}, sensors::Clock::now());
+    receiver_ = sensors::FrameReceiver{};
+    lastHeading_ = -1;
+}
+
+void SimulatedLine::Disconnect() {
+    pair_.reset();
+}
+
+void SimulatedLine::Write(u8 b) {
+    if (!pair_) return;
+    if (auto frame = receiver_.Take(b)) pair_->OnFrame(*frame, sensors::Clock::now());
+}
+
+void SimulatedLine::Deliver() {
+    if (!pair_) return;
+    const auto now = sensors::Clock::now();
+    pair_->Stream(now, true);
+    while (pair_ && pair_->NextDue(now, frame_)) {
+        // 0x82, address, length, body...: a heading message's body is its id
+        // and the heading, low byte first.
+        if (frame_.size() > 5 && frame_[3] == MsgCompassHeading) lastHeading_ = frame_[4] | (frame_[5] << 8);
+        ReceiveBytes(frame_.data(), static_cast<u32>(frame_.size()));
+    }
+}
+
+int SimulatedLine::MillisecondsToWake(int most) const {
+    if (!pair_) return most;
+    const auto now = sensors::Clock::now();
+    const auto wake = pair_->NextWake();
+    if (wake <= now) return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
+    return ms < most ? static_cast<int>(ms) : most;
+}
+
+} // namespace zeph::web

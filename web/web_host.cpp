@@ -1,0 +1,209 @@
+// The instrument in a web page: fills the host interface for the page and
+// runs the page's event processing. Everything runs on the browser's one
+// thread; the instrument's loops give it back to the browser in
+// zeph_page_wait (Asyncify), so handlers run only in ProcessEvents, as in
+// the desktop window.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "core/host.h"
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "core/state_table.h"
+#include "lcd/framebuffer.h"
+#include "link/framing.h"
+#include "web/page_bridge.h"
+#include "web/simulated_line.h"
+
+namespace zeph::web {
+namespace {
+
+constexpr int FrameMs = 40;  // the minimum frame period, as the window's default
+constexpr int TimerMs = 100; // Timer1
+
+PageLine Line = PageLineClosed;
+SimulatedLine Simulated;
+double NextTick = 0;
+double FrameStart = 0;
+
+void SetLine(PageLine line) {
+    if (line != PageLineSimulated) Simulated.Disconnect();
+    if (Line == PageLineSerial && line != PageLineSerial) zeph_page_serial_close();
+    if (line == PageLineSimulated && !Simulated.Connected()) Simulated.Connect();
+    Line = line;
+    zeph_page_line_state(line);
+}
+
+void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
+                                        SetSimSlip,    SetSimTurn,  SetSimGForce};
+
+void RunInput(int kind, int value) {
+    switch (kind) {
+    case PageOn: PowerOn(); break;
+    case PageOff: PowerOff(); break;
+    case PagePush: PressPush(); break;
+    case PageKnobRight: TurnKnobRight(); break;
+    case PageKnobLeft: TurnKnobLeft(); break;
+    case PageF1: PressF1(); break;
+    case PageF2: PressF2(); break;
+    case PageConnectSimulated:
+        if (Line == PageLineClosed) SetLine(PageLineSimulated);
+        break;
+    case PageSerialOpened: SetLine(PageLineSerial); break;
+    case PageDisconnect: SetLine(PageLineClosed); break;
+    case PageSerialLost:
+        if (Line == PageLineSerial) SetLine(PageLineClosed);
+        break;
+    default:
+        if (kind >= PageSlider0 && kind < PageSlider0 + 6) {
+            const SliderRange& range = SliderRanges[kind - PageSlider0];
+            const i32 v = value < range.min ? range.min : value > range.max ? range.max : value;
+            SliderHandlers[kind - PageSlider0](v);
+        }
+        break;
+    }
+}
+
+// The timer fires once when it is due; one that is late by more than a
+// period (a hidden page) fires once, not once for every period missed.
+void RunTimer() {
+    const double now = emscripten_get_now();
+    if (now < NextTick) return;
+    TimerTick();
+    NextTick += TimerMs;
+    if (NextTick <= now) NextTick = now + TimerMs;
+}
+
+void RunReceived() {
+    u8 bytes[256];
+    for (;;) {
+        const int n = zeph_page_take_received(bytes, sizeof bytes);
+        if (n <= 0) break;
+        if (Line == PageLineSerial) ReceiveBytes(bytes, static_cast<u32>(n));
+    }
+}
+
+// Every handler that is due, in the order the events came; an ON among
+// them runs a whole power-on, which processes the rest itself.
+void RunHandlers() {
+    RunTimer();
+    if (Line == PageLineSimulated) Simulated.Deliver();
+    RunReceived();
+    int value = 0;
+    for (int kind; CloseRequested == 0 && (kind = zeph_page_take_event(&value)) != PageNoEvent;) {
+        RunInput(kind, value);
+    }
+}
+
+int MillisecondsToWake(int most) {
+    const double untilTick = NextTick - emscripten_get_now();
+    int ms = untilTick < most ? static_cast<int>(untilTick) + 1 : most;
+    if (ms < 0) ms = 0;
+    return Line == PageLineSimulated ? Simulated.MillisecondsToWake(ms) : ms;
+}
+
+void ProcessEvents() {
+    RunHandlers();
+    // Pace the frames: asleep in the browser until the period is up, running
+    // handlers as their events come.
+    for (;;) {
+        const double left = FrameMs - (emscripten_get_now() - FrameStart);
+        if (left <= 0 || CloseRequested != 0) break;
+        zeph_page_wait(MillisecondsToWake(static_cast<int>(left) + 1));
+        RunHandlers();
+    }
+    FrameStart = emscripten_get_now();
+}
+
+void PresentFrame() {
+    zeph_page_present(FrameBuffer);
+}
+
+void WriteByte(u8 b) {
+    if (Line == PageLineSimulated) {
+        Simulated.Write(b);
+    } else if (Line == PageLineSerial) {
+        zeph_page_serial_write(b);
+    }
+}
+
+const HostInterface PageHost{
+    ProcessEvents,
+    PresentFrame,
+    // The canvas is drawn once per frame in PresentFrame.
+    [](bool) {},
+    [](Lamp colour) { zeph_page_set_lamp(colour == Lamp::Red ? 1 : 0); },
+    [] { return zeph_page_key_fast() != 0; },
+    [] { return Line != PageLineClosed; },
+    WriteByte,
+    zeph_page_log,
+};
+
+} // namespace
+} // namespace zeph::web
+
+extern "C" {
+
+// The page asks for values by name through this buffer: ccall and its
+// strings cannot be used while the instrument sleeps in zeph_page_wait.
+EMSCRIPTEN_KEEPALIVE char* zeph_web_name_buffer() {
+    static char name[64];
+    return name;
+}
+
+// The value of the state variable named in the name buffer, as text (a
+// number or a page's name); "" for an unknown name.
+EMSCRIPTEN_KEEPALIVE const char* zeph_web_state() {
+    static char text[16];
+    char* name = zeph_web_name_buffer();
+    name[63] = '\0';
+    const zeph::StateVariable* v = zeph::FindStateVariable(name);
+    if (v == nullptr || v->count != 1) return "";
+    switch (v->kind) {
+    case zeph::StateKind::Page:
+        return zeph::PageRoutineName(*static_cast<const zeph::PageRoutine*>(v->address));
+    case zeph::StateKind::I32:
+        std::snprintf(text, sizeof text, "%d", *static_cast<const int*>(v->address));
+        break;
+    case zeph::StateKind::U8:
+        std::snprintf(text, sizeof text, "%u", *static_cast<const unsigned char*>(v->address));
+        break;
+    }
+    return text;
+}
+
+// The LCD's colours as 0xRRGGBB: dark (1) or clear (0) pixels.
+EMSCRIPTEN_KEEPALIVE int zeph_web_lcd_rgb(int dark) {
+    return static_cast<int>(dark != 0 ? zeph::LcdDarkRgb : zeph::LcdClearRgb);
+}
+
+// The heading the simulated compass sensor sent last; -1 before the first.
+EMSCRIPTEN_KEEPALIVE int zeph_web_simulated_heading() {
+    return zeph::web::Simulated.LastHeading();
+}
+
+// The slider ranges, so that the page builds its sliders from the
+// instrument's own table.
+EMSCRIPTEN_KEEPALIVE int zeph_web_slider_min(int i) {
+    return i >= 0 && i < 6 ? zeph::SliderRanges[i].min : 0;
+}
+EMSCRIPTEN_KEEPALIVE int zeph_web_slider_max(int i) {
+    return i >= 0 && i < 6 ? zeph::SliderRanges[i].max : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* zeph_web_slider_name(int i) {
+    return i >= 0 && i < 6 ? zeph::SliderRanges[i].name : "";
+}
+}
+
+// The host's own event loop, while the instrument is off.
+int main() {
+    using namespace zeph::web;
+    zeph::InstallHost(&PageHost);
+    NextTick = emscripten_get_now() + TimerMs;
+    zeph_page_line_state(Line);
+    for (;;) {
+        RunHandlers();
+        zeph_page_wait(MillisecondsToWake(TimerMs));
+    }
+}

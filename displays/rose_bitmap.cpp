@@ -99,8 +99,19 @@ constexpr std::array<u8, 512> PackRose() {
     return rose;
 }
 
+constexpr std::array<u8, RoseCellsSize> RoseByCells() {
+    std::array<u8, RoseCellsSize> cells{};
+    for (int py = 0; py < 64; ++py) {
+        for (int px = 0; px < 64; ++px) {
+            if (RoseArt[py][px] == '#') cells[py * RoseCellsStride + px] = 1;
+        }
+    }
+    return cells;
+}
+
 } // namespace
 
 constexpr std::array<u8, 512> RoseBitmap = PackRose();
+constexpr std::array<u8, RoseCellsSize> RoseCells = RoseByCells();
 
 } // namespace zeph

@@ -26,4 +26,15 @@ void LcdClear();
 void LcdPixel(u8 x, u8 y, PixelMode mode);
 bool LcdGetPixel(u8 x, u8 y);
 
+// Acts by mode on the pixels of mask in one frame-buffer byte, as LcdPixel does
+// on one; the fills and the text work a byte at a time with it.
+inline void LcdMaskByte(u8& cell, u8 mask, PixelMode mode) {
+    switch (mode) {
+    case PixelClear: cell = static_cast<u8>(cell & ~mask); break;
+    case PixelSet: cell = static_cast<u8>(cell | mask); break;
+    case PixelToggle: cell = static_cast<u8>(cell ^ mask); break;
+    default: break;
+    }
+}
+
 } // namespace zeph

@@ -1,5 +1,8 @@
 #include "lcd/shapes.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace zeph {
 
 i32 ClipX0, ClipY0, ClipX1, ClipY1;
@@ -8,12 +11,79 @@ namespace {
 i32 Abs(i32 v) {
     return v < 0 ? -v : v;
 }
+
+// LcdPixel, inlined into the stepping of lines and circles.
+inline void Plot(u8 x, u8 y, PixelMode mode) {
+    if (x < LcdWidth && y < LcdHeight) LcdMaskByte(FrameBuffer[(y / 8) * LcdWidth + x], RowMask[y % 8], mode);
+}
+
+// Bits first..last (0..7, first <= last) of a band byte.
+u8 BitRun(u32 first, u32 last) {
+    return static_cast<u8>((0xFFu << first) & (0xFFu >> (7 - last)));
+}
+
+// Applies mode to the bits of mask in bytes begin..end - 1 of one band.
+void ApplyMask(u8* begin, u8* end, u8 mask, PixelMode mode) {
+    for (u8* cell = begin; cell != end; ++cell)
+        LcdMaskByte(*cell, mask, mode);
+}
+
+// Columns x0..x1 - 1 over rows top..bottom, all on the screen: one masked
+// operation per column and band instead of one per pixel.
+void FillScreenBox(u32 x0, u32 x1, u32 top, u32 bottom, PixelMode mode) {
+    const u32 firstBand = top / 8;
+    const u32 lastBand = bottom / 8;
+    for (u32 band = firstBand; band <= lastBand; ++band) {
+        const u32 first = band == firstBand ? top % 8 : 0;
+        const u32 last = band == lastBand ? bottom % 8 : 7;
+        u8* row = FrameBuffer + band * LcdWidth;
+        ApplyMask(row + x0, row + x1, BitRun(first, last), mode);
+    }
+}
+
+// The low 8 bits of every coordinate on the line equal the coordinate itself,
+// so a run along a row or a column can be clipped to the screen directly.
+bool InByteRange(i32 v) {
+    return v >= 0 && v <= 255;
+}
+
+// A vertical line in column x (on or off the screen) from row a to row b,
+// both 0..255.
+void ColumnRun(u8 x, i32 a, i32 b, PixelMode mode) {
+    if (x >= LcdWidth) return;
+    const i32 top = a < b ? a : b;
+    i32 bottom = a < b ? b : a;
+    if (top >= LcdHeight) return;
+    if (bottom >= LcdHeight) bottom = LcdHeight - 1;
+    FillScreenBox(x, x + 1u, static_cast<u32>(top), static_cast<u32>(bottom), mode);
+}
+
+// A horizontal line in row y (on or off the screen) from column a to column
+// b, both 0..255.
+void RowRun(u8 y, i32 a, i32 b, PixelMode mode) {
+    if (y >= LcdHeight) return;
+    const i32 left = a < b ? a : b;
+    i32 right = a < b ? b : a;
+    if (left >= LcdWidth) return;
+    if (right >= LcdWidth) right = LcdWidth - 1;
+    FillScreenBox(static_cast<u32>(left), static_cast<u32>(right) + 1u, y, y, mode);
+}
 } // namespace
 
 // Bresenham; both end points drawn, every point exactly once so that a toggled
 // line inverts each of its pixels once. The minor axis steps only when the
 // decision value is strictly positive, so a line and its reverse can differ.
 void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
+    // Rows and columns (the frames, the boxes, the glyph strokes) go by bytes;
+    // they are the same points the stepping below would draw.
+    if (x0 == x1 && InByteRange(y0) && InByteRange(y1)) {
+        ColumnRun(static_cast<u8>(x0), y0, y1, mode);
+        return;
+    }
+    if (y0 == y1 && InByteRange(x0) && InByteRange(x1)) {
+        RowRun(static_cast<u8>(y0), x0, x1, mode);
+        return;
+    }
     const i32 dx = Abs(x1 - x0);
     const i32 dy = Abs(y1 - y0);
     const i32 sx = x0 > x1 ? -1 : 1;
@@ -23,7 +93,7 @@ void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
     if (dx >= dy) {
         i32 d = 2 * dy - dx;
         for (i32 n = 0; n <= dx; ++n) {
-            LcdPixel(static_cast<u8>(x), static_cast<u8>(y), mode);
+            Plot(static_cast<u8>(x), static_cast<u8>(y), mode);
             if (d > 0) {
                 y += sy;
                 d += 2 * dy - 2 * dx;
@@ -35,7 +105,7 @@ void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
     } else {
         i32 d = 2 * dx - dy;
         for (i32 n = 0; n <= dy; ++n) {
-            LcdPixel(static_cast<u8>(x), static_cast<u8>(y), mode);
+            Plot(static_cast<u8>(x), static_cast<u8>(y), mode);
             if (d > 0) {
                 x += sx;
                 d += 2 * dx - 2 * dy;
@@ -55,17 +125,22 @@ void LcdFrame(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
     LcdLine(x0, y1, x1, y1, mode);
 }
 
-// Columns x0..x1 - 1, rows y0..y1.
+// Columns x0..x1 - 1, rows y0..y1 (either way round): the vertical lines of
+// those columns, clipped to the screen and filled by bytes.
 void LcdFillBox(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
-    for (u8 x = x0; x < x1; ++x)
-        LcdLine(x, y0, x, y1, mode);
+    const u32 end = x1 < LcdWidth ? x1 : LcdWidth;
+    const u32 top = y0 < y1 ? y0 : y1;
+    u32 bottom = y0 < y1 ? y1 : y0;
+    if (x0 >= end || top >= LcdHeight) return;
+    if (bottom >= LcdHeight) bottom = LcdHeight - 1;
+    FillScreenBox(x0, end, top, bottom, mode);
 }
 
 // The points one step of the circle contributes, in 8-bit sums. On the axes
 // and on the diagonals the symmetric points coincide, so fewer are drawn there
 // and no pixel of the circle is drawn twice.
 void LcdCirclePoints(u8 cx, u8 cy, u8 x, u8 y, PixelMode mode) {
-    auto plot = [mode](int px, int py) { LcdPixel(static_cast<u8>(px), static_cast<u8>(py), mode); };
+    auto plot = [mode](int px, int py) { Plot(static_cast<u8>(px), static_cast<u8>(py), mode); };
     if (x == 0) {
         plot(cx, cy + y);
         plot(cx, cy - y);
@@ -181,21 +256,31 @@ bool ClipLine(i32 x0, i32 y0, i32 x1, i32 y1) {
 
 // Sets the clear pixels from (x, y) up or down to the first set pixel or the
 // screen edge. A start point off the screen draws nothing (the horizon always
-// starts on a corner, but the bytes are addressed directly here).
+// starts on a corner, but the bytes are addressed directly here). The column's
+// eight band bytes are taken as one 64-bit word, bit y for row y: the first set
+// bit in the direction of travel ends the run, the bits before it are set.
 void LcdFillColumn(u8 x, u8 y, u8 upward) {
     if (x >= LcdWidth || y >= LcdHeight) return;
-    for (;;) {
-        u8& cell = FrameBuffer[(y / 8) * LcdWidth + x];
-        const u8 mask = RowMask[y % 8];
-        if (cell & mask) return;
-        cell = static_cast<u8>(cell | mask);
-        if (upward == 0) {
-            if (++y == LcdHeight) return;
-        } else {
-            if (y == 0) return;
-            --y;
-        }
+    std::uint64_t column = 0;
+#pragma GCC unroll 8
+    for (u32 band = 0; band < LcdHeight / 8; ++band)
+        column |= std::uint64_t{FrameBuffer[band * LcdWidth + x]} << (8 * band);
+    std::uint64_t run;
+    if (upward == 0) {
+        const std::uint64_t fromStart = ~std::uint64_t{0} << y; // rows y..63
+        const std::uint64_t ahead = column & fromStart;
+        // Rows y up to, not including, the first set one.
+        run = ahead == 0 ? fromStart : fromStart & ((ahead & (~ahead + 1)) - 1);
+    } else {
+        const std::uint64_t toStart = ~std::uint64_t{0} >> (63 - y); // rows 0..y
+        const std::uint64_t ahead = column & toStart;
+        // Rows after the last set one, up to y.
+        run = ahead == 0 ? toStart : toStart & ~(~std::uint64_t{0} >> (63 - (std::bit_width(ahead) - 1)));
     }
+    column |= run;
+#pragma GCC unroll 8
+    for (u32 band = 0; band < LcdHeight / 8; ++band)
+        FrameBuffer[band * LcdWidth + x] = static_cast<u8>(column >> (8 * band));
 }
 
 // Fills column after column from the same start row, and stops at the first

@@ -1,5 +1,7 @@
 #include "lcd/text.h"
 
+#include <cstdint>
+
 #include "lcd/fonts.h"
 #include "lcd/shapes.h"
 
@@ -31,8 +33,43 @@ u8 Length(const char* text) {
     return n;
 }
 
-void Set(int x, int y) {
-    LcdPixel(static_cast<u8>(x), static_cast<u8>(y), PixelSet);
+// Acts by mode on pixel (x, y + r) for every set bit r of bits, the row taken
+// to its low 8 bits as for any other point: the pixels one LcdPixel per bit
+// would draw, one band byte at a time.
+void ColumnBits(u8 x, u8 y, u32 bits, PixelMode mode) {
+    if (x >= LcdWidth) return;
+    std::uint64_t column; // bit r: row 8 * band + r
+    u32 band;
+    if (y < LcdHeight) {
+        column = std::uint64_t{bits} << (y % 8);
+        band = y / 8u;
+    } else if (y > 255 - 31) {
+        column = bits >> (256 - y); // rows past 255 come round to the top
+        band = 0;
+    } else {
+        return;
+    }
+    for (; column != 0 && band < LcdHeight / 8; ++band, column >>= 8) {
+        const u8 mask = static_cast<u8>(column);
+        if (mask != 0) LcdMaskByte(FrameBuffer[band * LcdWidth + x], mask, mode);
+    }
+}
+
+// Bit r of a glyph byte as bits 2r and 2r + 1: the row drawn twice.
+u32 Doubled(u8 bits) {
+    u32 v = bits;
+    v = (v | (v << 4)) & 0x0F0Fu;
+    v = (v | (v << 2)) & 0x3333u;
+    v = (v | (v << 1)) & 0x5555u;
+    return v | (v << 1);
+}
+
+// Bit 7 as bit 0 and so on: small-font glyphs keep their top row in bit 7.
+u8 Reversed(u8 bits) {
+    u8 r = 0;
+    for (u32 b = 0; b < 8; ++b)
+        if (bits & (1u << b)) r = static_cast<u8>(r | (0x80u >> b));
+    return r;
 }
 
 } // namespace
@@ -47,11 +84,9 @@ void DrawSmallText(u8 x, u8 y, const char* text, u8 highlightFrom) {
         if (index == highlightFrom) inverse = true;
         const u8* glyph = SmallGlyph(static_cast<u8>(*c));
         for (u8 k = 0; k < 6; ++k) {
-            const u8 bits = k < 5 ? glyph[k] : 0;
-            for (u8 r = 0; r < 8; ++r) {
-                const bool dark = (bits & (0x80 >> r)) != 0;
-                if (dark != inverse) Set(static_cast<u8>(x + k), static_cast<u8>(y + r - 1));
-            }
+            const u8 dark = Reversed(k < 5 ? glyph[k] : 0);
+            ColumnBits(static_cast<u8>(x + k), static_cast<u8>(y - 1),
+                       inverse ? static_cast<u8>(~dark) : dark, PixelSet);
         }
         x = static_cast<u8>(x + 6);
         index = static_cast<u8>(index + 1);
@@ -70,18 +105,13 @@ void DrawText(u8 x, u8 y, const char* text, u8 tall, PixelMode mode, u8 inverse)
         const u8* glyph = TextGlyph(static_cast<u8>(*c));
         for (u8 k = 0; k < 8; ++k) {
             const u8 bits = glyph[k];
-            for (u8 j = 0; j < 8; ++j) {
-                const bool dark = (bits & RowMask[j]) != 0;
-                if (tall == 1) {
-                    if (dark) {
-                        LcdPixel(x, static_cast<u8>(y + 2 * j), mode);
-                        LcdPixel(x, static_cast<u8>(y + 2 * j + 1), mode);
-                    }
-                } else if (inverse == 1) {
-                    LcdPixel(x, static_cast<u8>(y + j), dark ? PixelClear : PixelSet);
-                } else if (dark) {
-                    LcdPixel(x, static_cast<u8>(y + j), mode);
-                }
+            if (tall == 1) {
+                ColumnBits(x, y, Doubled(bits), mode);
+            } else if (inverse == 1) {
+                ColumnBits(x, y, static_cast<u8>(~bits), PixelSet);
+                ColumnBits(x, y, bits, PixelClear);
+            } else {
+                ColumnBits(x, y, bits, mode);
             }
             x = static_cast<u8>(x + 1);
         }
@@ -101,10 +131,8 @@ void DrawMediumDigits(u8 x, u8 y, const char* text) {
         if (g <= Blank) {
             const u8* glyph = &MediumDigitFont[g * 36];
             for (u8 k = 0; k < 12; ++k)
-                for (u8 b = 0; b < 8; ++b)
-                    for (u8 n = 0; n < 3; ++n)
-                        if (glyph[n * 12 + k] & RowMask[b])
-                            Set(static_cast<u8>(x + k), static_cast<u8>(y + 8 * n + b));
+                ColumnBits(static_cast<u8>(x + k), y, glyph[k] | glyph[12 + k] << 8 | glyph[24 + k] << 16,
+                           PixelSet);
         }
         x = static_cast<u8>(x + 12);
     }
@@ -123,11 +151,11 @@ void BigGlyph(u8 x, u8 y, u8 code) {
     const u8 g = static_cast<u8>(code - '-');
     if (g >= 13) return; // no glyph: draws nothing
     const u8* glyph = &BigDigitFont[g * 88];
-    for (u8 n = 0; n < 4; ++n)
-        for (u8 k = 0; k < 22; ++k)
-            for (u8 b = 0; b < 8; ++b)
-                if (glyph[n * 22 + k] & RowMask[b])
-                    Set(static_cast<u8>(x + k), static_cast<u8>(y + 8 * n + b));
+    for (u8 k = 0; k < 22; ++k)
+        ColumnBits(static_cast<u8>(x + k), y,
+                   glyph[k] | glyph[22 + k] << 8 | glyph[44 + k] << 16 |
+                       static_cast<u32>(glyph[66 + k]) << 24,
+                   PixelSet);
 }
 
 } // namespace

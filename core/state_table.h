@@ -1,4 +1,4 @@
-// A table of every state variable by its name, for hosts that print or
+// A table of every state variable by its name, made from core/state_list.inc, for hosts that print or
 // compare the instrument's state (the bench) and for ResetAllState.
 #pragma once
 
@@ -8,12 +8,16 @@ namespace zeph {
 
 enum class StateKind : u8 { U8, I32, Page };
 
+// What power-on does to a variable (see core/state_list.inc).
+enum class PowerOnRule : u8 { Kept, Default, BeforeSplash, AfterSplash, EveryFrame, Scratch };
+
 struct StateVariable {
     const char* name;
     StateKind kind;
     void* address;
     u32 count;   // elements; more than 1 for the byte arrays
     bool listed; // printed by "print state" (the frame buffer is not)
+    PowerOnRule powerOn;
 };
 
 extern const StateVariable StateVariables[];

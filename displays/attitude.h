@@ -5,7 +5,8 @@
 
 namespace zeph {
 
-// Tenths of g that the G read-out showed last.
+// Tenths of g that the G read-out showed last (defined with all state,
+// core/state_list.inc).
 extern i32 GForceTenths;
 
 // The whole attitude display: horizon, then the heading box if shown.

@@ -13,7 +13,6 @@
 
 namespace zeph {
 
-i32 GForceTenths;
 
 namespace {
 

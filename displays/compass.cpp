@@ -11,9 +11,6 @@
 
 namespace zeph {
 
-u8 BugLeft;
-u8 BugRight;
-i32 BugOffset;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 namespace zeph {
 
+// Set by UpdateBugDirection (defined with all state, core/state_list.inc).
 extern u8 BugLeft;
 extern u8 BugRight;
 extern i32 BugOffset;

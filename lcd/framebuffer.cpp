@@ -2,7 +2,6 @@
 
 namespace zeph {
 
-u8 FrameBuffer[FrameBufferSize];
 const u8 RowMask[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 void LcdClear() {

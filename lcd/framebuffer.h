@@ -18,6 +18,7 @@ enum : u8 {
 };
 using PixelMode = u8;
 
+// The picture; defined with the rest of the state in core/state_list.inc.
 extern u8 FrameBuffer[FrameBufferSize];
 // Masks 1 << row for the eight rows of a band.
 extern const u8 RowMask[8];

@@ -5,7 +5,6 @@
 
 namespace zeph {
 
-i32 ClipX0, ClipY0, ClipX1, ClipY1;
 
 namespace {
 i32 Abs(i32 v) {

@@ -14,7 +14,7 @@ enum : u8 {
     ClipLeft = 8,
 };
 
-// Result of the last ClipLine call.
+// Result of the last ClipLine call (defined with all state, core/state_list.inc).
 extern i32 ClipX0, ClipY0, ClipX1, ClipY1;
 
 // 255 * sin(i degrees) for i = 0..89.

@@ -9,9 +9,6 @@
 
 namespace zeph {
 
-u8 TxAddress;
-u8 TxLength;
-u8 TxBody[TxBodySize];
 
 namespace {
 

@@ -36,7 +36,8 @@ enum : u8 {
     RxSkipNext = 128,
 };
 
-// The packet to send, filled by SendCommand.
+// The packet to send, filled by SendCommand, and below it the frame being
+// received; all defined with the rest of the state in core/state_list.inc.
 extern u8 TxAddress;
 extern u8 TxLength;
 extern u8 TxBody[TxBodySize];

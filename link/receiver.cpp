@@ -6,13 +6,6 @@
 
 namespace zeph {
 
-u8 RxAddress;
-u8 RxLength;
-u8 RxRemaining;
-u8 RxChecksum;
-u8 RxMessageId;
-u8 RxPayload[RxPayloadSize];
-u8 RxIndex;
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "core/run_loop.h"
 #include "core/splash.h"
 #include "core/state.h"
+#include "core/state_table.h"
+#include "lcd/framebuffer.h"
+#include "menus/menu.h"
 #include "displays/main_display_page.h"
 #include "tests/test_host.h"
 
@@ -121,6 +124,55 @@ TEST(Settings, PowerOnSetsExactlyItsVariables) {
     };
     PowerOn();
     EXPECT_EQ(host.frames, SplashFrames + 1);
+}
+
+// The power-on column of the state list, held against PowerOn itself: every
+// listed variable is given a value no power-on leaves behind; after the first
+// frame those marked Kept still hold it and every other one (but the scratch
+// values of single routines) has been set.
+TEST(Settings, PowerOnDoesToEachVariableWhatTheListSays) {
+    constexpr u8 Mark = 77;
+    auto& host = FreshHost();
+    host.connected = true; // the sliders do not stand in for the sensors
+    auto marked = [&](const StateVariable& v) {
+        for (u32 i = 0; i < v.count; ++i) {
+            switch (v.kind) {
+            case StateKind::U8:
+                if (static_cast<const u8*>(v.address)[i] != Mark) return false;
+                break;
+            case StateKind::I32:
+                if (static_cast<const i32*>(v.address)[i] != Mark) return false;
+                break;
+            case StateKind::Page:
+                if (*static_cast<const PageRoutine*>(v.address) != DonePage) return false;
+                break;
+            }
+        }
+        return true;
+    };
+    for (const StateVariable& v : AllStateVariables) {
+        if (!v.listed && v.address != FrameBuffer) continue; // the host's own bookkeeping
+        for (u32 i = 0; i < v.count; ++i) {
+            switch (v.kind) {
+            case StateKind::U8: static_cast<u8*>(v.address)[i] = Mark; break;
+            case StateKind::I32: static_cast<i32*>(v.address)[i] = Mark; break;
+            case StateKind::Page: *static_cast<PageRoutine*>(v.address) = DonePage; break;
+            }
+        }
+    }
+    int checked = 0;
+    host.onEvents = [&](int pass) {
+        if (pass != SplashFrames + 1) return;
+        for (const StateVariable& v : AllStateVariables) {
+            if (!v.listed && v.address != FrameBuffer) continue;
+            if (v.powerOn == PowerOnRule::Scratch) continue;
+            EXPECT_EQ(marked(v), v.powerOn == PowerOnRule::Kept) << v.name;
+            ++checked;
+        }
+        PowerOff();
+    };
+    PowerOn();
+    EXPECT_GT(checked, 0);
 }
 
 TEST(RunLoop, SplashThenFramesUntilOff) {

@@ -343,12 +343,9 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         const u8 address = Byte(t[1]);
         const std::vector<u8> body = Bytes(t, 2);
         if (body.size() > 255) throw LineError{"a frame body holds at most 255 bytes"};
-        const u8 length = static_cast<u8>(body.size());
         c.op = Op::Rx;
-        c.bytes = {FrameStart, address, length};
-        c.bytes.insert(c.bytes.end(), body.begin(), body.end());
-        c.bytes.push_back(FrameChecksum(address, length, body.data()));
-        c.bytes.push_back(FrameEnd);
+        c.bytes.resize(body.size() + FrameOverhead);
+        c.bytes.resize(BuildFrame(address, body.data(), static_cast<u8>(body.size()), c.bytes.data()));
         return c;
     }
     if (word == "wait" && t.size() > 1 && t[1] == "until") return WaitUntil(c, t);

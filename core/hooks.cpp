@@ -1,5 +1,7 @@
 #include "core/hooks.h"
 
+#include "core/state.h"
+
 namespace zeph {
 
 void ApplyContrast() {}
@@ -7,5 +9,13 @@ void BacklightOn() {}
 void BacklightOff() {}
 void SplashDoneHook() {}
 void MenuExitHook() {}
+
+void SwitchBacklight() {
+    if (Backlight == 1) {
+        BacklightOn();
+    } else {
+        BacklightOff();
+    }
+}
 
 } // namespace zeph

@@ -10,4 +10,7 @@ void BacklightOff();
 void SplashDoneHook();
 void MenuExitHook();
 
+// BacklightOn or BacklightOff, as the Backlight setting says (1: on).
+void SwitchBacklight();
+
 } // namespace zeph

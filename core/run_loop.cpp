@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/heading.h"
 #include "core/hooks.h"
 #include "core/host.h"
 #include "core/splash.h"
@@ -27,14 +28,8 @@ void TakeSensorValues() {
         LogValue("Turn:", TurnRate);
         return;
     }
-    Heading = SimHeading;
-    if (TrueHeading == 1) {
-        // The simulated heading takes the variation off; a received one adds it.
-        Heading = SimHeading - Variation;
-        if (Heading > 360) Heading -= 360;
-        if (Heading < 0) Heading += 360;
-    }
-    if (Heading == 360) Heading = 0;
+    // The simulated heading takes the variation off; a received one adds it.
+    Heading = ShownHeading(SimHeading, -Variation);
     Pitch = SimPitch;
     Bank = SimBank;
     Slip = SimSlip;
@@ -47,12 +42,8 @@ void TakeSensorValues() {
 void RunLoop() {
     for (;;) {
         TakeSensorValues();
-        if (Backlight == 1) {
-            BacklightOn();
-        } else {
-            BacklightOff();
-        }
-        if (AttitudeValid == 1 && (AttitudeFlags & 2) != 0) RangeExceededTicks = 15;
+        SwitchBacklight();
+        if (AttitudeValid == 1 && (AttitudeFlags & AttitudeRangeExceeded) != 0) RangeExceededTicks = 15;
         Host->SetLamp(RangeExceededTicks != 0 ? Lamp::Red : Lamp::Maroon);
         VariationStep = Host->KeyFastChecked() ? 10 : 1;
 

@@ -9,22 +9,22 @@
 namespace zeph {
 
 // MainDisplay: the flight display the main display page shows.
-enum : u8 {
-    DisplayAttitude = 0,
-    DisplayCompass = 1,
-    DisplayTurnBank = 2,
-    LastMainDisplay = DisplayTurnBank,
-};
+inline constexpr u8 DisplayAttitude = 0;
+inline constexpr u8 DisplayCompass = 1;
+inline constexpr u8 DisplayTurnBank = 2;
+inline constexpr u8 LastMainDisplay = DisplayTurnBank;
 
 // CompassStyle: how the compass display draws the heading.
-enum : u8 {
-    CompassNumeric = 0,
-    CompassMixed = 1,
-    CompassCard1 = 2,
-    CompassCard2 = 3,
-    CompassRose = 4,
-    LastCompassStyle = CompassRose,
-};
+inline constexpr u8 CompassNumeric = 0;
+inline constexpr u8 CompassMixed = 1;
+inline constexpr u8 CompassCard1 = 2;
+inline constexpr u8 CompassCard2 = 3;
+inline constexpr u8 CompassRose = 4;
+inline constexpr u8 LastCompassStyle = CompassRose;
+
+// Bits of AttitudeFlags, the attitude sensor's status byte.
+inline constexpr u8 AttitudeRangeExceeded = 2;
+inline constexpr u8 AttitudeNegativeG = 16;
 
 #define ZEPH_DECLARED_Core(type, name) extern type name;
 #define ZEPH_DECLARED_Owner(type, name)

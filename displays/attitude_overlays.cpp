@@ -13,7 +13,6 @@
 
 namespace zeph {
 
-
 namespace {
 
 // Band 7 (rows 56..63): a disc six rows high, bit 0 the top row.
@@ -98,7 +97,7 @@ void DrawGForce() {
     const u32 v = static_cast<u32>(GForceRaw) + 13u;
     i32 t = static_cast<i32>(10u * (v >> 8) + (((v & 255u) * 10u) >> 8));
     if (t > 99) t = 99;
-    if ((AttitudeFlags & 16) != 0) t = -t;
+    if ((AttitudeFlags & AttitudeNegativeG) != 0) t = -t;
     GForceTenths = t;
     char text[32];
     std::snprintf(text, sizeof text, "%+.1fG", t * 0.1);

@@ -11,7 +11,6 @@
 
 namespace zeph {
 
-
 namespace {
 
 const char* MagneticOrTrue() {
@@ -63,7 +62,7 @@ void DrawRoseLayout() {
 void CompassDisplay() {
     if (FromModeActive != 0) {
         DrawFromLayout();
-    } else if (CompassStyle <= 3) {
+    } else if (CompassStyle < CompassRose) {
         DrawTapeLayout();
     } else {
         DrawRoseLayout();

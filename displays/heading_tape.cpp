@@ -11,8 +11,6 @@
 namespace zeph {
 namespace {
 
-enum : u8 { StyleNumeric = 0, StyleMixed = 1, StyleCard1 = 2, StyleCard2 = 3 };
-
 constexpr const char* CardinalNames[12] = {"N", "NNE", "ENE", "E", "ESE", "SSE",
                                            "S", "SSW", "WSW", "W", "WNW", "NNW"};
 constexpr const char* IntercardinalNames[4] = {"NE", "SE", "SW", "NW"};
@@ -32,10 +30,10 @@ void DrawLabel(i32 x, const char* text) {
 const char* TapeLabel(u8 style, i32 norm, char (&number)[32]) {
     const i32 slot = WrapDegrees(norm) / 30;
     const bool cardinal = slot % 3 == 0;
-    if (style == StyleCard1 || (cardinal && (style == StyleMixed || style == StyleCard2))) {
+    if (style == CompassCard1 || (cardinal && (style == CompassMixed || style == CompassCard2))) {
         return CardinalNames[slot];
     }
-    if (style == StyleCard2) return nullptr;
+    if (style == CompassCard2) return nullptr;
     std::snprintf(number, sizeof number, "%d", static_cast<int>(norm));
     return number;
 }
@@ -50,7 +48,7 @@ void DrawHeadingTape() {
                 const char* label = TapeLabel(CompassStyle, NormTapeDegrees(deg), number);
                 if (label != nullptr) DrawLabel(x, label);
             }
-        } else if (deg % 45 == 0 && CompassStyle == StyleCard2) {
+        } else if (deg % 45 == 0 && CompassStyle == CompassCard2) {
             DrawLabel(x, IntercardinalNames[NormTapeDegrees(deg) / 90]);
         }
     }

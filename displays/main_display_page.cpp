@@ -18,9 +18,6 @@
 namespace zeph {
 namespace {
 
-// Command kind that clears the attitude sensor's range-exceeded indication.
-constexpr u8 ClearRangeCommand = 16;
-
 void DrawNoData(const char* source) {
     DrawTextCentered(57, 5, "NO DATA", 1, PixelSet, 0);
     DrawTextCentered(57, 25, source, 1, PixelSet, 0);
@@ -29,21 +26,21 @@ void DrawNoData(const char* source) {
 
 void DrawMainDisplay() {
     switch (MainDisplay) {
-    case 0:
+    case DisplayAttitude:
         if (AttitudeValid == 1) {
             AttitudeDisplay();
         } else {
             DrawNoData("FROM ATTITUDE");
         }
         break;
-    case 1:
+    case DisplayCompass:
         if (CompassValid == 1) {
             CompassDisplay();
         } else {
             DrawNoData("FROM COMPASS");
         }
         break;
-    case 2:
+    case DisplayTurnBank:
         if (AttitudeValid == 1) {
             TurnBankDisplay();
         } else {
@@ -54,20 +51,12 @@ void DrawMainDisplay() {
     }
 }
 
-// Sends the clear command once per timer tick until the attitude sensor
-// acknowledges it or ten ticks have passed. No frame is drawn meanwhile.
+// Asks the attitude sensor to reset its range-exceeded indication; the
+// banner goes when it acknowledges. No frame is drawn meanwhile.
 void ClearRangeExceeded() {
-    AckReceived = 0;
-    CommandTicks = 0;
-    LastSendTick = 100;
-    while (AckReceived == 0 && CommandTicks < 10 && CloseRequested == 0) {
-        if (CommandTicks != LastSendTick) {
-            SendCommand(ClearRangeCommand, 0, 0);
-            LastSendTick = CommandTicks;
-        }
-        PumpMessages();
+    if (CommandExchange(CmdRangeReset, 0, 0, AckReceived, RangeResetSends, RangeResetTicks) == 1) {
+        RangeExceededTicks = 0;
     }
-    if (AckReceived == 1) RangeExceededTicks = 0;
 }
 
 void OpenMenu() {
@@ -77,14 +66,14 @@ void OpenMenu() {
         CurrentPage = MainMenuPage;
     } else {
         // The row that reads STOP CAL while a calibration runs.
-        Cursor = 6;
+        Cursor = CompassSetupCalibrationRow;
         CurrentPage = CompassSetupPage;
     }
 }
 
 void PressF1OnDisplay() {
-    if (MainDisplay == 1) {
-        if (CompassStyle == 4) return;
+    if (MainDisplay == DisplayCompass) {
+        if (CompassStyle == CompassRose) return;
         if (HeadingBugOn == 0) {
             HeadingBug = Heading;
             HeadingBugOn = 1;
@@ -98,8 +87,8 @@ void PressF1OnDisplay() {
 }
 
 void PressF2OnDisplay() {
-    if (MainDisplay == 1) {
-        if (CompassStyle == 4) return;
+    if (MainDisplay == DisplayCompass) {
+        if (CompassStyle == CompassRose) return;
         FromModeActive = 1;
         FromModeSeconds = 5;
         return;
@@ -110,8 +99,12 @@ void PressF2OnDisplay() {
 void HandleEvent() {
     switch (PendingEvent) {
     case EvPush: OpenMenu(); break;
-    case EvKnobRight: MainDisplay = MainDisplay >= 2 ? 0 : static_cast<u8>(MainDisplay + 1); break;
-    case EvKnobLeft: MainDisplay = MainDisplay == 0 ? 2 : static_cast<u8>(MainDisplay - 1); break;
+    case EvKnobRight:
+        MainDisplay = MainDisplay >= LastMainDisplay ? DisplayAttitude : static_cast<u8>(MainDisplay + 1);
+        break;
+    case EvKnobLeft:
+        MainDisplay = MainDisplay == DisplayAttitude ? LastMainDisplay : static_cast<u8>(MainDisplay - 1);
+        break;
     case EvF1: PressF1OnDisplay(); break;
     case EvF2: PressF2OnDisplay(); break;
     default: break;
@@ -122,7 +115,7 @@ void HandleEvent() {
 } // namespace
 
 void DrawCalibrationBox() {
-    const u8 top = MainDisplay == 1 ? 0 : 18;
+    const u8 top = MainDisplay == DisplayCompass ? 0 : 18;
     // The fill's right edge is exclusive: columns 12..101.
     LcdFillBox(12, top, 102, static_cast<u8>(top + 20), PixelClear);
     LcdFrame(12, top, 102, static_cast<u8>(top + 20), PixelSet);

@@ -5,7 +5,6 @@
 
 namespace zeph {
 
-
 namespace {
 i32 Abs(i32 v) {
     return v < 0 ? -v : v;

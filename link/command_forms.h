@@ -17,6 +17,7 @@ enum class CommandArgs : u8 {
 };
 
 struct CommandForm {
+    CommandKind kind; // its place in the table
     u8 address;
     u8 group;      // CompassCommand or AttitudeCommand
     u8 fixedCount; // fixed bytes after the group byte

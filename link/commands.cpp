@@ -5,28 +5,38 @@
 #include "link/framing.h"
 
 namespace zeph {
-const CommandForm CommandForms[CommandKinds] = {
-    {CompassAddress, CompassCommand, 1, {1, 0}, CommandArgs::None},    // 0 clear deviation calibration
-    {CompassAddress, CompassCommand, 1, {2, 0}, CommandArgs::None},    // 1 start deviation calibration
-    {CompassAddress, CompassCommand, 1, {3, 0}, CommandArgs::None},    // 2 end it (DONE key)
-    {CompassAddress, CompassCommand, 1, {4, 0}, CommandArgs::None},    // 3 end it (push button)
-    {CompassAddress, CompassCommand, 1, {5, 0}, CommandArgs::None},    // 4
-    {CompassAddress, CompassCommand, 0, {0, 0}, CommandArgs::AB},      // 5
-    {CompassAddress, CompassCommand, 1, {10, 0}, CommandArgs::A},      // 6 tilt compensation
-    {CompassAddress, CompassCommand, 2, {21, 0}, CommandArgs::None},   // 7 align north
-    {CompassAddress, CompassCommand, 2, {21, 1}, CommandArgs::None},   // 8 align south
-    {CompassAddress, CompassCommand, 2, {21, 2}, CommandArgs::None},   // 9 align east
-    {CompassAddress, CompassCommand, 2, {21, 3}, CommandArgs::None},   // 10 align west
-    {CompassAddress, CompassCommand, 2, {21, 4}, CommandArgs::None},   // 11 clear alignment
-    {AttitudeAddress, AttitudeCommand, 1, {9, 0}, CommandArgs::AB},    // 12 bump factor
-    {AttitudeAddress, AttitudeCommand, 1, {16, 0}, CommandArgs::AB},   // 13 slew factor
-    {AttitudeAddress, AttitudeCommand, 1, {12, 0}, CommandArgs::None}, // 14
-    {AttitudeAddress, AttitudeCommand, 1, {17, 0}, CommandArgs::A},    // 15
-    {AttitudeAddress, AttitudeCommand, 1, {12, 0}, CommandArgs::None}, // 16 range reset
-    {AttitudeAddress, AttitudeCommand, 1, {6, 0}, CommandArgs::AA},    // 17 turn and bank source
-    {CompassAddress, CompassCommand, 1, {50, 0}, CommandArgs::None},   // 18 start in-flight calibration
-    {CompassAddress, CompassCommand, 1, {51, 0}, CommandArgs::None},   // 19 stop in-flight calibration
+constexpr CommandForm CommandForms[CommandKinds] = {
+    {CmdClearDevCal, CompassAddress, CompassCommand, 1, {1, 0}, CommandArgs::None},
+    {CmdStartDevCal, CompassAddress, CompassCommand, 1, {2, 0}, CommandArgs::None},
+    {CmdEndDevCalByDoneKey, CompassAddress, CompassCommand, 1, {3, 0}, CommandArgs::None},
+    {CmdEndDevCalByPush, CompassAddress, CompassCommand, 1, {4, 0}, CommandArgs::None},
+    {CmdCompassKind4, CompassAddress, CompassCommand, 1, {5, 0}, CommandArgs::None},
+    {CmdCompassKind5, CompassAddress, CompassCommand, 0, {0, 0}, CommandArgs::AB},
+    {CmdTiltComp, CompassAddress, CompassCommand, 1, {10, 0}, CommandArgs::A},
+    {CmdAlignNorth, CompassAddress, CompassCommand, 2, {21, 0}, CommandArgs::None},
+    {CmdAlignSouth, CompassAddress, CompassCommand, 2, {21, 1}, CommandArgs::None},
+    {CmdAlignEast, CompassAddress, CompassCommand, 2, {21, 2}, CommandArgs::None},
+    {CmdAlignWest, CompassAddress, CompassCommand, 2, {21, 3}, CommandArgs::None},
+    {CmdClearAlignment, CompassAddress, CompassCommand, 2, {21, 4}, CommandArgs::None},
+    {CmdBumpFactor, AttitudeAddress, AttitudeCommand, 1, {9, 0}, CommandArgs::AB},
+    {CmdSlewFactor, AttitudeAddress, AttitudeCommand, 1, {16, 0}, CommandArgs::AB},
+    {CmdAttitudeKind14, AttitudeAddress, AttitudeCommand, 1, {12, 0}, CommandArgs::None},
+    {CmdAttitudeKind15, AttitudeAddress, AttitudeCommand, 1, {17, 0}, CommandArgs::A},
+    {CmdRangeReset, AttitudeAddress, AttitudeCommand, 1, {12, 0}, CommandArgs::None},
+    {CmdTurnBankSource, AttitudeAddress, AttitudeCommand, 1, {6, 0}, CommandArgs::AA},
+    {CmdStartInFlightCal, CompassAddress, CompassCommand, 1, {50, 0}, CommandArgs::None},
+    {CmdStopInFlightCal, CompassAddress, CompassCommand, 1, {51, 0}, CommandArgs::None},
 };
+
+namespace {
+constexpr bool InKindOrder() {
+    for (u8 i = 0; i < CommandKinds; ++i) {
+        if (CommandForms[i].kind != i) return false;
+    }
+    return true;
+}
+static_assert(InKindOrder(), "each kind's form stands at its number");
+} // namespace
 
 void SendCommand(u8 kind, u8 a, u8 b) {
     if (kind >= CommandKinds) return;

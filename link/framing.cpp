@@ -9,7 +9,6 @@
 
 namespace zeph {
 
-
 namespace {
 
 // The receiver advances only while the host processes its events, so a
@@ -52,18 +51,27 @@ u8 FrameChecksum(u8 address, u8 length, const u8* body) {
     return sum;
 }
 
+u32 BuildFrame(u8 address, const u8* body, u8 length, u8* out) {
+    u32 n = 0;
+    out[n++] = FrameStart;
+    out[n++] = address;
+    out[n++] = length;
+    for (u32 i = 0; i < length; ++i)
+        out[n++] = body[i];
+    out[n++] = FrameChecksum(address, length, body);
+    out[n++] = FrameEnd;
+    return n;
+}
+
 void SendPacket() {
     if (!WaitForIdleReceiver()) return;
     const u8 length = TxLength <= TxBodySize ? TxLength : static_cast<u8>(TxBodySize);
+    u8 frame[TxBodySize + FrameOverhead];
+    const u32 count = BuildFrame(TxAddress, TxBody, length, frame);
     SendByte(DisplayAddress);
     ShortDelay();
-    SendByte(FrameStart);
-    SendByte(TxAddress);
-    SendByte(length);
-    for (u32 i = 0; i < length; ++i)
-        SendByte(TxBody[i]);
-    SendByte(FrameChecksum(TxAddress, length, TxBody));
-    SendByte(FrameEnd);
+    for (u32 i = 0; i < count; ++i)
+        SendByte(frame[i]);
     ShortDelay();
 }
 

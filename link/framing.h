@@ -1,5 +1,6 @@
 // Frames on the sensor line: 0x82, address, length, body, checksum, 0x83.
 // Every transmission of this unit is preceded by its claim byte 229.
+// Sending is in framing.cpp, receiving in receiver.cpp.
 #pragma once
 
 #include "core/types.h"
@@ -62,6 +63,13 @@ void SendPacket();
 // The checksum of a frame: the seed XOR the address, the length and every
 // body byte.
 u8 FrameChecksum(u8 address, u8 length, const u8* body);
+
+// Bytes of a frame around its body: start, address, length, checksum, end.
+inline constexpr u32 FrameOverhead = 5;
+// The whole frame of `length` body bytes, written to `out` (room for
+// length + FrameOverhead bytes); returns how many bytes it wrote. The one
+// frame builder: SendPacket and the hosts that play a sensor use it.
+u32 BuildFrame(u8 address, const u8* body, u8 length, u8* out);
 
 // One received byte through the frame receiver.
 void ReceiveByte(u8 c);

@@ -6,20 +6,24 @@
 
 namespace zeph {
 
-u8 CommandHandshake(u8 kind, u8 a, u8 b, u8& flag) {
+u8 CommandExchange(u8 kind, u8 a, u8 b, u8& flag, u8 sends, u8 ticks) {
     flag = 0;
     CommandTicks = 0;
     LastSendTick = 100;
-    while (flag == 0 && CommandTicks < HandshakeTicks) {
+    while (flag == 0 && CommandTicks < ticks) {
         // A closing window ends the exchange at once, unanswered.
         if (CloseRequested != 0) return flag;
-        if (CommandTicks != LastSendTick && CommandTicks < HandshakeSends) {
+        if (CommandTicks != LastSendTick && CommandTicks < sends) {
             SendCommand(kind, a, b);
             LastSendTick = CommandTicks;
         }
         PumpMessages();
     }
     return flag;
+}
+
+u8 CommandHandshake(u8 kind, u8 a, u8 b, u8& flag) {
+    return CommandExchange(kind, a, b, flag, HandshakeSends, HandshakeTicks);
 }
 
 } // namespace zeph

@@ -7,6 +7,7 @@
 //   raw data: shorter than 13 bytes is ignored;
 //   7-byte attitude message: bank and pitch only; Slip and AttitudeFlags
 //     keep their values.
+#include "core/heading.h"
 #include "core/state.h"
 #include "link/commands.h"
 #include "link/framing.h"
@@ -23,15 +24,9 @@ i32 Field16(u32 at) {
     return RxPayload[at] | (RxPayload[at + 1] << 8);
 }
 
+// A received heading adds the variation; the simulated one takes it off.
 void SetReceivedHeading(i32 h) {
-    Heading = h;
-    if (TrueHeading == 1) {
-        // A received heading adds the variation; the simulated one takes it off.
-        Heading = h + Variation;
-        if (Heading > 360) Heading -= 360;
-        if (Heading < 0) Heading += 360;
-    }
-    if (Heading == 360) Heading = 0;
+    Heading = ShownHeading(h, Variation);
 }
 
 void CompassHeading() {

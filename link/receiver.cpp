@@ -6,7 +6,6 @@
 
 namespace zeph {
 
-
 namespace {
 
 void TakeBodyByte(u8 c) {

@@ -2,6 +2,7 @@
 // it, the turn page that ends it, and the question that clears it.
 #include "core/state.h"
 #include "lcd/text.h"
+#include "link/commands.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 
@@ -26,7 +27,8 @@ void DevCalConfirmPage() {
     if (event == EvF1) {
         // The sensor answers a start with raw data; only then is there
         // anything to turn for.
-        if (CommandAndReport(1, 0, 0, CalDataReceived, CompassSetupPage) == 1) CurrentPage = DevCalTurnPage;
+        if (CommandAndReport(CmdStartDevCal, 0, 0, CalDataReceived, CompassSetupPage) == 1)
+            CurrentPage = DevCalTurnPage;
     } else if (event == EvF2) {
         CurrentPage = CompassSetupPage;
     }
@@ -48,7 +50,8 @@ void DevCalTurnPage() {
         CurrentPage = SensorDataPage;
     } else if (event == EvF2 || event == EvPush) {
         // The sensor ends the calibration with a heading message.
-        CommandAndReport(event == EvF2 ? 2 : 3, 0, 0, CompassMsgReceived, CompassSetupPage);
+        const u8 kind = event == EvF2 ? CmdEndDevCalByDoneKey : CmdEndDevCalByPush;
+        CommandAndReport(kind, 0, 0, CompassMsgReceived, CompassSetupPage);
     }
     PendingEvent = EvNone;
 }
@@ -59,7 +62,7 @@ void ClearDevCalPage() {
     const u8 event = PendingEvent;
     if (event == EvNone) return;
     if (event == EvF1) {
-        CommandAndReport(0, 0, 0, AckReceived, CompassSetupPage);
+        CommandAndReport(CmdClearDevCal, 0, 0, AckReceived, CompassSetupPage);
     } else if (event == EvF2 || event == EvPush) {
         // Unlike the calibration's question, the push cancels here.
         CurrentPage = CompassSetupPage;

@@ -12,20 +12,6 @@
 namespace zeph {
 namespace {
 
-enum : u8 {
-    CompassItem = 1,
-    TypeItem = 2,
-    StyleItem = 3,
-    HeadingRefItem = 4,
-    VariationItem = 5,
-    TiltCompItem = 6,    // ground compass
-    CalibrationItem = 6, // in-flight compass
-    DevCalItem = 7,
-    ClearDevCalItem = 8,
-    AlignmentItem = 9,
-};
-
-constexpr u8 LastStyle = 4;
 constexpr i32 VariationLimit = 99;
 constexpr u8 LastTiltComp = 3;
 
@@ -33,7 +19,7 @@ bool GroundCompass() {
     return CompassInFlight != 1;
 }
 u8 LastItem() {
-    return GroundCompass() ? AlignmentItem : CalibrationItem;
+    return GroundCompass() ? CompassSetupAlignmentRow : CompassSetupCalibrationRow;
 }
 
 // East positive: -5 reads 5°W, 0 reads 0°E.
@@ -49,20 +35,20 @@ void DrawCompassSetup() {
     DrawTitle(" COMPASS SETUP ");
     DrawDoneRow();
     UnnamedValue spare;
-    DrawListSetting(CompassItem, "COMPASS: ", NameOf(OnOffNames, CompassShown, spare));
-    DrawListSetting(TypeItem, "TYPE: ", NameOf(CompassTypeNames, CompassInFlight, spare));
-    DrawListSetting(StyleItem, "DISP: ", NameOf(CompassStyleNames, CompassStyle, spare));
-    DrawListSetting(HeadingRefItem, "HEADING: ", NameOf(HeadingRefNames, TrueHeading, spare));
+    DrawListSetting(CompassSetupShownRow, "COMPASS: ", NameOf(OnOffNames, CompassShown, spare));
+    DrawListSetting(CompassSetupTypeRow, "TYPE: ", NameOf(CompassTypeNames, CompassInFlight, spare));
+    DrawListSetting(CompassSetupStyleRow, "DISP: ", NameOf(CompassStyleNames, CompassStyle, spare));
+    DrawListSetting(CompassSetupHeadingRefRow, "HEADING: ", NameOf(HeadingRefNames, TrueHeading, spare));
     char variation[32];
     FormatVariation(variation);
-    DrawListSetting(VariationItem, "VARIATION:", variation);
+    DrawListSetting(CompassSetupVariationRow, "VARIATION:", variation);
     if (GroundCompass()) {
-        DrawListSetting(TiltCompItem, "TILT COMP:", NameOf(TiltCompNames, TiltComp, spare));
-        DrawListItem(DevCalItem, "DEV CALIBRATE");
-        DrawListItem(ClearDevCalItem, "CLEAR DEV CAL");
-        DrawListItem(AlignmentItem, "SET ALIGNMENT");
+        DrawListSetting(CompassSetupTiltCompRow, "TILT COMP:", NameOf(TiltCompNames, TiltComp, spare));
+        DrawListItem(CompassSetupDevCalRow, "DEV CALIBRATE");
+        DrawListItem(CompassSetupClearDevCalRow, "CLEAR DEV CAL");
+        DrawListItem(CompassSetupAlignmentRow, "SET ALIGNMENT");
     } else {
-        DrawListItem(CalibrationItem, CompassCalibrating == 1 ? "STOP CAL" : "START CAL");
+        DrawListItem(CompassSetupCalibrationRow, CompassCalibrating == 1 ? "STOP CAL" : "START CAL");
     }
 }
 
@@ -84,27 +70,29 @@ void StepTiltComp(bool up) {
     } else {
         TiltComp = TiltComp > 1 ? static_cast<u8>(TiltComp - 1) : LastTiltComp;
     }
-    SendCommand(6, TiltComp, 0);
+    SendCommand(CmdTiltComp, TiltComp, 0);
 }
 
 void ChangeValue(u8 event) {
     if (!IsTurnOrArrow(event)) return;
     const bool up = IsValueUp(event);
     switch (Cursor) {
-    case CompassItem: CompassShown = Toggled(CompassShown); break;
+    case CompassSetupShownRow: CompassShown = Toggled(CompassShown); break;
     // The item set changes at once; the cursor, on item 2, is in both.
-    case TypeItem: CompassInFlight = Toggled(CompassInFlight); break;
-    case StyleItem:
+    case CompassSetupTypeRow: CompassInFlight = Toggled(CompassInFlight); break;
+    case CompassSetupStyleRow:
         if (up) {
-            CompassStyle = CompassStyle >= LastStyle ? 0 : static_cast<u8>(CompassStyle + 1);
-        } else {
             CompassStyle =
-                CompassStyle == 0 || CompassStyle > LastStyle ? LastStyle : static_cast<u8>(CompassStyle - 1);
+                CompassStyle >= LastCompassStyle ? CompassNumeric : static_cast<u8>(CompassStyle + 1);
+        } else {
+            CompassStyle = CompassStyle == CompassNumeric || CompassStyle > LastCompassStyle
+                               ? LastCompassStyle
+                               : static_cast<u8>(CompassStyle - 1);
         }
         break;
-    case HeadingRefItem: TrueHeading = Toggled(TrueHeading); break;
-    case VariationItem: StepVariation(up); break;
-    case TiltCompItem:
+    case CompassSetupHeadingRefRow: TrueHeading = Toggled(TrueHeading); break;
+    case CompassSetupVariationRow: StepVariation(up); break;
+    case CompassSetupTiltCompRow:
         if (GroundCompass()) StepTiltComp(up);
         break;
     default: break;
@@ -115,34 +103,28 @@ void ChangeValue(u8 event) {
 // main display, which then shows the calibration box.
 void StartOrStopCalibration() {
     const bool starting = CompassCalibrating != 1;
-    if (CommandAndReport(starting ? 18 : 19, 0, 0, AckReceived, CompassSetupPage) == 1) {
+    const u8 kind = starting ? CmdStartInFlightCal : CmdStopInFlightCal;
+    if (CommandAndReport(kind, 0, 0, AckReceived, CompassSetupPage) == 1) {
         if (starting) CurrentPage = MainDisplayPage;
         CompassCalibrating = starting ? 1 : 0;
     }
     EditMode = 0;
 }
 
-void OpenPage(PageRoutine page) {
-    EditMode = 0;
-    CurrentPage = page;
-}
-
 void Push() {
     const u8 item = Cursor;
-    if (item == 0) {
-        Cursor = 3;
-        OpenPage(MainMenuPage);
-    } else if (item <= VariationItem || (item == TiltCompItem && GroundCompass())) {
+    if (item == CompassSetupDoneRow) {
+        OpenPage(MainMenuPage, MainMenuCompassRow);
+    } else if (item <= CompassSetupVariationRow || (item == CompassSetupTiltCompRow && GroundCompass())) {
         EditMode = 1;
-    } else if (item == CalibrationItem) {
+    } else if (item == CompassSetupCalibrationRow) {
         StartOrStopCalibration();
-    } else if (GroundCompass() && item == DevCalItem) {
-        OpenPage(DevCalConfirmPage);
-    } else if (GroundCompass() && item == ClearDevCalItem) {
-        OpenPage(ClearDevCalPage);
-    } else if (GroundCompass() && item == AlignmentItem) {
-        Cursor = 0;
-        OpenPage(AlignmentPage);
+    } else if (GroundCompass() && item == CompassSetupDevCalRow) {
+        OpenPage(DevCalConfirmPage, Cursor); // the row to come back to
+    } else if (GroundCompass() && item == CompassSetupClearDevCalRow) {
+        OpenPage(ClearDevCalPage, Cursor);
+    } else if (GroundCompass() && item == CompassSetupAlignmentRow) {
+        OpenPage(AlignmentPage, 0);
     }
 }
 

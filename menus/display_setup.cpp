@@ -9,48 +9,39 @@
 namespace zeph {
 namespace {
 
-constexpr u8 BacklightItem = 2;
 constexpr u8 MaxContrast = 57;
 
 void ToggleBacklight() {
     Backlight = Toggled(Backlight);
-    if (Backlight == 1) {
-        BacklightOn();
-    } else {
-        BacklightOff();
-    }
+    SwitchBacklight();
 }
 
 } // namespace
 
 void DisplaySetupPage() {
     DrawTitle(" DISP SETUP ");
-    DrawTextCentered(57, 8, "*** DONE ***", 0, PixelSet, Cursor == 0 ? 1 : 0);
-    DrawText(0, 16, "ADJ CONTRAST", 0, PixelSet, Cursor == 1 ? 1 : 0);
+    DrawDoneRow();
+    DrawText(0, 16, "ADJ CONTRAST", 0, PixelSet, Cursor == DisplaySetupContrastRow ? 1 : 0);
     UnnamedValue spare;
-    DrawSettingRow(BacklightItem, "BACKLIGHT: ", NameOf(OnOffNames, Backlight, spare));
+    DrawSettingRow(DisplaySetupBacklightRow, "BACKLIGHT: ", NameOf(OnOffNames, Backlight, spare));
 
     const u8 event = PendingEvent;
     if (event == EvNone) return;
     if (EditMode == 1) {
         if (event == EvPush) EditMode = 0;
-        if (IsTurnOrArrow(event) && Cursor == BacklightItem) ToggleBacklight();
+        if (IsTurnOrArrow(event) && Cursor == DisplaySetupBacklightRow) ToggleBacklight();
     } else if (event == EvPush) {
         switch (Cursor) {
-        case 0:
-            Cursor = 1;
-            EditMode = 0;
-            CurrentPage = MainMenuPage;
-            break;
-        case 1:
+        case DisplaySetupDoneRow: OpenPage(MainMenuPage, MainMenuDisplayRow); break;
+        case DisplaySetupContrastRow:
             Cursor = 0;
             CurrentPage = ContrastPage;
             break;
-        case BacklightItem: EditMode = 1; break;
+        case DisplaySetupBacklightRow: EditMode = 1; break;
         default: break;
         }
     } else {
-        MoveCursor(event, BacklightItem);
+        MoveCursor(event, DisplaySetupBacklightRow);
     }
     PendingEvent = EvNone;
 }
@@ -74,7 +65,7 @@ void ContrastPage() {
         Contrast = StepDown(Contrast, MaxContrast);
         ApplyContrast();
     } else if (event == EvPush) {
-        Cursor = 1;
+        Cursor = DisplaySetupContrastRow;
         CurrentPage = DisplaySetupPage;
         MenuExitHook();
     }

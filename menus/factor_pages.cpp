@@ -18,11 +18,25 @@ struct FactorPage {
     u8& index;
     const i32 (&values)[FactorCount];
     u8 kind;
-    u8 returnCursor;
+    u8 returnCursor; // its row of horizon setup
 };
 
-const FactorPage BumpFactor{" BUMP FACTOR ", "BUMP FACTOR", BumpFactorIndex, BumpFactorValues, 12, 4};
-const FactorPage SlewFactor{" SLEW FACTOR ", "SLEW FACTOR", SlewFactorIndex, SlewFactorValues, 13, 5};
+const FactorPage BumpFactor{
+    .title = " BUMP FACTOR ",
+    .helpLine = "BUMP FACTOR",
+    .index = BumpFactorIndex,
+    .values = BumpFactorValues,
+    .kind = CmdBumpFactor,
+    .returnCursor = HorizonSetupBumpFactorRow,
+};
+const FactorPage SlewFactor{
+    .title = " SLEW FACTOR ",
+    .helpLine = "SLEW FACTOR",
+    .index = SlewFactorIndex,
+    .values = SlewFactorValues,
+    .kind = CmdSlewFactor,
+    .returnCursor = HorizonSetupSlewFactorRow,
+};
 
 void RunFactorPage(const FactorPage& page) {
     DrawTitle(page.title);
@@ -67,8 +81,8 @@ void TurnBankSourcePage() {
     if (IsListNext(event)) Cursor = 1;
     if (IsListPrevious(event)) Cursor = 0;
     if (event == EvPush) {
-        CommandAndReport(17, Cursor == 0 ? 0 : 4, 0, AckReceived, HorizonSetupPage);
-        Cursor = 6;
+        CommandAndReport(CmdTurnBankSource, Cursor == 0 ? 0 : 4, 0, AckReceived, HorizonSetupPage);
+        Cursor = HorizonSetupTurnBankSourceRow;
     }
     PendingEvent = EvNone;
 }

@@ -17,13 +17,8 @@ struct HorizonItem {
     NameTable names;
 };
 
-constexpr u8 HorizonItems = 12;
-constexpr u8 SlipZeroItem = 2;
-constexpr u8 BumpFactorItem = 4;
-constexpr u8 SlewFactorItem = 5;
-constexpr u8 TurnBankSourceItem = 6;
-
-const HorizonItem Horizon[HorizonItems] = {
+// In the order of the rows (menus/pages.h).
+const HorizonItem Horizon[HorizonSetupRows] = {
     {"*** DONE ***", nullptr, {}},
     {"SLIP: ", &SlipShown, Names(OnOffNames)},
     {"SLIP ZERO", nullptr, {}},
@@ -38,16 +33,10 @@ const HorizonItem Horizon[HorizonItems] = {
     {"G-FORCE: ", &GForceShown, Names(OnOffNames)},
 };
 
-void OpenPage(PageRoutine page, u8 cursor) {
-    Cursor = cursor;
-    EditMode = 0;
-    CurrentPage = page;
-}
-
 void PushOnAction(u8 item) {
     switch (item) {
-    case 0: OpenPage(MainMenuPage, 2); break;
-    case SlipZeroItem:
+    case HorizonSetupDoneRow: OpenPage(MainMenuPage, MainMenuHorizonRow); break;
+    case HorizonSetupSlipZeroRow:
         // Only real attitude data give a slip to take as the centre.
         if (AttitudeValid == 1) {
             SlipZero = Slip;
@@ -55,10 +44,10 @@ void PushOnAction(u8 item) {
             CurrentPage = DonePage;
         }
         break;
-    case BumpFactorItem: OpenPage(BumpFactorPage, 0); break;
-    case SlewFactorItem: OpenPage(SlewFactorPage, 0); break;
+    case HorizonSetupBumpFactorRow: OpenPage(BumpFactorPage, 0); break;
+    case HorizonSetupSlewFactorRow: OpenPage(SlewFactorPage, 0); break;
     // The source page opens on GYRO when the sensor sends a turn rate.
-    case TurnBankSourceItem: OpenPage(TurnBankSourcePage, AttitudeFormat >= 2 ? 1 : 0); break;
+    case HorizonSetupTurnBankSourceRow: OpenPage(TurnBankSourcePage, AttitudeFormat >= 2 ? 1 : 0); break;
     default: break;
     }
 }
@@ -68,7 +57,7 @@ void PushOnAction(u8 item) {
 void HorizonSetupPage() {
     DrawTitle(" HORIZON SETUP ");
     DrawDoneRow();
-    for (u8 item = 1; item < HorizonItems; ++item) {
+    for (u8 item = 1; item < HorizonSetupRows; ++item) {
         const HorizonItem& row = Horizon[item];
         if (row.setting == nullptr) {
             DrawListItem(item, row.text);
@@ -80,7 +69,7 @@ void HorizonSetupPage() {
 
     const u8 event = PendingEvent;
     if (event == EvNone) return;
-    u8* const setting = Cursor < HorizonItems ? Horizon[Cursor].setting : nullptr;
+    u8* const setting = Cursor < HorizonSetupRows ? Horizon[Cursor].setting : nullptr;
     if (event == EvPush) {
         if (setting != nullptr) {
             EditMode = Toggled(EditMode);
@@ -91,7 +80,7 @@ void HorizonSetupPage() {
         // Every setting of this list has two states: each turn flips it.
         if (setting != nullptr && IsTurnOrArrow(event)) *setting = Toggled(*setting);
     } else {
-        MoveCursor(event, HorizonItems - 1);
+        MoveCursor(event, HorizonSetupRows - 1);
     }
     PendingEvent = EvNone;
 }

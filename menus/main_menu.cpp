@@ -16,8 +16,8 @@ struct MainMenuEntry {
     PageRoutine page;
 };
 
-constexpr u8 MainMenuEntries = 4;
-const MainMenuEntry MainMenu[MainMenuEntries] = {
+// In the order of the rows (menus/menu.h).
+const MainMenuEntry MainMenu[MainMenuRows] = {
     {"EXIT", "MENU", 1, MainDisplayPage},
     {"DISPLAY", "SETUP", 7, DisplaySetupPage},
     {"HORIZON", "SETUP", 0, HorizonSetupPage},
@@ -28,9 +28,9 @@ const MainMenuEntry MainMenu[MainMenuEntries] = {
 
 void MainMenuPage() {
     DrawTitle(" MAIN MENU ");
-    DrawScrollBar(Cursor, MainMenuEntries);
+    DrawScrollBar(Cursor, MainMenuRows);
     // A cursor past the entries shows none and opens none; a turn brings it back.
-    const bool onEntry = Cursor < MainMenuEntries;
+    const bool onEntry = Cursor < MainMenuRows;
     if (onEntry) {
         const MainMenuEntry& entry = MainMenu[Cursor];
         DrawTextCentered(73, 18, entry.firstWord, 1, PixelSet, 0);
@@ -42,12 +42,10 @@ void MainMenuPage() {
     if (event == EvNone) return;
     if (event == EvPush && onEntry) {
         const u8 chosen = Cursor;
-        if (chosen == 0) MenuExitHook();
-        CurrentPage = MainMenu[chosen].page;
-        Cursor = 0;
-        EditMode = 0;
+        if (chosen == MainMenuExitRow) MenuExitHook();
+        OpenPage(MainMenu[chosen].page, 0);
     }
-    MoveCursor(event, MainMenuEntries - 1);
+    MoveCursor(event, MainMenuRows - 1);
     PendingEvent = EvNone;
 }
 

@@ -1,5 +1,6 @@
-// What every menu page shares: title, item and setting rows, scroll bar,
-// the main menu and the two message pages.
+// What every menu page shares: title, item and setting rows, scroll bar
+// (menu_drawing.cpp), the main menu (main_menu.cpp), the two message pages
+// (message_pages.cpp) and the command step (command_report.cpp).
 #pragma once
 
 #include "core/types.h"
@@ -7,16 +8,31 @@
 
 namespace zeph {
 
-extern const char OnOffNames[2][4];
-
+// A title centred in the top band between two rules.
 void DrawTitle(const char* text);
+// Text at (x, y), inverse when highlighted; nothing at y 0..7 (the title).
 void DrawItem(u8 x, u8 y, const char* text, bool inverse);
+// Label and value on screen row `row` (0 under the title), highlighted when
+// it holds Cursor; in edit mode only the value is.
 void DrawSettingRow(u8 row, const char* label, const char* value);
+// The bar at the right edge with the thumb of entry `cursor` of `count`.
 void DrawScrollBar(u8 cursor, u8 count);
 
+// Rows of the main menu, one entry shown at a time.
+enum : u8 {
+    MainMenuExitRow = 0,
+    MainMenuDisplayRow = 1,
+    MainMenuHorizonRow = 2,
+    MainMenuCompassRow = 3,
+    MainMenuRows = 4,
+};
 void MainMenuPage();
+// The reports of a command: any key goes back to ReturnPage.
 void DonePage();
 void CommsErrorPage();
+
+// Leaves for `page` with the cursor on `cursor` and edit mode off.
+void OpenPage(PageRoutine page, u8 cursor);
 
 // Lists longer than the seven rows of the screen scroll so that, from
 // Cursor 7 on, the highlighted item stays on the bottom row.

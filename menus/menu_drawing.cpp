@@ -86,6 +86,12 @@ void DrawHelpLines(const char* second, const char* third) {
     DrawTextCentered(57, 56, third, 0, PixelSet, 0);
 }
 
+void OpenPage(PageRoutine page, u8 cursor) {
+    Cursor = cursor;
+    EditMode = 0;
+    CurrentPage = page;
+}
+
 void MoveCursor(u8 event, u8 last) {
     if (IsListNext(event)) Cursor = StepUp(Cursor, last);
     if (IsListPrevious(event)) Cursor = StepDown(Cursor, last);

@@ -40,7 +40,7 @@ void SensorDataPage() {
     if (event == EvNone) return;
     if (event == EvPush && Cursor == 0) {
         // Back on the turn page; the compass setup page later shows TILT COMP.
-        Cursor = 6;
+        Cursor = CompassSetupTiltCompRow;
         CurrentPage = DevCalTurnPage;
     }
     MoveCursor(event, SensorDataItems - 1);

@@ -197,7 +197,7 @@ void ExpectTapeLabel(u8 centre, const char* text, int x0, int x1) {
 TEST(HeadingTape, LabelsAtHeadingZero) {
     test::DisplayFixture();
     Heading = 0;
-    CompassStyle = 2;
+    CompassStyle = CompassCard1;
     DrawHeadingTape();
     EXPECT_TRUE(LcdGetPixel(57, 15) && LcdGetPixel(57, 16)); // tick of 0 degrees
     EXPECT_FALSE(LcdGetPixel(56, 16));
@@ -211,7 +211,7 @@ TEST(HeadingTape, LabelsAtHeadingZero) {
 TEST(HeadingTape, LabelsAtHeading359) {
     test::DisplayFixture();
     Heading = 359;
-    CompassStyle = 2;
+    CompassStyle = CompassCard1;
     DrawHeadingTape();
     EXPECT_TRUE(LcdGetPixel(58, 15) && LcdGetPixel(58, 16)); // deg 360
     ExpectTapeLabel(59, "N", 50, 66);
@@ -277,7 +277,7 @@ TEST(CompassLayout, DegreeMarkAndMagneticOrTrueLetter) {
 
 TEST(CompassLayout, RoseOmitsTheBugAndItsTiltTag) {
     test::DisplayFixture();
-    CompassStyle = 4;
+    CompassStyle = CompassRose;
     Heading = 10;
     HeadingBug = 330;
     HeadingBugOn = 1;

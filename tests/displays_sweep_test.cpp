@@ -62,12 +62,12 @@ TEST(DisplaysSweep, AttitudeAndTurnBankOverBankPitchAndTurnRate) {
             for (i32 bank : Sweep(-400, 400, 1)) {
                 Bank = bank;
                 TurnRate = bank;
-                MainDisplay = 0;
+                MainDisplay = DisplayAttitude;
                 for (i32 pitch : {INT_MIN, -40, 0, 25, INT_MAX}) {
                     Pitch = pitch;
                     Frame();
                 }
-                MainDisplay = 2;
+                MainDisplay = DisplayTurnBank;
                 Frame();
                 const i32 a = TurnNeedleAngle();
                 ASSERT_TRUE((a >= 0 && a <= 90) || (a >= 270 && a <= 359)) << bank;
@@ -76,7 +76,7 @@ TEST(DisplaysSweep, AttitudeAndTurnBankOverBankPitchAndTurnRate) {
             }
         }
     }
-    MainDisplay = 0;
+    MainDisplay = DisplayAttitude;
     for (i32 pitch : Sweep(-400, 400, 1)) {
         for (i32 bank : {INT_MIN, -135, -45, 0, 45, 135, INT_MAX}) {
             Bank = bank;
@@ -115,14 +115,14 @@ TEST(DisplaysSweep, SlipGForceAndFlags) {
     for (int flags = 0; flags < 256; ++flags) {
         AttitudeFlags = static_cast<u8>(flags);
         GForceRaw = 65535;
-        MainDisplay = 0;
+        MainDisplay = DisplayAttitude;
         Frame();
     }
 }
 
 TEST(DisplaysSweep, CompassOverHeadingsInEveryStyleAndLayout) {
     AllOverlaysOn();
-    MainDisplay = 1;
+    MainDisplay = DisplayCompass;
     std::vector<i32> styles = {0, 1, 2, 3, 4, 5, 255};
     for (i32 style : styles) {
         CompassStyle = static_cast<u8>(style);

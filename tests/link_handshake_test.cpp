@@ -38,7 +38,7 @@ TEST(CommandHandshake, NoAnswerSendsTenCopiesAndGivesUpAtTick20) {
     ex.Run();
     CommandTicks = 77;
     AckReceived = 1; // left over from an earlier exchange: cleared first
-    const u8 result = CommandHandshake(12, 0xF4, 0x01, AckReceived);
+    const u8 result = CommandHandshake(CmdBumpFactor, 0xF4, 0x01, AckReceived);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(AckReceived, 0);
     EXPECT_EQ(CommandTicks, 20);
@@ -56,7 +56,7 @@ TEST(CommandHandshake, AckAfterTheThirdCopyEndsAtOnce) {
             test::Feed(test::Frame(DisplayAddress, {MsgAck}));
         }
     });
-    const u8 result = CommandHandshake(12, 0xF4, 0x01, AckReceived);
+    const u8 result = CommandHandshake(CmdBumpFactor, 0xF4, 0x01, AckReceived);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ex.Copies(), 3u);
     EXPECT_EQ(ex.host.passes, ackPass);
@@ -74,7 +74,7 @@ TEST(CommandHandshake, WaitsForItsOwnFlag) {
             test::Feed(test::Frame(DisplayAddress, raw));
         }
     });
-    EXPECT_EQ(CommandHandshake(1, 0, 0, CalDataReceived), 1);
+    EXPECT_EQ(CommandHandshake(CmdStartDevCal, 0, 0, CalDataReceived), 1);
     EXPECT_EQ(ex.host.passes, 10);
     EXPECT_EQ(AckReceived, 1);
 }
@@ -84,7 +84,7 @@ TEST(CommandHandshake, ClosingTheWindowEndsItAtOnce) {
     ex.Run([](int pass, size_t) {
         if (pass == 5) RequestClose();
     });
-    EXPECT_EQ(CommandHandshake(12, 1, 2, AckReceived), 0);
+    EXPECT_EQ(CommandHandshake(CmdBumpFactor, 1, 2, AckReceived), 0);
     EXPECT_EQ(ex.host.passes, 5);
     EXPECT_EQ(ex.Copies(), 2u);
 }
@@ -92,7 +92,7 @@ TEST(CommandHandshake, ClosingTheWindowEndsItAtOnce) {
 TEST(CommandHandshake, WithThePortClosedEveryExchangeTimesOut) {
     auto& host = test::FreshHost();
     host.onEvents = [](int) { TimerTick(); };
-    EXPECT_EQ(CommandHandshake(0, 0, 0, AckReceived), 0);
+    EXPECT_EQ(CommandHandshake(CmdClearDevCal, 0, 0, AckReceived), 0);
     EXPECT_EQ(host.log.size(), 10u * 8u);
     EXPECT_TRUE(host.tx.empty());
 }

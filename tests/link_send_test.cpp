@@ -18,7 +18,7 @@ using test::Bytes;
 TEST(SendPacket, ClaimByteThenTheFrameEachByteLogged) {
     auto& host = test::FreshHost();
     host.connected = true;
-    SendCommand(0, 0, 0);
+    SendCommand(CmdClearDevCal, 0, 0);
     EXPECT_EQ(host.tx, (Bytes{0xE5, 0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83}));
     EXPECT_EQ(host.log,
               (std::vector<std::string>{"0xE5", "0x82", "0xE4", "0x02", "0x34", "0x01", "0x76", "0x83"}));
@@ -26,7 +26,7 @@ TEST(SendPacket, ClaimByteThenTheFrameEachByteLogged) {
 
 TEST(SendPacket, WithThePortClosedOnlyLogs) {
     auto& host = test::FreshHost();
-    SendCommand(12, 0xF4, 0x01);
+    SendCommand(CmdBumpFactor, 0xF4, 0x01);
     EXPECT_TRUE(host.tx.empty());
     ASSERT_EQ(host.log.size(), 10u);
     EXPECT_EQ(host.log[6], "0xF4");
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Link, CommandKind,
 TEST(SendCommand, BumpFactorGoesLowByteFirst) {
     auto& host = test::FreshHost();
     host.connected = true;
-    SendCommand(12, 500 & 0xFF, 500 >> 8);
+    SendCommand(CmdBumpFactor, 500 & 0xFF, 500 >> 8);
     EXPECT_EQ(host.tx,
               (Bytes{0xE5, 0x82, 230, 4, 53, 9, 0xF4, 0x01, 0xA5 ^ 230 ^ 4 ^ 53 ^ 9 ^ 0xF4 ^ 0x01, 0x83}));
 }
@@ -88,7 +88,7 @@ TEST(SendPacket, WaitsForTheFrameBeingReceived) {
     host.onEvents = [&](int pass) {
         if (pass == 2) ReceiveBytes(ack.data() + 3, static_cast<u32>(ack.size()) - 3);
     };
-    SendCommand(0, 0, 0);
+    SendCommand(CmdClearDevCal, 0, 0);
     EXPECT_EQ(host.passes, 2);
     EXPECT_EQ(AckReceived, 1);
     EXPECT_EQ(host.tx.size(), 8u);
@@ -104,7 +104,7 @@ TEST(SendPacket, GivesUpOnAFrameThatNeverEnds) {
     host.onEvents = [&](int pass) {
         if (pass % 4 == 0) TimerTick();
     };
-    SendCommand(0, 0, 0);
+    SendCommand(CmdClearDevCal, 0, 0);
     EXPECT_EQ(host.passes, 4 * RxIdleWaitTicks);
     EXPECT_EQ(RxState, RxWaitStart);
     EXPECT_EQ(host.tx.size(), 8u);
@@ -119,7 +119,7 @@ TEST(SendPacket, ClosingTheWindowEndsTheWaitAndSendsNothing) {
     host.onEvents = [](int pass) {
         if (pass == 3) RequestClose();
     };
-    SendCommand(0, 0, 0);
+    SendCommand(CmdClearDevCal, 0, 0);
     EXPECT_EQ(host.passes, 3);
     EXPECT_TRUE(host.log.empty());
 }

@@ -11,16 +11,10 @@ namespace zeph::test {
 
 using Bytes = std::vector<u8>;
 
+// A whole frame of at most 255 body bytes, built by the link's own builder.
 inline Bytes Frame(u8 address, const Bytes& body) {
-    Bytes bytes;
-    bytes.reserve(body.size() + 5);
-    bytes.push_back(FrameStart);
-    bytes.push_back(address);
-    bytes.push_back(static_cast<u8>(body.size()));
-    for (u8 b : body)
-        bytes.push_back(b);
-    bytes.push_back(FrameChecksum(address, static_cast<u8>(body.size()), body.data()));
-    bytes.push_back(FrameEnd);
+    Bytes bytes(body.size() + FrameOverhead);
+    bytes.resize(BuildFrame(address, body.data(), static_cast<u8>(body.size()), bytes.data()));
     return bytes;
 }
 

@@ -117,8 +117,8 @@ TEST(MainDisplayPage, PushOpensTheMainMenuOrTheRunningCalibration) {
 
 TEST(MainDisplayPage, F1SetsAndClearsTheBugExceptOnTheRose) {
     test::DisplayFixture();
-    MainDisplay = 1;
-    CompassStyle = 2;
+    MainDisplay = DisplayCompass;
+    CompassStyle = CompassCard1;
     Heading = 123;
     PendingEvent = EvF1;
     MainDisplayPage();
@@ -130,12 +130,12 @@ TEST(MainDisplayPage, F1SetsAndClearsTheBugExceptOnTheRose) {
     EXPECT_EQ(HeadingBugOn, 0);
     EXPECT_EQ(HeadingBug, 123);
 
-    CompassStyle = 4;
+    CompassStyle = CompassRose;
     CompassValid = 0; // acts whether or not compass data are present
     PendingEvent = EvF1;
     MainDisplayPage();
     EXPECT_EQ(HeadingBugOn, 0);
-    CompassStyle = 3;
+    CompassStyle = CompassCard2;
     PendingEvent = EvF1;
     MainDisplayPage();
     EXPECT_EQ(HeadingBugOn, 1);
@@ -168,7 +168,7 @@ TEST(MainDisplayPage, F1TakesAndClearsThePitchTrim) {
 TEST(MainDisplayPage, F2StartsTheReciprocalExceptOnTheRose) {
     test::TestHost& host = test::DisplayFixture();
     host.connected = true;
-    MainDisplay = 1;
+    MainDisplay = DisplayCompass;
     CompassValid = 0; // acts whether or not compass data are present
     PendingEvent = EvF2;
     MainDisplayPage();
@@ -177,8 +177,8 @@ TEST(MainDisplayPage, F2StartsTheReciprocalExceptOnTheRose) {
     EXPECT_TRUE(host.tx.empty()); // the compass display sends nothing
 
     test::DisplayFixture();
-    MainDisplay = 1;
-    CompassStyle = 4;
+    MainDisplay = DisplayCompass;
+    CompassStyle = CompassRose;
     PendingEvent = EvF2;
     MainDisplayPage();
     EXPECT_EQ(FromModeActive, 0);
@@ -190,7 +190,7 @@ TEST(MainDisplayPage, UnknownEventIsClearedWithoutEffect) {
     PendingEvent = 9;
     MainDisplayPage();
     EXPECT_EQ(PendingEvent, EvNone);
-    EXPECT_EQ(MainDisplay, 0);
+    EXPECT_EQ(MainDisplay, DisplayAttitude);
     EXPECT_EQ(PitchTrim, 0);
 }
 
@@ -253,7 +253,7 @@ TEST(RangeClear, KeysPressedDuringTheWaitAreLost) {
     EXPECT_EQ(PendingEvent, EvNone);
     MainDisplayPage(); // the next frame finds nothing to act on
     EXPECT_EQ(CurrentPage, nullptr);
-    EXPECT_EQ(MainDisplay, 0);
+    EXPECT_EQ(MainDisplay, DisplayAttitude);
 }
 
 TEST(RangeClear, ClosingTheWindowEndsTheWaitAtOnce) {

@@ -20,14 +20,14 @@ using test::FreshHost;
 TEST(Settings, PowerOnBringsBackTheDefaults) {
     auto& host = FreshHost();
     Contrast = 3;
-    CompassStyle = 4;
+    CompassStyle = CompassRose;
     Variation = -40;
     HeadingBug = 123;
     EditMode = 1;
     host.onEvents = [](int) { PowerOff(); };
     PowerOn();
     EXPECT_EQ(Contrast, 37);
-    EXPECT_EQ(CompassStyle, 2);
+    EXPECT_EQ(CompassStyle, CompassCard1);
     EXPECT_EQ(Variation, 0);
     EXPECT_EQ(TwoMinuteTurn, 1);
     EXPECT_EQ(GForceShown, 1);

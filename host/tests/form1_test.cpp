@@ -546,7 +546,7 @@ void Form1Test::closeEndsRunningLoops() {
             // A page waiting for a sensor's answer that never comes.
             QTimer::singleShot(0, [&] {
                 inExchange = true;
-                CommandHandshake(12, 0, 1, AckReceived);
+                CommandHandshake(CmdBumpFactor, 0, 1, AckReceived);
                 exchangeEnded = true;
             });
             return;

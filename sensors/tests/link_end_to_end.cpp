@@ -42,20 +42,21 @@ void LiveSensors(const std::string& program) {
           "attitude and heading messages arrive with the values given");
     Check(zeph::CompassValid == 1 && zeph::AttitudeValid == 1, "attitude and compass data are valid");
 
-    Check(zeph::CommandHandshake(12, 0xF4, 0x01, zeph::AckReceived) == 1, "bump factor 500 is acknowledged");
+    Check(zeph::CommandHandshake(zeph::CmdBumpFactor, 0xF4, 0x01, zeph::AckReceived) == 1,
+          "bump factor 500 is acknowledged");
     Check(PumpUntil(sensors, [&] { return sensors.Printed("bump factor 500"); }),
           "the sensors print the bump factor command");
 
     // A deviation calibration: raw data after its start, a heading at its end.
-    Check(zeph::CommandHandshake(1, 0, 0, zeph::CalDataReceived) == 1,
+    Check(zeph::CommandHandshake(zeph::CmdStartDevCal, 0, 0, zeph::CalDataReceived) == 1,
           "calibration start answered by raw data");
     Check(PumpUntil(sensors, [] { return zeph::CalEwMax >= zeph::CalEwMin && zeph::CalEwMax > 0; }),
           "raw data carry minima and maxima");
-    Check(zeph::CommandHandshake(2, 0, 0, zeph::CompassMsgReceived) == 1,
+    Check(zeph::CommandHandshake(zeph::CmdEndDevCalByDoneKey, 0, 0, zeph::CompassMsgReceived) == 1,
           "calibration end answered by a heading message");
 
     // Tilt compensation is sent once, not acknowledged, and reported back.
-    zeph::SendCommand(6, 3, 0);
+    zeph::SendCommand(zeph::CmdTiltComp, 3, 0);
     Check(PumpUntil(sensors, [] { return zeph::TiltComp == 3; }),
           "the tilt mode comes back in heading messages");
 
@@ -79,7 +80,8 @@ void SilentAttitudeSensor(const std::string& program) {
     Check(PumpUntil(sensors, [] { return zeph::Heading == 45 && zeph::HeadingFromCompass == 1; }),
           "the compass still sends headings");
     Check(zeph::AttitudeValid == 0, "no attitude data");
-    Check(zeph::CommandHandshake(12, 0xF4, 0x01, zeph::AckReceived) == 0, "the bump factor exchange fails");
+    Check(zeph::CommandHandshake(zeph::CmdBumpFactor, 0xF4, 0x01, zeph::AckReceived) == 0,
+          "the bump factor exchange fails");
     Check(zeph::CommandTicks == 20, "it gives up at tick 20");
     Check(PumpUntil(sensors, [&] { return sensors.CountPrinted("bump factor 500 (silent)") == 10; }),
           "the silent sensor heard all 10 copies");
@@ -104,7 +106,8 @@ void TenthsFromTheAttitudeSensor(const std::string& program) {
           "tenths of a degree arrive as degrees, the heading with them");
     Check(zeph::HeadingFromCompass == 0, "no compass heading message");
     // Answers come 600 ms late: the exchange keeps sending meanwhile.
-    Check(zeph::CommandHandshake(17, 4, 0, zeph::AckReceived) == 1, "a late acknowledge still counts");
+    Check(zeph::CommandHandshake(zeph::CmdTurnBankSource, 4, 0, zeph::AckReceived) == 1,
+          "a late acknowledge still counts");
     Check(zeph::CommandTicks >= 5 && zeph::LastSendTick >= 4, "the command was repeated while it waited");
     Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
     e2e::DisconnectLine();
@@ -120,7 +123,8 @@ void FaultyLine(const std::string& program) {
     if (!up) return;
     Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),
           "data arrive through the faults");
-    Check(zeph::CommandHandshake(13, 0x10, 0x00, zeph::AckReceived) == 1, "the slew factor is acknowledged");
+    Check(zeph::CommandHandshake(zeph::CmdSlewFactor, 0x10, 0x00, zeph::AckReceived) == 1,
+          "the slew factor is acknowledged");
     Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
     Check(!sensors.Printed("corrupted 0,") && !sensors.Printed("dropped 0,"),
           "frames were dropped and spoilt");

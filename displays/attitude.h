@@ -1,4 +1,5 @@
-// Main display mode 0: the artificial horizon and its overlays.
+// Main display mode 0 (DisplayAttitude): the artificial horizon
+// (attitude.cpp) and its overlays (attitude_overlays.cpp).
 #pragma once
 
 #include "core/types.h"

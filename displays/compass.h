@@ -1,4 +1,6 @@
-// Main display mode 1: heading tape, rose, digits and heading bug.
+// Main display mode 1 (DisplayCompass): the layouts, heading bug and tilt
+// tag (compass.cpp) and the heading tape (heading_tape.cpp); the rose card
+// is in rose.h.
 #pragma once
 
 #include "core/types.h"

@@ -1,4 +1,4 @@
-// Main display mode 2: the turn needle and the slip band.
+// Main display mode 2 (DisplayTurnBank): the turn needle and the slip band.
 #pragma once
 
 #include "core/types.h"

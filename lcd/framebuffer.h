@@ -23,8 +23,11 @@ extern u8 FrameBuffer[FrameBufferSize];
 // Masks 1 << row for the eight rows of a band.
 extern const u8 RowMask[8];
 
+// Every pixel clear.
 void LcdClear();
+// Sets, clears or toggles pixel (x, y); a point off the screen is dropped.
 void LcdPixel(u8 x, u8 y, PixelMode mode);
+// Whether (x, y) is dark; false off the screen.
 bool LcdGetPixel(u8 x, u8 y);
 
 // Acts by mode on the pixels of mask in one frame-buffer byte, as LcdPixel does

@@ -50,17 +50,34 @@ enum : u8 {
     CompassSetupAlignmentRow = 9,
 };
 
+// Each is a page routine: it draws its whole picture, then consumes
+// PendingEvent. The pages that send a command report it with DONE or COMMS
+// ERROR (CommandAndReport, menus/menu.h), which come back to the page named.
+
+// DONE, ADJ CONTRAST, BACKLIGHT.
 void DisplaySetupPage();
+// The contrast bar; the push goes back to display setup.
 void ContrastPage();
+// The horizon settings (each flipped in edit mode) and the doors to the
+// three attitude sensor commands.
 void HorizonSetupPage();
+// Choose a factor; the push sends it (CmdBumpFactor, CmdSlewFactor) and
+// comes back to its row of horizon setup.
 void BumpFactorPage();
 void SlewFactorPage();
+// BANK (Cursor 0) or GYRO; the push sends CmdTurnBankSource.
 void TurnBankSourcePage();
+// The compass settings; a change of TILT COMP goes to the sensor at once.
 void CompassSetupPage();
+// OK (F1) starts the deviation calibration, CANCEL (F2) goes back.
 void DevCalConfirmPage();
+// Turn the compass; F1 shows the sensor data, F2 or the push ends it.
 void DevCalTurnPage();
+// The raw magnetometer values, live, in a scrolling list.
 void SensorDataPage();
+// OK (F1) clears the deviation calibration; F2 or the push cancels.
 void ClearDevCalPage();
+// Five alignment commands; each comes back here with its row highlighted.
 void AlignmentPage();
 
 } // namespace zeph

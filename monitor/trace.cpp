@@ -151,11 +151,24 @@ bool TraceWriter::Open(const std::string& path, std::string_view origin, std::st
         }
         owned_ = true;
     }
-    path_ = path;
+    path_ = path == "-" ? "on standard output" : path;
+    Start(origin);
+    return true;
+}
+
+void TraceWriter::Adopt(std::FILE* file, std::string_view origin) {
+    std::string ignored;
+    Close(ignored);
+    file_ = file;
+    owned_ = true;
+    path_ = "on standard output";
+    Start(origin);
+}
+
+void TraceWriter::Start(std::string_view origin) {
     failed_ = false;
     Comment("ZEPH link trace: TIME DIR BYTES # MEANING");
     Comment("TIME: milliseconds from " + std::string(origin) + "; DIR: rx towards the display, tx from it");
-    return true;
 }
 
 void TraceWriter::Write(const Record& r) {

@@ -51,6 +51,9 @@ class TraceWriter {
     // heading comment, which names the origin of the times. False, with the
     // reason in error, when it cannot be written.
     bool Open(const std::string& path, std::string_view origin, std::string& error);
+    // Writes to a stream opened elsewhere (the writer closes it), with the
+    // same heading comment.
+    void Adopt(std::FILE* file, std::string_view origin);
     bool IsOpen() const { return file_ != nullptr; }
     void Write(const Record& r);
     void Comment(std::string_view text);
@@ -59,6 +62,7 @@ class TraceWriter {
     bool Close(std::string& error);
 
   private:
+    void Start(std::string_view origin);
     std::FILE* file_ = nullptr;
     bool owned_ = false;
     bool failed_ = false;

@@ -13,6 +13,7 @@
 #include "sensors/line.h"
 #include "sensors/options.h"
 #include "sensors/sensor_pair.h"
+#include "sensors/trace_tap.h"
 #include "sensors/wire.h"
 
 namespace {
@@ -80,6 +81,16 @@ int main(int argc, char** argv) {
     if (!options) return exitCode;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    const Clock::time_point start = Clock::now();
+    sensors::TraceTap trace(start);
+    if (!options->trace.empty()) {
+        std::string error;
+        if (!trace.Open(options->trace, error)) {
+            std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     sensors::Line line;
     std::string error;
     if (!line.Open(options->port, error)) {
@@ -92,7 +103,7 @@ int main(int argc, char** argv) {
     }
     InstallSignals();
 
-    sensors::SensorPair pair(*options, Clock::now());
+    sensors::SensorPair pair(*options, start);
     sensors::FrameReceiver receiver;
     sensors::ConsoleInput console(STDIN_FILENO);
     std::vector<sensors::ConsoleLine> lines;
@@ -105,7 +116,11 @@ int main(int argc, char** argv) {
         pair.Stream(now, ready);
         if (ready) {
             while (pair.NextDue(now, frame)) {
-                if (!line.Write(frame)) pair.Lost();
+                if (line.Write(frame)) {
+                    trace.Written(frame, now);
+                } else {
+                    pair.Lost();
+                }
             }
         }
         // Wake for the next message, for input, or (while waiting for a
@@ -118,6 +133,7 @@ int main(int argc, char** argv) {
         if (consoleFd >= 0) fds[n++] = pollfd{consoleFd, POLLIN, 0};
         // A terminal is looked at again every 100 ms: we may have come to
         // its foreground.
+        trace.Idle(Clock::now());
         const int timeout = ready ? MillisecondsUntil(pair.NextWake(), Clock::now(), 100) : 100;
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
 
@@ -134,6 +150,7 @@ int main(int argc, char** argv) {
             in.clear();
             line.Read(in);
             const Clock::time_point at = Clock::now();
+            trace.Read(in, at);
             for (std::uint8_t c : in) {
                 if (auto received = receiver.Take(c)) pair.OnFrame(*received, at);
             }
@@ -149,5 +166,10 @@ int main(int argc, char** argv) {
     std::printf("zeph-sensors: frames received %lu (for the sensors %lu, for other units %lu; bad %lu)\n",
                 receiver.Counts().good, got.commands, got.otherUnits, receiver.Counts().bad);
     if (!options->link.empty()) RemoveLink(options->link, line.Path());
+    std::string traceError;
+    if (!trace.Close(traceError)) {
+        std::fprintf(stderr, "zeph-sensors: %s\n", traceError.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -54,6 +54,12 @@ Faults:
   --corrupt PERCENT    spoil the checksum of PERCENT per cent of them
   --seed N             seed of the drop and corrupt choices (default 1)
 
+Trace:
+  --trace FILE         write every frame on the line, both ways, decoded, to
+                       FILE ("-": standard output, the other messages then go
+                       to standard error), in the link trace format, with
+                       milliseconds from the start
+
 Other:
   --ignore-stdin       accepted for older scripts; does nothing (the end of
                        standard input never stops zeph-sensors)
@@ -89,6 +95,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.port = args.Value();
         } else if (args.Option("--link", "a path")) {
             o.link = args.Value();
+        } else if (args.Option("--trace", "a file")) {
+            o.trace = args.Value();
         } else if (args.Option("--form", "16 or 18")) {
             args.Among({16, 18}, o.form);
         } else if (args.Option("--subformat", "0, 4 or 5")) {

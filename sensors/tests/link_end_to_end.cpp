@@ -185,6 +185,40 @@ void NamedDevice(const std::string& program) {
     close(master);
 }
 
+// --trace -: both directions, decoded, on standard output; what the sensors
+// were given is what the decoded frames carry.
+void TraceOnStandardOutput(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up =
+        StartAndConnect(sensors, program,
+                        {"--trace", "-", "--heading", "300", "--pitch", "-5", "--bank", "-12", "--slip", "3",
+                         "--turn", "-15", "--g", "261", "--status", "16", "--tilt", "2"});
+    Check(up, "zeph-sensors started with a trace on standard output");
+    if (!up) return;
+    Check(PumpUntil(sensors,
+                    [&] {
+                        return sensors.Printed("attitude sensor → display | attitude 18/0 | bank -12°, pitch "
+                                               "-5°, slip 3, G -1.02 g, heading 300°, turn rate -15, flags "
+                                               "negative G | ok") &&
+                               sensors.Printed(
+                                   "compass sensor → display | heading + tilt | heading 300°, tilt "
+                                   "mode 3D A | ok");
+                    }),
+          "the traced messages carry the values given");
+    Check(zeph::CommandHandshake(12, 0xF4, 0x01, zeph::AckReceived) == 1, "bump factor 500 is acknowledged");
+    Check(PumpUntil(sensors,
+                    [&] {
+                        return sensors.Printed(" tx 82 E6 04 35 09 F4 01 ") &&
+                               sensors.Printed("| command 12 bump factor | bump factor 500 (HIGHEST) | ok") &&
+                               sensors.Printed(
+                                   " rx 82 E5 01 0A 4B 83 # attitude sensor → display | acknowledge");
+                    }),
+          "the command and its acknowledge are traced");
+    Check(sensors.Printed("# ZEPH link trace"), "the trace starts with its heading comment");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
 void CommandLine(const std::string& program) {
     struct Bad {
         std::vector<std::string> args;
@@ -203,6 +237,7 @@ void CommandLine(const std::string& program) {
         {{"--port", ""}, "--port needs a device path"},
         {{"--link", "l", "--port", "p"}, "--link goes with a pseudo-terminal, not with --port"},
         {{"stray"}, "unexpected argument 'stray'"},
+        {{"--trace", ""}, "--trace needs a file"},
     };
     for (const Bad& bad : cases) {
         e2e::SensorProcess sensors;
@@ -213,16 +248,21 @@ void CommandLine(const std::string& program) {
         Check(status == 2 && sensors.Output() == expected,
               ("bad option '" + bad.args[0] + "' gives \"" + bad.message + "\" and status 2").c_str());
     }
+    e2e::SensorProcess unwritable;
+    unwritable.Start(program, {"--trace", "/nonexistent-folder/x.trace"});
+    Check(unwritable.CloseInputAndWait(15) == 2 &&
+              unwritable.Output() == "zeph-sensors: cannot write the trace /nonexistent-folder/x.trace: No "
+                                     "such file or directory\n",
+          "a trace that cannot be written: one message and status 2 at start");
     e2e::SensorProcess help;
     help.Start(program, {"--help"});
     Check(help.CloseInputAndWait(15) == 0, "--help exits 0");
     bool all = true;
-    for (const char* option : {"--port",   "--link",          "--form",         "--subformat",
-                               "--rate",   "--attitude-rate", "--heading-rate", "--status",
-                               "--tilt",   "--fixed",         "--heading",      "--pitch",
-                               "--bank",   "--slip",          "--turn",         "--g",
-                               "--silent", "--delay",         "--drop",         "--corrupt",
-                               "--seed",   "--ignore-stdin",  "--help"}) {
+    for (const char* option :
+         {"--port",         "--link",    "--form", "--subformat", "--rate",         "--attitude-rate",
+          "--heading-rate", "--status",  "--tilt", "--fixed",     "--heading",      "--pitch",
+          "--bank",         "--slip",    "--turn", "--g",         "--silent",       "--delay",
+          "--drop",         "--corrupt", "--seed", "--trace",     "--ignore-stdin", "--help"}) {
         if (!help.Printed(std::string("  ") + option + " ")) {
             std::printf("     --help does not document %s\n", option);
             all = false;
@@ -242,6 +282,7 @@ int main(int argc, char** argv) {
     SilentAttitudeSensor(argv[1]);
     TenthsFromTheAttitudeSensor(argv[1]);
     FaultyLine(argv[1]);
+    TraceOnStandardOutput(argv[1]);
     NamedDevice(argv[1]);
     CommandLine(argv[1]);
     return e2e::Summary();

@@ -1,0 +1,58 @@
+#include "sensors/trace_tap.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace sensors {
+
+bool TraceTap::Open(const std::string& path, std::string& error) {
+    constexpr const char* Origin = "the simulator's start";
+    if (path != "-") return writer_.Open(path, Origin, error);
+    // The trace takes standard output for itself; everything else printed
+    // goes to standard error from now on.
+    std::fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (file == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        error = std::string("cannot write the trace to standard output: ") + std::strerror(errno);
+        if (file != nullptr) std::fclose(file);
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
+    writer_.Adopt(file, Origin);
+    return true;
+}
+
+monitor::Micros TraceTap::Since(Clock::time_point at) const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count();
+}
+
+void TraceTap::Feed(monitor::Direction d, const Bytes& bytes, Clock::time_point at) {
+    if (!writer_.IsOpen()) return;
+    decoder_.Feed(d, Since(at), bytes.data(), bytes.size(), records_);
+    WriteRecords();
+}
+
+void TraceTap::Idle(Clock::time_point now) {
+    if (!writer_.IsOpen()) return;
+    decoder_.Idle(Since(now), records_);
+    WriteRecords();
+    writer_.Flush();
+}
+
+bool TraceTap::Close(std::string& error) {
+    if (!writer_.IsOpen()) return true;
+    decoder_.Finish(records_);
+    WriteRecords();
+    return writer_.Close(error);
+}
+
+void TraceTap::WriteRecords() {
+    for (const monitor::Record& r : records_)
+        writer_.Write(r);
+    records_.clear();
+}
+
+} // namespace sensors

@@ -23,6 +23,8 @@ constexpr std::size_t MaxLogLines = 200000;
 constexpr int FramePeriodMs = 40;
 constexpr int TickPeriodMs = 100;
 constexpr auto TickPeriod = std::chrono::milliseconds(TickPeriodMs);
+// The records print frames keeps between two prints, as for the log.
+constexpr std::size_t MaxFrameRecords = 200000;
 
 void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
                                         SetSimSlip,    SetSimTurn,  SetSimGForce};
@@ -30,12 +32,20 @@ void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
 } // namespace
 
 Executor::Executor(const Script& script, const RunOptions& options)
-    : script_(script), options_(options), port_(options.portPath) {
+    : script_(script), options_(options), port_(options.portPath), frames_(MaxFrameRecords) {
     host_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                           KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
 
 int Executor::Run() {
+    std::string error;
+    if (!options_.tracePath.empty() &&
+        !frames_.Trace().Open(options_.tracePath,
+                              options_.realtime ? "the bench's start" : "the bench's virtual start", error)) {
+        std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
+        return ExitScriptError;
+    }
+    start_ = std::chrono::steady_clock::now();
     Running = this;
     ResetAllState();
     InstallHost(&host_);
@@ -45,6 +55,10 @@ int Executor::Run() {
     Running = nullptr;
     std::fflush(stdout);
     if (status_ == ExitOk && !failures_.empty()) status_ = ExitExpectFailed;
+    if (!frames_.Finish(error)) {
+        std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
+        if (status_ == ExitOk) status_ = ExitScriptError;
+    }
     return status_;
 }
 
@@ -66,6 +80,7 @@ bool Executor::PortConnectedThunk() {
 }
 void Executor::WriteByteThunk(u8 b) {
     Running->tx_.push_back(b);
+    Running->frames_.Feed(monitor::Direction::Tx, Running->Now(), &b, 1);
     Running->port_.Write(b);
 }
 void Executor::AppendLogThunk(const char* line) {
@@ -81,7 +96,7 @@ void Executor::ProcessEvents() {
     ServiceHost(options_.realtime ? FramePeriodMs : 0);
     if (autoTick_ > 0 && ++passesSinceTick_ >= autoTick_) {
         passesSinceTick_ = 0;
-        TimerTick();
+        Tick();
     }
     if (skipPasses_ > 0) {
         --skipPasses_;
@@ -120,7 +135,7 @@ bool Executor::WaitIsOver() {
 
 void Executor::AdvanceVirtualTime(std::int64_t ms) {
     for (virtualMs_ += ms; virtualMs_ >= TickPeriodMs; virtualMs_ -= TickPeriodMs)
-        TimerTick();
+        Tick();
 }
 
 void Executor::WaitWhileOff(std::int64_t ms) {
@@ -161,15 +176,42 @@ void Executor::ServiceHost(int waitMs) {
     if (!options_.portPath.empty() || waitMs > 0) {
         received_.clear();
         port_.ReadArrived(received_, waitMs);
-        if (!received_.empty()) ReceiveBytes(received_.data(), static_cast<u32>(received_.size()));
+        if (!received_.empty()) Received(received_.data(), received_.size());
     }
     if (options_.realtime) {
         const auto now = std::chrono::steady_clock::now();
         while (now >= nextTick_) {
-            TimerTick();
+            Tick();
             nextTick_ += TickPeriod;
         }
     }
+}
+
+void Executor::Tick() {
+    ++ticks_;
+    TimerTick();
+}
+
+monitor::Micros Executor::Now() const {
+    if (!options_.realtime) return ticks_ * TickPeriodMs * 1000 + virtualMs_ * 1000;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+}
+
+void Executor::Received(const u8* bytes, std::size_t count) {
+    frames_.Feed(monitor::Direction::Rx, Now(), bytes, count);
+    ReceiveBytes(bytes, static_cast<u32>(count));
+}
+
+std::string Executor::FramesText() {
+    frames_.Idle(Now());
+    std::size_t dropped = 0;
+    const std::vector<monitor::Record> records = frames_.TakeRecords(dropped);
+    std::string text;
+    if (dropped > 0) text = "# " + std::to_string(dropped) + " earlier records dropped\n";
+    for (const monitor::Record& r : records)
+        text += monitor::TraceLine(r) + '\n';
+    return text;
 }
 
 void Executor::RunLines(bool inPass) {
@@ -249,11 +291,11 @@ void Executor::Execute(const Command& c) {
     case Op::Connect: port_.Connect(); break;
     case Op::Disconnect: port_.Disconnect(); break;
     case Op::Rx:
-        if (port_.Connected()) ReceiveBytes(c.bytes.data(), static_cast<u32>(c.bytes.size()));
+        if (port_.Connected()) Received(c.bytes.data(), c.bytes.size());
         break;
     case Op::Tick:
         for (std::int64_t i = 0; i < c.count; ++i)
-            TimerTick();
+            Tick();
         break;
     case Op::AutoTick:
         autoTick_ = c.count;
@@ -264,7 +306,8 @@ void Executor::Execute(const Command& c) {
     case Op::WaitUntil: break; // handled by RunLines
     case Op::Print: {
         std::string text = SubjectText(c);
-        if (c.subject != Subject::Lcd && c.subject != Subject::State && c.subject != Subject::Log)
+        if (c.subject != Subject::Lcd && c.subject != Subject::State && c.subject != Subject::Log &&
+            c.subject != Subject::Frames)
             text += '\n';
         Emit(text);
         break;
@@ -291,6 +334,7 @@ std::string Executor::SubjectText(const Command& c) {
         logDropped_ = 0;
         return text;
     }
+    case Subject::Frames: return FramesText();
     case Subject::Tx: {
         std::string text = HexBytes(tx_);
         tx_.clear();

@@ -12,12 +12,14 @@
 #include "bench/script.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
+#include "monitor/session.h"
 
 namespace zeph::bench {
 
 struct RunOptions {
     std::string portPath; // empty: the virtual port
     bool realtime = false;
+    std::string tracePath;      // a trace of every frame of the run; empty: none
     bool stopOnFailure = false; // the first failed check ends the script
     bool update = false;        // goldens that differ are rewritten and pass
     std::string artifactsDir;   // where a differing screen's pictures go; empty: the script's folder
@@ -76,6 +78,14 @@ class Executor {
     void WaitWhileOff(std::int64_t ms);
     bool Holds(const Command& c);
     void UntilFailed(const Command& c, const std::string& after);
+    // One timer tick; in virtual time it moves the clock on by 100 ms.
+    void Tick();
+    // The run's clock for the frames: virtual time (100 ms a tick, and the
+    // time a timed wait has gone on since) or, with --realtime, the wall
+    // clock, from the start of the run.
+    monitor::Micros Now() const;
+    void Received(const u8* bytes, std::size_t count);
+    std::string FramesText();
     // What arrives between script lines: port input and the wall-clock timer.
     void ServiceHost(int waitMs);
     // Runs lines until a wait ends the pass (inPass) or the script stops.
@@ -131,6 +141,9 @@ class Executor {
     };
     std::map<std::string, Settled> settled_;
     std::map<std::string, int> artifactNames_; // artifact names used so far
+    std::chrono::steady_clock::time_point start_;
+    std::int64_t ticks_ = 0;
+    monitor::Session frames_;
 };
 
 } // namespace zeph::bench

@@ -30,6 +30,9 @@ const char* const UsageText =
     "                     script's folder)\n"
     "  -j, --jobs N       scripts run at once (default: the number of cores)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
+    "  --trace FILE       write every frame of one script's run, both ways,\n"
+    "                     decoded, to FILE in the link trace format, in\n"
+    "                     milliseconds from the start (virtual: 100 a timer tick)\n"
     "  -h, --help         this text\n"
     "\n"
     "Script commands, one a line (# starts a comment; bytes are two hex digits):\n"
@@ -45,7 +48,7 @@ const char* const UsageText =
     "  wait Tms                                   T ms of virtual time (40 ms a\n"
     "                                             pass, a tick every 100 ms)\n"
     "  wait until NAME OP VALUE [within N|Tms]    until it holds (= != < > <= >=)\n"
-    "  print lcd|state|lamp|log|tx|NAME           print a picture or values\n"
+    "  print lcd|state|lamp|log|tx|frames|NAME    print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
     "  expect NAME VALUE | expect lcd FILE        compare; a failure is listed\n"
     "  close                                      close the window and end\n"
@@ -77,6 +80,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.runner.junitPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {
             if (args.Whole(1, 1024, line.runner.jobs)) line.jobsGiven = true;
+        } else if (args.Option("--trace", "a file")) {
+            run.tracePath = args.Value();
         } else if (args.Operand()) {
             line.scripts.push_back(args.Current());
         } else {
@@ -84,6 +89,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         }
     }
     if (!args.Failed() && line.scripts.empty() && !line.help) args.Fail("no script given");
+    if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())
+        args.Fail("--trace goes with one script run on its own");
     return !args.Failed();
 }
 

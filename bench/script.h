@@ -37,7 +37,7 @@ enum class Op {
 };
 
 // What print and expect look at.
-enum class Subject { Lcd, State, Variable, Lamp, Log, Tx };
+enum class Subject { Lcd, State, Variable, Lamp, Log, Tx, Frames };
 
 // How wait until compares what it finds with its value.
 enum class Compare { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };

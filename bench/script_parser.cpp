@@ -218,6 +218,12 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
         c.text = Join(t, 2);
         return c;
     }
+    if (what == "frames") {
+        if (expect) throw LineError{"frames are printed, not expected: print frames"};
+        c.subject = Subject::Frames;
+        Arguments(t, 1, 1);
+        return c;
+    }
     if (what == "tx") {
         c.subject = Subject::Tx;
         if (!expect) Arguments(t, 1, 1);

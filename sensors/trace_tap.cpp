@@ -9,7 +9,7 @@ namespace sensors {
 
 bool TraceTap::Open(const std::string& path, std::string& error) {
     constexpr const char* Origin = "the simulator's start";
-    if (path != "-") return writer_.Open(path, Origin, error);
+    if (path != "-") return session_.Trace().Open(path, Origin, error);
     // The trace takes standard output for itself; everything else printed
     // goes to standard error from now on.
     std::fflush(stdout);
@@ -21,7 +21,7 @@ bool TraceTap::Open(const std::string& path, std::string& error) {
         return false;
     }
     std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
-    writer_.Adopt(file, Origin);
+    session_.Trace().Adopt(file, Origin);
     return true;
 }
 
@@ -30,29 +30,15 @@ monitor::Micros TraceTap::Since(Clock::time_point at) const {
 }
 
 void TraceTap::Feed(monitor::Direction d, const Bytes& bytes, Clock::time_point at) {
-    if (!writer_.IsOpen()) return;
-    decoder_.Feed(d, Since(at), bytes.data(), bytes.size(), records_);
-    WriteRecords();
+    if (IsOpen()) session_.Feed(d, Since(at), bytes.data(), bytes.size());
 }
 
 void TraceTap::Idle(Clock::time_point now) {
-    if (!writer_.IsOpen()) return;
-    decoder_.Idle(Since(now), records_);
-    WriteRecords();
-    writer_.Flush();
+    if (IsOpen()) session_.Idle(Since(now));
 }
 
 bool TraceTap::Close(std::string& error) {
-    if (!writer_.IsOpen()) return true;
-    decoder_.Finish(records_);
-    WriteRecords();
-    return writer_.Close(error);
-}
-
-void TraceTap::WriteRecords() {
-    for (const monitor::Record& r : records_)
-        writer_.Write(r);
-    records_.clear();
+    return !IsOpen() || session_.Finish(error);
 }
 
 } // namespace sensors

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "monitor/decoder.h"
-#include "monitor/trace.h"
+#include "monitor/session.h"
 #include "sensors/sensor_pair.h"
 
 namespace sensors {
@@ -19,7 +17,7 @@ class TraceTap {
     // standard error). False, with the reason in error, when it cannot be
     // written.
     bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return writer_.IsOpen(); }
+    bool IsOpen() const { return session_.Trace().IsOpen(); }
 
     void Written(const Bytes& frame, Clock::time_point at) { Feed(monitor::Direction::Rx, frame, at); }
     void Read(const Bytes& bytes, Clock::time_point at) { Feed(monitor::Direction::Tx, bytes, at); }
@@ -31,12 +29,9 @@ class TraceTap {
   private:
     void Feed(monitor::Direction d, const Bytes& bytes, Clock::time_point at);
     monitor::Micros Since(Clock::time_point at) const;
-    void WriteRecords();
 
     Clock::time_point start_;
-    monitor::Decoder decoder_;
-    monitor::TraceWriter writer_;
-    std::vector<monitor::Record> records_;
+    monitor::Session session_;
 };
 
 } // namespace sensors

@@ -154,6 +154,8 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
         {{"--update=yes", "s.zb"}, 2, "zeph-bench: --update takes no value"},
         {{"s.zb", "--port"}, 2, "zeph-bench: --port needs a device path"},
         {{"--port=", "s.zb"}, 2, "zeph-bench: --port needs a device path"},
+        {{"s.zb", "--trace"}, 2, "zeph-bench: --trace needs a file"},
+        {{"--trace", "t", "a.zb", "b.zb"}, 2, "zeph-bench: --trace goes with one script run on its own"},
         {{"missing.zb"}, 2, "cannot read missing.zb: No such file or directory"},
     };
     for (const OptionCase& c : cases) {

@@ -5,8 +5,12 @@
 # usage: benchmarks/cpu-usage.sh [ZEPH-BINARY] [SECONDS]   (ZEPH_ARGS: more options)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-zeph=${1:-$root/build/host/zeph}
+zeph=${1:-$root/build/release/host/zeph}
 seconds=${2:-10}
+if [ ! -x "$zeph" ] || [ -d "$zeph" ]; then
+  echo "cpu-usage.sh: no program at $zeph (./scripts/run.sh builds build/release/host/zeph)" >&2
+  exit 2
+fi
 
 # shellcheck source=../host/tools/xvfb_session.sh
 . "$root/host/tools/xvfb_session.sh"

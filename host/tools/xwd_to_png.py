@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns Xvfb's frame buffer file (XWD, 24-bit TrueColor) into a PNG,
-cropped to the part that is not the black root window."""
+cropped to the part that is not the black root window. Exits with status 1
+and writes nothing when the screen holds no window."""
 import struct
 import sys
 import zlib
@@ -27,7 +28,7 @@ def crop_to_content(rows, width, height):
     ys = [y for y in range(height) if any(p & 0xFFFFFF for p in rows[y])]
     xs = [x for x in range(width) if any(rows[y][x] & 0xFFFFFF for y in ys)]
     if not ys or not xs:
-        return rows, width, height
+        sys.exit("the screen is black: no window showed")
     x0, x1, y0, y1 = xs[0], xs[-1] + 1, ys[0], ys[-1] + 1
     return [r[x0:x1] for r in rows[y0:y1]], x1 - x0, y1 - y0
 

@@ -1,0 +1,55 @@
+// zeph-lcd-png: a picture in the bench's text form ('#' and '.', as the
+// goldens hold them) as a PNG, drawn as the window and the bench draw the
+// LCD: every pixel a 2 x 2 block, in the LCD's two colours. The documents'
+// pictures are made with it, so they all share one scale and one palette.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/png_writer.h"
+#include "bench/text_format.h"
+#include "cli/options.h"
+
+int main(int argc, char** argv) {
+    using namespace zeph;
+    std::string paths[2];
+    int given = 0;
+    cli::Arguments args("zeph-lcd-png", argc, argv);
+    while (args.Next()) {
+        if (args.Help()) {
+            std::fputs("Usage: zeph-lcd-png PICTURE OUT.png\n"
+                       "Draws a 114 x 64 picture of '#' (dark) and '.' (clear) lines, as\n"
+                       "zeph-bench prints and compares them, into a 228 x 128 PNG.\n",
+                       stdout);
+            return 0;
+        }
+        if (args.Operand() && given < 2) {
+            paths[given++] = args.Current();
+        } else {
+            args.Unknown();
+        }
+    }
+    if (!args.Failed() && given < 2) args.Fail("a picture and a PNG to write are needed");
+    if (args.Failed()) return cli::UsageStatus;
+
+    std::ifstream in(paths[0], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zeph-lcd-png: cannot read %s\n", paths[0].c_str());
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    u8 frame[FrameBufferSize] = {};
+    std::string error;
+    if (!bench::ParseLcdText(text, frame, error)) {
+        std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", paths[0].c_str(), error.c_str());
+        return 1;
+    }
+    const auto png =
+        bench::EncodePng(bench::LcdPictureRgb(frame), bench::LcdPictureWidth, bench::LcdPictureHeight);
+    if (!bench::WriteFile(paths[1], png, error)) {
+        std::fprintf(stderr, "zeph-lcd-png: cannot write %s: %s\n", paths[1].c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}

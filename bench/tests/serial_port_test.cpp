@@ -86,7 +86,9 @@ TEST(SerialPort, BytesFromTheLineArriveAsReceiveEvents) {
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
     const std::string folder = MakeFolder();
-    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 50\nprint Heading\nprint CompassValid\n");
+    // The bytes are written after the marker: wait for them, however long a loaded machine takes.
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait until CompassValid = 1 within 30000ms\n"
+                                "print Heading\nprint CompassValid\n");
     RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
     ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
     // A compass heading of 300, sent in two pieces.

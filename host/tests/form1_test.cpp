@@ -216,7 +216,7 @@ void Form1Test::slidersSetLabelsAndInputs() {
     QFETCH(int, max);
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     QSlider* sliders[6] = {form.TrackBar1, form.TrackBar2, form.TrackBar3,
                            form.TrackBar4, form.TrackBar5, form.TrackBar6};
     QLabel* labels[6] = {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12};
@@ -268,7 +268,7 @@ void Form1Test::faceKeysStoreOneEvent() {
     QFETCH(int, event);
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     const QMap<QString, QWidget*> keys{{"Image3", form.Image3},
                                        {"Image5", form.Image5},
                                        {"Image6", form.Image6},
@@ -302,13 +302,13 @@ void Form1Test::keyboardAndWheelDriveTheKeys() {
     QFETCH(int, event);
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     form.activateWindow();
     if (key >= 0) {
         // The keys reach the instrument, except in the port field, where they
         // edit the name.
         // At start the window itself has the keyboard, not the port field.
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
         QCOMPARE(QApplication::focusWidget(), &form);
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
         QCOMPARE(int(PendingEvent), event);
@@ -348,7 +348,7 @@ void Form1Test::keyboardAndWheelDriveTheKeys() {
 void Form1Test::presentShowsFrameBufferAtTwiceItsSize() {
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     // Blank before the first ON: the LCD merges with the panel.
     const QImage blank = Grab(form.Panel1);
     QCOMPARE(blank.pixel(100, 60), 0xFF000000u | LcdClearRgb);
@@ -375,7 +375,7 @@ void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
     fast.frameMs = 1;
     TForm1 form(fast);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     int splashChecks = 0, splashMismatches = 0, splashDark = 0, mainDark = 0;
     bool checked = false, lcdMatches = false;
     Poller poll([&] {
@@ -471,7 +471,7 @@ void Form1Test::timerTicksFromProgramStart() {
     TForm1 form;
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(CommandTicks >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CommandTicks >= 3, 30000);
 }
 
 void Form1Test::logIsBoundedAndFlushedPerFrame() {
@@ -486,7 +486,7 @@ void Form1Test::logIsBoundedAndFlushedPerFrame() {
     QCOMPARE(form.Memo1->document()->lastBlock().text(), QStringLiteral("Pitch:-5"));
     // While off, the timer flushes.
     Host->AppendLog("0x82");
-    QTRY_COMPARE_WITH_TIMEOUT(form.Memo1->document()->lastBlock().text(), QStringLiteral("0x82"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Memo1->document()->lastBlock().text(), QStringLiteral("0x82"), 30000);
     QCOMPARE(form.Memo1->document()->blockCount(), 5000);
 }
 
@@ -529,7 +529,7 @@ void Form1Test::closeEndsRunningLoops() {
     auto* form = new TForm1(fast);
     QPointer<TForm1> alive(form);
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(QTest::qWaitForWindowExposed(form, 30000));
     bool closed = false, nested = false, exchanging = false, inExchange = false, exchangeEnded = false;
     u8 depthAtClose = 0;
     Poller poll([&] {
@@ -571,7 +571,7 @@ void Form1Test::closeEndsRunningLoops() {
     QCOMPARE(depthAtClose, u8(moment == "nested" ? 2 : 1));
     QCOMPARE(PowerOnDepth, u8(0));
     QVERIFY(alive);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 30000);
     // And no new power-on starts once closing.
     form->Button1Click();
     QCOMPARE(PowerOnDepth, u8(0));
@@ -587,7 +587,7 @@ void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
     auto* form = new TForm1(fast);
     QPointer<TForm1> alive(form);
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(QTest::qWaitForWindowExposed(form, 30000));
     const int wanted = 300;
     int presses = 0, depthSeen = 0;
     bool closed = false;
@@ -611,7 +611,7 @@ void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
     QCOMPARE(depthSeen, int(MaxPowerOnDepth));
     QCOMPARE(PowerOnDepth, u8(0));
     QVERIFY(alive);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 30000);
     delete form;
 }
 

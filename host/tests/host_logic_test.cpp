@@ -199,7 +199,7 @@ void HostLogicTest::escapedExceptionIsShownAndTheProgramGoesOn() {
     // The event loop goes on delivering.
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(fired, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 30000);
 }
 
 int main(int argc, char** argv) {

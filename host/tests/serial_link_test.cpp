@@ -123,7 +123,7 @@ void SerialLinkTest::bytesSentArriveAtTheOtherEnd() {
     for (u8 b : frame)
         SendByte(b);
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += pty.ReadAvailable()).size() >= int(sizeof frame), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((got += pty.ReadAvailable()).size() >= int(sizeof frame), 30000);
     QCOMPARE(got, QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
     // Every byte is also in the log.
     form.FlushLog();
@@ -137,17 +137,17 @@ void SerialLinkTest::bytesReceivedReachTheReceiver() {
     QVERIFY(Connect(form, pty.slaveName));
     QByteArray noise(300, '\x55');
     QCOMPARE(::write(pty.master, noise.constData(), noise.size()), ssize_t(noise.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(300), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(300), 30000);
     // An acknowledge frame for this unit, split over two writes, reaches the
     // frame receiver and the message decoder.
     QCOMPARE(AckReceived, u8(0));
     const u8 ack[] = {FrameStart, DisplayAddress, 1, MsgAck, u8(ChecksumSeed ^ DisplayAddress ^ 1 ^ MsgAck),
                       FrameEnd};
     QCOMPARE(::write(pty.master, ack, 3), ssize_t(3));
-    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(303), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.BytesReceived(), qint64(303), 30000);
     QCOMPARE(AckReceived, u8(0));
     QCOMPARE(::write(pty.master, ack + 3, 3), ssize_t(3));
-    QTRY_COMPARE_WITH_TIMEOUT(AckReceived, u8(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AckReceived, u8(1), 30000);
     // Bytes that arrive while the port is closed are not taken.
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
@@ -157,11 +157,11 @@ void SerialLinkTest::bytesReceivedReachTheReceiver() {
 void SerialLinkTest::portThatWillNotOpenShowsTheReason() {
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     const u8 pendingBefore = PendingEvent;
     QVERIFY(!Connect(form, "/dev/zeph-no-such-port"));
     QMessageBox* box = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible(), 30000);
     QVERIFY(box->text().contains("/dev/zeph-no-such-port"));
     // The system's reason follows the port's name.
     QVERIFY(box->text().section('\n', 1).trimmed().size() > 3);
@@ -190,12 +190,12 @@ void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
     QVERIFY(pty.Open());
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
     form.PortBox->setEditText(pty.slaveName);
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(form.PortConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.PortConnected(), 30000);
     QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.PortConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.PortConnected(), 30000);
 }
 
 void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
@@ -248,7 +248,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     QVERIFY(Connect(form, second.slaveName));
     SendByte(0xA5);
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT(!(got += second.ReadAvailable()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(got += second.ReadAvailable()).isEmpty(), 30000);
     QCOMPARE(got, QByteArray("\xA5"));
 }
 

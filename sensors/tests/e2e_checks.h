@@ -17,7 +17,7 @@ void Check(bool ok, const std::string& what);
 int Summary();
 
 // Pumps the instrument's events until the condition holds; generous limit.
-bool PumpUntil(SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 15);
+bool PumpUntil(SensorProcess& sensors, const std::function<bool()>& condition, double seconds = 30);
 
 // Starts zeph-sensors, installs the line host (program-start state), runs
 // `prepare` if given, waits for the pseudo-terminal and connects to it.

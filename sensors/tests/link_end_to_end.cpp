@@ -125,6 +125,16 @@ void FaultyLine(const std::string& program) {
           "data arrive through the faults");
     Check(zeph::CommandHandshake(zeph::CmdSlewFactor, 0x10, 0x00, zeph::AckReceived) == 1,
           "the slew factor is acknowledged");
+    // Enough traffic that, with one in five frames left out, some surely
+    // were (the choices follow the seed): a slow machine just takes longer.
+    Check(PumpUntil(
+              sensors,
+              [] {
+                  const e2e::LineFrames frames = e2e::ReceivedFrames();
+                  return frames.spoilt >= 5 && frames.good >= 200;
+              },
+              60),
+          "spoilt frames arrive among the good ones");
     Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
     Check(!sensors.Printed("corrupted 0,") && !sensors.Printed("dropped 0,"),
           "frames were dropped and spoilt");

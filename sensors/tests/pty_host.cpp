@@ -19,6 +19,30 @@ using Clock = std::chrono::steady_clock;
 int LineFd = -1;
 Clock::time_point NextTick;
 
+// A frame counter of its own, beside the instrument's receiver: it waits for
+// a start byte, takes address and length, then the body, the checksum and
+// the end byte; anything else starts it over.
+struct FrameCounter {
+    LineFrames counts;
+    zeph::u8 frame[260];
+    unsigned got = 0;
+
+    void Take(zeph::u8 c) {
+        if (got == 0 && c != zeph::FrameStart) return;
+        frame[got++] = c;
+        if (got < 3) return;
+        const unsigned whole = frame[2] + zeph::FrameOverhead;
+        if (got < whole) return;
+        if (c == zeph::FrameEnd) {
+            const zeph::u8 length = frame[2];
+            const bool good = zeph::FrameChecksum(frame[1], length, frame + 3) == frame[3 + length];
+            ++(good ? counts.good : counts.spoilt);
+        }
+        got = 0;
+    }
+};
+FrameCounter Frames;
+
 void ProcessEvents() {
     // Wait briefly for bytes, as a window's event loop would sleep.
     if (LineFd >= 0) {
@@ -27,6 +51,8 @@ void ProcessEvents() {
             zeph::u8 buffer[256];
             const ssize_t n = read(LineFd, buffer, sizeof buffer);
             if (n > 0) zeph::ReceiveBytes(buffer, static_cast<zeph::u32>(n));
+            for (ssize_t i = 0; i < n; ++i)
+                Frames.Take(buffer[i]);
         }
     } else {
         usleep(5000);
@@ -59,6 +85,10 @@ const zeph::HostInterface LineHost{ProcessEvents, NoFrame,   NoVisible, NoLamp,
 
 } // namespace
 
+LineFrames ReceivedFrames() {
+    return Frames.counts;
+}
+
 bool ConnectLine(const std::string& path) {
     LineFd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (LineFd < 0) return false;
@@ -77,6 +107,7 @@ void DisconnectLine() {
 
 void InstallLineHost() {
     zeph::ResetAllState();
+    Frames = FrameCounter{};
     NextTick = Clock::now() + std::chrono::milliseconds(100);
     zeph::InstallHost(&LineHost);
 }

@@ -12,4 +12,12 @@ void DisconnectLine();
 // Installs the host; the instrument's state starts from program start.
 void InstallLineHost();
 
+// The whole frames that came in on the line since InstallLineHost, counted
+// apart from the instrument's receiver: with a good checksum, and spoilt.
+struct LineFrames {
+    unsigned long good = 0;
+    unsigned long spoilt = 0;
+};
+LineFrames ReceivedFrames();
+
 } // namespace e2e

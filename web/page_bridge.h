@@ -41,6 +41,9 @@ void zeph_page_serial_write(int b);
 void zeph_page_serial_close();
 // The line the instrument is on now, for the page's status line.
 void zeph_page_line_state(int line);
+// One record of the line's frame decoder for the frame panel: its fields
+// apart by tabs (time, direction, route, kind, meaning, verdict, bytes).
+void zeph_page_frame_record(const char* fields, int ok);
 // The next input of the page: returns its kind (0 when none is waiting) and
 // stores its value.
 int zeph_page_take_event(int* value);

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   zeph_page_line_state: function (line) {
     Module.page.lineState(line);
   },
+  zeph_page_frame_record: function (fields, ok) {
+    Module.page.frameRecord(UTF8ToString(fields), ok !== 0);
+  },
   zeph_page_take_event: function (value) {
     const input = Module.page.takeInput();
     if (input === null) return 0;

@@ -22,7 +22,7 @@ void SimulatedLine::Write(u8 b) {
     if (auto frame = receiver_.Take(b)) pair_->OnFrame(*frame, sensors::Clock::now());
 }
 
-void SimulatedLine::Deliver() {
+void SimulatedLine::Deliver(LineMonitor& monitor) {
     if (!pair_) return;
     const auto now = sensors::Clock::now();
     pair_->Stream(now, true);
@@ -30,6 +30,7 @@ void SimulatedLine::Deliver() {
         // 0x82, address, length, body...: a heading message's body is its id
         // and the heading, low byte first.
         if (frame_.size() > 5 && frame_[3] == MsgCompassHeading) lastHeading_ = frame_[4] | (frame_[5] << 8);
+        monitor.Received(frame_.data(), static_cast<u32>(frame_.size()));
         ReceiveBytes(frame_.data(), static_cast<u32>(frame_.size()));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "sensors/sensor_pair.h"
+#include "web/line_monitor.h"
 
 namespace zeph::web {
 
@@ -20,8 +21,8 @@ class SimulatedLine {
     // A byte the instrument sends: the sensors' receiver takes it.
     void Write(u8 b);
     // Moves the flight on and hands the frames that are due to the
-    // instrument's receiver, each as one receive event.
-    void Deliver();
+    // instrument's receiver, each as one receive event, and to the monitor.
+    void Deliver(LineMonitor& monitor);
     // Milliseconds until something is due (0: now), at most `most`.
     int MillisecondsToWake(int most) const;
 

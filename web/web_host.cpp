@@ -13,6 +13,7 @@
 #include "core/state_table.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
+#include "web/line_monitor.h"
 #include "web/page_bridge.h"
 #include "web/simulated_line.h"
 
@@ -24,6 +25,7 @@ constexpr int TimerMs = 100; // Timer1
 
 PageLine Line = PageLineClosed;
 SimulatedLine Simulated;
+LineMonitor Monitor;
 double NextTick = 0;
 double FrameStart = 0;
 
@@ -31,6 +33,7 @@ void SetLine(PageLine line) {
     if (line != PageLineSimulated) Simulated.Disconnect();
     if (Line == PageLineSerial && line != PageLineSerial) zeph_page_serial_close();
     if (line == PageLineSimulated && !Simulated.Connected()) Simulated.Connect();
+    if (line != Line) Monitor.Start();
     Line = line;
     zeph_page_line_state(line);
 }
@@ -80,7 +83,9 @@ void RunReceived() {
     for (;;) {
         const int n = zeph_page_take_received(bytes, sizeof bytes);
         if (n <= 0) break;
-        if (Line == PageLineSerial) ReceiveBytes(bytes, static_cast<u32>(n));
+        if (Line != PageLineSerial) continue;
+        Monitor.Received(bytes, static_cast<u32>(n));
+        ReceiveBytes(bytes, static_cast<u32>(n));
     }
 }
 
@@ -88,8 +93,9 @@ void RunReceived() {
 // them runs a whole power-on, which processes the rest itself.
 void RunHandlers() {
     RunTimer();
-    if (Line == PageLineSimulated) Simulated.Deliver();
+    if (Line == PageLineSimulated) Simulated.Deliver(Monitor);
     RunReceived();
+    if (Line != PageLineClosed) Monitor.Idle();
     int value = 0;
     for (int kind; CloseRequested == 0 && (kind = zeph_page_take_event(&value)) != PageNoEvent;) {
         RunInput(kind, value);
@@ -106,11 +112,13 @@ int MillisecondsToWake(int most) {
 void ProcessEvents() {
     RunHandlers();
     // Pace the frames: asleep in the browser until the period is up, running
-    // handlers as their events come.
+    // handlers as the page's inputs come. The timer and the simulated
+    // sensors wait for the end of the period: what they change is read by
+    // the next frame, and every wake-up costs the browser work.
     for (;;) {
         const double left = FrameMs - (emscripten_get_now() - FrameStart);
         if (left <= 0 || CloseRequested != 0) break;
-        zeph_page_wait(MillisecondsToWake(static_cast<int>(left) + 1));
+        zeph_page_wait(static_cast<int>(left) + 1);
         RunHandlers();
     }
     FrameStart = emscripten_get_now();
@@ -121,6 +129,7 @@ void PresentFrame() {
 }
 
 void WriteByte(u8 b) {
+    if (Line != PageLineClosed) Monitor.Sent(b);
     if (Line == PageLineSimulated) {
         Simulated.Write(b);
     } else if (Line == PageLineSerial) {

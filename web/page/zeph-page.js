@@ -12,6 +12,10 @@ const Input = Object.freeze({
 const LineState = Object.freeze({ Closed: 0, Simulated: 1, Serial: 2 });
 
 const LogLinesKept = 5000;
+const FrameLinesKept = 500;
+// The frame panel's columns: time, direction, route, kind, verdict; then the
+// meaning and the bytes.
+const FrameColumns = [10, 3, 26, 24, 14];
 const WheelStep = 100; // pixels of wheel travel for one knob click
 const SliderCaptions = ["Heading:", "Pitch:", "Roll:", "Slip:", "Turn:", "G-Force"];
 
@@ -52,6 +56,12 @@ function readParameters(search, sliderRanges) {
   return { settings, problems };
 }
 
+// A line of the frame panel: the columns, then the meaning and the bytes.
+function frameLine(columns, meaning, bytes) {
+  const text = columns.map((c, i) => (i === 0 ? c.padStart(FrameColumns[i]) : c.padEnd(FrameColumns[i])));
+  return `${text.join(" ")} ${meaning}  ${bytes}`;
+}
+
 // --- the page -------------------------------------------------------------
 
 class Page {
@@ -63,9 +73,7 @@ class Page {
     this.framesPresented = 0;
     this.lamp = document.getElementById("lamp");
     this.canvas = document.getElementById("lcd");
-    this.logView = document.getElementById("log");
-    this.logPending = [];
-    this.logLines = 0;
+    this.logView = new LineView(document.getElementById("log"), LogLinesKept);
     this.keyFastBox = document.getElementById("key-fast");
     this.lineText = document.getElementById("line-state");
     this.line = LineState.Closed;
@@ -73,6 +81,11 @@ class Page {
     this.serialOut = [];
     this.bytesReceived = 0;
     this.wheel = 0;
+    this.frameView = new LineView(document.getElementById("frames"), FrameLinesKept);
+    document.getElementById("frames-heading").textContent = frameLine(["ms", "dir", "route", "kind", "verdict"],
+                                                                      "meaning", "bytes");
+    const hold = document.getElementById("frames-hold");
+    hold.addEventListener("change", () => (this.frameView.held = hold.checked));
   }
 
   // Called once the instrument is loaded, before it starts.
@@ -104,22 +117,11 @@ class Page {
   }
 
   setZoom(zoom) {
-    this.zoom = zoom;
     const root = document.documentElement.style;
     root.setProperty("--zoom", zoom);
     root.setProperty("--s", zoom / 2);
     root.setProperty("--lcd-clear", "#" + this.clear.toString(16).padStart(6, "0"));
-    this.canvas.width = 114 * zoom;
-    this.canvas.height = 64 * zoom;
-    this.context = this.canvas.getContext("2d", { alpha: false });
-    this.image = this.context.createImageData(this.canvas.width, this.canvas.height);
-    this.pixels = new Uint32Array(this.image.data.buffer);
-    // ImageData holds R, G, B, A in memory order: little-endian 0xAABBGGRR.
-    const abgr = (rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff)) >>> 0;
-    this.darkPixel = abgr(this.dark);
-    this.clearPixel = abgr(this.clear);
-    this.pixels.fill(this.clearPixel);
-    this.context.putImageData(this.image, 0, 0);
+    this.lcd = new LcdCanvas(this.canvas, zoom, this.dark, this.clear);
   }
 
   buildSliders(ranges, values) {
@@ -214,22 +216,8 @@ class Page {
 
   // --- what the instrument shows ---
   present(frame) {
-    const zoom = this.zoom;
-    const width = 114 * zoom;
-    const pixels = this.pixels;
-    for (let y = 0; y < 64; ++y) {
-      const band = (y >> 3) * 114;
-      const mask = 1 << (y & 7);
-      const row = y * zoom * width;
-      for (let x = 0; x < 114; ++x) {
-        const colour = (frame[band + x] & mask) !== 0 ? this.darkPixel : this.clearPixel;
-        const at = row + x * zoom;
-        for (let dy = 0; dy < zoom; ++dy) pixels.fill(colour, at + dy * width, at + dy * width + zoom);
-      }
-    }
-    this.context.putImageData(this.image, 0, 0);
+    this.lcd.present(frame);
     ++this.framesPresented;
-    this.flushLog();
   }
   setLamp(red) {
     this.lamp.classList.toggle("maroon", !red);
@@ -238,26 +226,15 @@ class Page {
     return this.keyFastBox.checked;
   }
   log(line) {
-    this.logPending.push(line);
-    if (this.logPending.length > LogLinesKept) this.logPending.splice(0, this.logPending.length - LogLinesKept);
-    // No frames are drawn while the unit is off or waits for an answer.
-    if (this.logPending.length === 1) setTimeout(() => this.flushLog(), 100);
+    this.logView.add(line);
   }
-  flushLog() {
-    if (this.logPending.length === 0) return;
-    const view = this.logView;
-    const atEnd = view.scrollTop + view.clientHeight >= view.scrollHeight - 4;
-    const block = document.createElement("div");
-    block.textContent = this.logPending.join("\n");
-    block.dataset.lines = this.logPending.length;
-    this.logLines += this.logPending.length;
-    this.logPending = [];
-    view.append(block);
-    while (this.logLines > LogLinesKept && view.firstChild !== block) {
-      this.logLines -= Number(view.firstChild.dataset.lines);
-      view.firstChild.remove();
-    }
-    if (atEnd) view.scrollTop = view.scrollHeight;
+
+  // One record of the line's decoder: fields apart by tabs (time, direction,
+  // route, kind, meaning, verdict, bytes), shown in columns; a frame that is
+  // not ok stands out.
+  frameRecord(fields, ok) {
+    const [time, direction, route, kind, meaning, verdict, bytes] = fields.split("\t");
+    this.frameView.add(frameLine([time, direction, route, kind, verdict], meaning, bytes), !ok);
   }
 
   // --- the line ---

@@ -74,12 +74,20 @@ export function state(page, name) {
 
 // Waits until the instrument's variable holds value and two more frames
 // have been presented, so that the canvas shows the new screen.
-export async function waitForState(page, name, value) {
-  await page.waitForFunction(([n, v]) => window.zeph?.state && window.zeph.state(n) === v, [name, String(value)], {
-    timeout: Patience,
-  });
+export async function waitForState(page, name, value, also = () => true) {
+  await page.waitForFunction(
+    ([n, v, more]) => window.zeph?.state && window.zeph.state(n) === v && new Function(`return (${more})()`)(),
+    [name, String(value), also.toString()], { timeout: Patience });
   const frames = await page.evaluate(() => window.zeph.page.framesPresented);
   await page.waitForFunction((f) => window.zeph.page.framesPresented >= f + 2, frames, { timeout: Patience });
+}
+
+// Presses a key of the keyboard and waits until the instrument has taken
+// it (a key pressed while the last is still pending would be lost) and two
+// more frames are on the canvas.
+export async function pressKey(page, key) {
+  await page.keyboard.press(key);
+  await waitForState(page, "PendingEvent", 0, () => window.zeph.page.inputs.length === 0);
 }
 
 // The canvas as the bench prints an LCD: 64 lines of 114 '#' (dark) or '.'

@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  Patience, benchPictures, launchBrowser, lcdText, openPage, siteDir, startServer, state, waitForState,
+  Patience, benchPictures, launchBrowser, lcdText, openPage, pressKey, siteDir, startServer, state, waitForState,
 } from "./harness.mjs";
 
 let server;
@@ -66,8 +66,8 @@ print lcd
 test("with the simulated sensors the compass shows their heading, and the keyboard reaches the instrument", async () => {
   const { page, errors } = await openPage(browser, `${server.url}?power-on&zoom=3`);
   await waitForState(page, "CurrentPage", "MainDisplayPage");
-  await page.keyboard.press("ArrowRight");
-  await waitForState(page, "MainDisplay", 1);
+  await pressKey(page, "ArrowRight");
+  assert.equal(await state(page, "MainDisplay"), "1");
   await page.waitForFunction(() => window.zeph.simulatedHeading() >= 0, null, { timeout: Patience });
 
   // The flight goes on between the canvas and the bench, so look until one
@@ -96,8 +96,35 @@ print lcd
     const frames = await page.evaluate(() => window.zeph.page.framesPresented);
     await page.waitForFunction((f) => window.zeph.page.framesPresented > f, frames, { timeout: Patience });
   }
-  assert.match(await page.textContent("#log"), /Pitch:-?\d+\nBank:-?\d+\nSlip:-?\d+\nTurn:-?\d+/);
+  // Each frame logs the values received.
+  await page.waitForFunction(() => /Pitch:-?\d+\nBank:-?\d+\nSlip:-?\d+\nTurn:-?\d+/.test(document.getElementById("log").textContent),
+                             null, { timeout: Patience });
   assert.match(await page.textContent("#line-state"), /simulated/);
+  assert.deepEqual(errors, []);
+});
+
+test("a setup command goes to the simulated sensor, is answered, and both frames show in the frame panel", async () => {
+  const { page, errors } = await openPage(browser, `${server.url}?power-on`);
+  await waitForState(page, "CurrentPage", "MainDisplayPage");
+  // Main menu, HORIZON SETUP, BUMP FACTOR, the next entry, push: DONE.
+  for (const key of ["Enter", "ArrowRight", "ArrowRight", "Enter", "ArrowRight", "ArrowRight", "ArrowRight",
+                     "ArrowRight", "Enter"]) {
+    await pressKey(page, key);
+  }
+  assert.equal(await state(page, "CurrentPage"), "BumpFactorPage");
+  await pressKey(page, "ArrowRight");
+  await page.keyboard.press("Enter");
+  await waitForState(page, "CurrentPage", "DonePage");
+
+  const lines = () => page.$$eval("#frames > div", (blocks) => blocks.flatMap((b) => b.textContent.split("\n")));
+  await page.waitForFunction(() => /attitude sensor → display +acknowledge/.test(document.getElementById("frames").textContent),
+                             null, { timeout: Patience });
+  const seen = await lines();
+  const command = seen.findIndex((l) => /\btx +display → attitude sensor +command 12 bump factor +ok +bump factor/.test(l));
+  assert.ok(command >= 0, `no bump factor command in the panel:\n${seen.join("\n")}`);
+  const ack = seen.findIndex((l, i) => i > command && /\brx +attitude sensor → display +acknowledge +ok/.test(l));
+  assert.ok(ack > command, `no acknowledge after the command:\n${seen.join("\n")}`);
+  assert.ok(seen.some((l) => /compass sensor → display +heading \+ tilt +ok +heading \d+°/.test(l)));
   assert.deepEqual(errors, []);
 });
 

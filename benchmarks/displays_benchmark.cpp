@@ -3,7 +3,7 @@
 // unit has 100 ms for each; a frame should take well under 50 microseconds.
 #include <benchmark/benchmark.h>
 
-#include "core/state.h"
+#include "benchmarks/display_frames.h"
 #include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
 
@@ -11,30 +11,8 @@ namespace {
 
 using namespace zeph;
 
-// Power-on settings, both sensors present, a banked and pitched attitude
-// and a heading between labels, so that every part of a display draws.
-void Setup(u8 display, u8 style) {
-    ResetAllState();
-    ResetSettings();
-    AttitudeValid = 1;
-    CompassValid = 1;
-    TiltComp = 1;
-    MainDisplay = display;
-    CompassStyle = style;
-    NumericShown = 1;
-    Bank = 23;
-    Pitch = -7;
-    Slip = 12;
-    TurnRate = 9;
-    GForceRaw = 300;
-    Heading = 137;
-}
-
-void Frame(benchmark::State& state, u8 display, u8 style, u8 from, u8 bug) {
-    Setup(display, style);
-    FromModeActive = from;
-    HeadingBugOn = bug;
-    HeadingBug = 101;
+void Frame(benchmark::State& state, const DisplayFrame& frame) {
+    SetUpDisplayFrame(frame);
     for (auto _ : state) {
         LcdClear();
         MainDisplayPage();
@@ -43,42 +21,11 @@ void Frame(benchmark::State& state, u8 display, u8 style, u8 from, u8 bug) {
     }
 }
 
-void BM_Attitude(benchmark::State& s) {
-    Frame(s, 0, 2, 0, 0);
-}
-void BM_CompassNumeric(benchmark::State& s) {
-    Frame(s, 1, 0, 0, 0);
-}
-void BM_CompassMixed(benchmark::State& s) {
-    Frame(s, 1, 1, 0, 0);
-}
-void BM_CompassCard1(benchmark::State& s) {
-    Frame(s, 1, 2, 0, 0);
-}
-void BM_CompassCard2(benchmark::State& s) {
-    Frame(s, 1, 3, 0, 0);
-}
-void BM_CompassRose(benchmark::State& s) {
-    Frame(s, 1, 4, 0, 0);
-}
-void BM_CompassFrom(benchmark::State& s) {
-    Frame(s, 1, 2, 1, 1);
-}
-void BM_CompassCard1WithBug(benchmark::State& s) {
-    Frame(s, 1, 2, 0, 1);
-}
-void BM_TurnBank(benchmark::State& s) {
-    Frame(s, 2, 2, 0, 0);
-}
+// The web page's bench.html times the same frames.
+const bool Registered = [] {
+    for (const DisplayFrame& f : DisplayFrames)
+        benchmark::RegisterBenchmark(f.name, Frame, f);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(BM_Attitude);
-BENCHMARK(BM_CompassNumeric);
-BENCHMARK(BM_CompassMixed);
-BENCHMARK(BM_CompassCard1);
-BENCHMARK(BM_CompassCard2);
-BENCHMARK(BM_CompassRose);
-BENCHMARK(BM_CompassFrom);
-BENCHMARK(BM_CompassCard1WithBug);
-BENCHMARK(BM_TurnBank);

@@ -8,6 +8,7 @@
 #include "displays/compass.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
+#include "link/calibration_progress.h"
 #include "link/framing.h"
 
 namespace zeph {

@@ -8,6 +8,7 @@
 #include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
+#include "link/calibration_progress.h"
 #include "link/framing.h"
 #include "menus/menu.h"
 #include "menus/pages.h"

@@ -9,6 +9,7 @@
 //     keep their values.
 #include "core/heading.h"
 #include "core/state.h"
+#include "link/calibration_progress.h"
 #include "link/commands.h"
 #include "link/framing.h"
 
@@ -37,6 +38,7 @@ void CompassHeading() {
     CompassValid = 1;
     HeadingFromCompass = 1;
     CompassMsgReceived = 1;
+    CountCalibrationHeading();
 }
 
 void CompassRaw() {

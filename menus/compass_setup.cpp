@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "displays/main_display_page.h"
+#include "link/calibration_progress.h"
 #include "link/commands.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
@@ -105,7 +106,10 @@ void StartOrStopCalibration() {
     const bool starting = CompassCalibrating != 1;
     const u8 kind = starting ? CmdStartInFlightCal : CmdStopInFlightCal;
     if (CommandAndReport(kind, 0, 0, AckReceived, CompassSetupPage) == 1) {
-        if (starting) CurrentPage = MainDisplayPage;
+        if (starting) {
+            CurrentPage = MainDisplayPage;
+            StartCalibrationProgress();
+        }
         CompassCalibrating = starting ? 1 : 0;
     }
     EditMode = 0;

@@ -25,7 +25,7 @@ std::string Number(double v) {
     return text;
 }
 
-bool ReadWhole(const std::string& text, long& out) {
+bool ParseWhole(const std::string& text, long& out) {
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
@@ -85,44 +85,58 @@ void Arguments::Unknown() {
     Fail(Operand() ? "unexpected argument '" + current_ + "'" : "unknown option '" + current_ + "'");
 }
 
-bool Arguments::Real(double lo, double hi, double& out) {
-    if (failed_) return false;
+bool ReadReal(const std::string& text, double lo, double hi, double& out, std::string& must) {
     const std::string range = Number(lo) + ".." + Number(hi);
     errno = 0;
     char* end = nullptr;
-    const double v = std::strtod(value_.c_str(), &end);
-    if (errno != 0 || end == value_.c_str() || *end != '\0' || v != v) {
-        FailValue("must be a number " + range);
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v != v) {
+        must = "must be a number " + range;
         return false;
     }
     if (!(v >= lo && v <= hi)) {
-        FailValue("must be " + range);
+        must = "must be " + range;
         return false;
     }
     out = v;
     return true;
 }
 
-bool Arguments::WholeIn(long lo, long hi, long& out) {
-    if (failed_) return false;
+bool ReadWhole(const std::string& text, long lo, long hi, long& out, std::string& must) {
     const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
     long v = 0;
-    if (!ReadWhole(value_, v)) {
-        FailValue("must be a whole number " + range);
+    if (!ParseWhole(text, v)) {
+        must = "must be a whole number " + range;
         return false;
     }
     if (v < lo || v > hi) {
-        FailValue("must be " + range);
+        must = "must be " + range;
         return false;
     }
     out = v;
     return true;
+}
+
+bool Arguments::Real(double lo, double hi, double& out) {
+    if (failed_) return false;
+    std::string must;
+    if (ReadReal(value_, lo, hi, out, must)) return true;
+    FailValue(must);
+    return false;
+}
+
+bool Arguments::WholeIn(long lo, long hi, long& out) {
+    if (failed_) return false;
+    std::string must;
+    if (ReadWhole(value_, lo, hi, out, must)) return true;
+    FailValue(must);
+    return false;
 }
 
 bool Arguments::WholeAmong(std::initializer_list<long> allowed, long& out) {
     if (failed_) return false;
     long v = 0;
-    const bool read = ReadWhole(value_, v);
+    const bool read = ParseWhole(value_, v);
     for (long a : allowed) {
         if (read && v == a) {
             out = v;

@@ -18,6 +18,14 @@ namespace zeph::cli {
 // The exit status of a program given a bad command line.
 inline constexpr int UsageStatus = 2;
 
+// A value read and checked against the closed range lo..hi. On a fault the
+// result is false, `out` keeps what it held and `must` says what the value
+// must be ("must be 0..359", "must be a number -90..90"), for a message of
+// the form "NAME VALUE: MUST". Shared by the command line and the programs'
+// own command languages.
+bool ReadReal(const std::string& text, double lo, double hi, double& out, std::string& must);
+bool ReadWhole(const std::string& text, long lo, long hi, long& out, std::string& must);
+
 // Walks argv once. Typical use:
 //     Arguments args("zeph-x", argc, argv);
 //     while (args.Next()) {

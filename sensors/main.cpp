@@ -1,5 +1,6 @@
 // zeph-sensors: the attitude sensor and the compass sensor of the
 // instrument, simulated on one serial line.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -7,9 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
-#include "sensors/console_input.h"
+#include "sensors/control.h"
 #include "sensors/line.h"
 #include "sensors/options.h"
 #include "sensors/sensor_pair.h"
@@ -91,8 +91,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    sensors::Line line;
     std::string error;
+    sensors::Scenario scenario;
+    if (!options->scenario.empty() && !scenario.Load(options->scenario, error)) {
+        std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
+        return 2;
+    }
+    sensors::Line line;
     if (!line.Open(options->port, error)) {
         std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
         return 1;
@@ -105,13 +110,13 @@ int main(int argc, char** argv) {
 
     sensors::SensorPair pair(*options, start);
     sensors::FrameReceiver receiver;
-    sensors::ConsoleInput console(STDIN_FILENO);
-    std::vector<sensors::ConsoleLine> lines;
+    sensors::Control control(pair, receiver, std::move(scenario), start);
     sensors::Bytes in;
     sensors::Bytes frame;
 
-    while (StopSignal == 0) {
+    while (StopSignal == 0 && !control.QuitRequested()) {
         const Clock::time_point now = Clock::now();
+        control.RunDue(now);
         const bool ready = line.Ready();
         pair.Stream(now, ready);
         if (ready) {
@@ -129,22 +134,20 @@ int main(int argc, char** argv) {
         int n = 0;
         const int lineFd = line.PollFd();
         if (lineFd >= 0) fds[n++] = pollfd{lineFd, POLLIN, 0};
-        const int consoleFd = console.PollFd();
+        const int consoleFd = control.PollFd();
         if (consoleFd >= 0) fds[n++] = pollfd{consoleFd, POLLIN, 0};
         // A terminal is looked at again every 100 ms: we may have come to
         // its foreground.
         trace.Idle(Clock::now());
-        const int timeout = ready ? MillisecondsUntil(pair.NextWake(), Clock::now(), 100) : 100;
+        const Clock::time_point wake =
+            ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
+        const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
 
         for (int i = 0; i < n; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == consoleFd) {
-                lines.clear();
-                if (console.Read(lines)) {
-                    std::printf("zeph-sensors: no more console input; running until SIGINT, SIGTERM or "
-                                "SIGHUP\n");
-                }
+                control.ReadConsole(Clock::now());
                 continue;
             }
             in.clear();
@@ -157,14 +160,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const sensors::SendCounts& sent = pair.Sent();
-    const sensors::ReceiveCounts& got = pair.Received();
-    std::printf("zeph-sensors: frames sent %lu (attitude %lu, compass %lu; dropped %lu, corrupted %lu, "
-                "not written %lu)\n",
-                sent.attitude + sent.compass, sent.attitude, sent.compass, sent.dropped, sent.corrupted,
-                sent.lost);
-    std::printf("zeph-sensors: frames received %lu (for the sensors %lu, for other units %lu; bad %lu)\n",
-                receiver.Counts().good, got.commands, got.otherUnits, receiver.Counts().bad);
+    std::printf("zeph-sensors: %s\n", sensors::SentSummary(pair.Sent()).c_str());
+    std::printf("zeph-sensors: %s\n", sensors::ReceivedSummary(receiver.Counts(), pair.Received()).c_str());
     if (!options->link.empty()) RemoveLink(options->link, line.Path());
     std::string traceError;
     if (!trace.Close(traceError)) {

@@ -11,8 +11,16 @@ const char Help[] = R"(Usage: zeph-sensors [OPTION]...
 Plays the instrument's attitude sensor (address 230) and compass sensor
 (address 228) on one serial line: streams attitude and heading messages,
 answers the display's commands and prints one line per command received.
-Runs until SIGINT (Ctrl+C), SIGTERM or SIGHUP, whatever its standard input
-is, and then prints how many frames it sent and received.
+Runs until SIGINT (Ctrl+C), SIGTERM or SIGHUP or a quit command, whatever
+its standard input is, and then prints how many frames it sent and received.
+
+Standard input (a terminal or a pipe) is a console: one command a line, each
+answered with one line ('help' lists them): heading DEG, pitch DEG, bank DEG,
+slip N, turn N, g VALUE (1.5 in g, or 384 raw); gentle, fixed, circle RATE
+(degrees per second); range on|off, negative-g on|off; silent
+attitude|compass|none, drop P, corrupt P, delay MS; rate N, attitude-rate N,
+heading-rate N; show, help, quit. A value command holds the flight where it
+is and sets that value.
 
 Line:
   --port PATH          use the serial device PATH (19200 baud, 8N1, raw);
@@ -60,6 +68,12 @@ Trace:
                        to standard error), in the link trace format, with
                        milliseconds from the start
 
+Scenario:
+  --scenario FILE      run console commands at given times: lines
+                       'at SECONDS COMMAND' (seconds from the start, in
+                       order; '#' begins a comment); every line is checked
+                       first
+
 Other:
   --ignore-stdin       accepted for older scripts; does nothing (the end of
                        standard input never stops zeph-sensors)
@@ -69,7 +83,9 @@ Every command frame for one of the two sensors is acknowledged, except the
 tilt compensation command, whose mode then shows in the heading messages.
 A deviation calibration start makes the compass sensor send raw magnetometer
 messages (with growing minima and maxima) instead of headings until its end,
-which it answers with a heading message.
+which it answers with a heading message. While an in-flight calibration
+runs (from its start to its stop) the sensors fly a circle at 6 degrees per
+second, unless they already fly one, so that every heading comes round.
 )";
 
 } // namespace
@@ -93,6 +109,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.ignoreStdin = true;
         } else if (args.Option("--port", "a device path")) {
             o.port = args.Value();
+        } else if (args.Option("--scenario", "a file")) {
+            o.scenario = args.Value();
         } else if (args.Option("--link", "a path")) {
             o.link = args.Value();
         } else if (args.Option("--trace", "a file")) {

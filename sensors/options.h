@@ -24,6 +24,7 @@ struct Options {
     double dropPercent = 0;
     double corruptPercent = 0;
     unsigned seed = 1;
+    std::string scenario;     // a file of timed console commands, if any
     bool ignoreStdin = false; // accepted, without effect
 };
 

@@ -23,22 +23,58 @@ void Put16(Bytes& body, unsigned value) {
 
 const char* const AlignmentNames[] = {"north", "south", "east", "west"};
 
+FlightValues FixedValues(const Options& o) {
+    FlightValues v;
+    v.heading = o.heading;
+    v.pitch = o.pitch;
+    v.bank = o.bank;
+    v.slip = o.slip;
+    v.turn = o.turn;
+    v.g = o.g;
+    return v;
+}
+
 } // namespace
 
 SensorPair::SensorPair(const Options& options, Clock::time_point start)
-    : options_(options), profile_(options.heading), lastAdvance_(start), nextAttitude_(start),
-      nextCompass_(start), rng_(options.seed), tilt_(options.tilt) {}
+    : options_(options), flight_(options.fixed, FixedValues(options)), beforeCircle_(flight_),
+      lastAdvance_(start), nextAttitude_(start), nextCompass_(start), rng_(options.seed),
+      tilt_(options.tilt) {}
 
-FlightValues SensorPair::Current() const {
-    if (!options_.fixed) return profile_.Values();
-    FlightValues v;
-    v.heading = options_.heading;
-    v.pitch = options_.pitch;
-    v.bank = options_.bank;
-    v.slip = options_.slip;
-    v.turn = options_.turn;
-    v.g = options_.g;
-    return v;
+Flight& SensorPair::Steer() {
+    ownCircle_ = false;
+    return flight_;
+}
+
+void SensorPair::RatesChanged(Clock::time_point now) {
+    nextAttitude_ = nextCompass_ = now;
+}
+
+void SensorPair::StartInFlightCalibration() {
+    if (inFlight_) return; // a repeated copy of the start
+    inFlight_ = true;
+    if (flight_.Mode() == FlightMode::Circle) return;
+    beforeCircle_ = flight_;
+    flight_.Circle(CalibrationCircleRate);
+    ownCircle_ = true;
+    std::printf("zeph-sensors: in-flight calibration: flying a circle at %g degrees per second\n",
+                CalibrationCircleRate);
+}
+
+void SensorPair::StopInFlightCalibration() {
+    if (!inFlight_) return;
+    inFlight_ = false;
+    if (!ownCircle_) return;
+    ownCircle_ = false;
+    // The flight from before, on the heading the circle reached.
+    if (beforeCircle_.Mode() == FlightMode::Fixed) {
+        FlightValues v = beforeCircle_.Values();
+        v.heading = flight_.Values().heading;
+        flight_.Fix(v);
+    } else {
+        flight_.Gentle();
+    }
+    std::printf("zeph-sensors: in-flight calibration stopped: the flight goes on as before\n");
 }
 
 bool SensorPair::Silent(Unit unit) const {
@@ -108,9 +144,7 @@ void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
 }
 
 void SensorPair::Stream(Clock::time_point now, bool lineReady) {
-    if (!options_.fixed) {
-        profile_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
-    }
+    flight_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
     lastAdvance_ = now;
     if (!lineReady) {
         nextAttitude_ = nextCompass_ = now;
@@ -226,6 +260,10 @@ void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
     } else if (what == 3 || what == 4) {
         calibrating_ = false;
         Answer(unit, HeadingBody(), now);
+    } else if (what == 50 && !Silent(unit)) {
+        StartInFlightCalibration();
+    } else if (what == 51 && !Silent(unit)) {
+        StopInFlightCalibration();
     }
 }
 

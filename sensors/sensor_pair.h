@@ -45,6 +45,22 @@ class SensorPair {
     // The earliest moment something is due.
     Clock::time_point NextWake() const;
 
+    // Live control, by the console and scenarios. Changes take effect at once.
+    // The flight, to be changed by hand: an in-flight calibration then leaves
+    // it as it is at its stop.
+    Flight& Steer();
+    const Flight& CurrentFlight() const { return flight_; }
+    // Status byte, silence, faults and rates.
+    Options& Settings() { return options_; }
+    const Options& Settings() const { return options_; }
+    // After a change of a rate: the next messages go out at the new pace.
+    void RatesChanged(Clock::time_point now);
+    bool InFlightCalibration() const { return inFlight_; }
+
+    // While an in-flight calibration runs the sensors fly a circle at this
+    // rate (unless they already fly one), so that every heading comes round.
+    static constexpr double CalibrationCircleRate = 6; // degrees per second
+
     const SendCounts& Sent() const { return sent_; }
     const ReceiveCounts& Received() const { return received_; }
 
@@ -64,10 +80,15 @@ class SensorPair {
     Bytes AttitudeBody() const;
     Bytes HeadingBody() const;
     Bytes RawBody();
-    FlightValues Current() const;
+    FlightValues Current() const { return flight_.Values(); }
+    void StartInFlightCalibration();
+    void StopInFlightCalibration();
 
     Options options_;
-    FlightProfile profile_;
+    Flight flight_;
+    Flight beforeCircle_;    // the flight an in-flight calibration interrupted
+    bool inFlight_ = false;  // an in-flight calibration runs
+    bool ownCircle_ = false; // ... and flies its circle, unchanged by hand
     Clock::time_point lastAdvance_;
     Clock::time_point nextAttitude_;
     Clock::time_point nextCompass_;

@@ -269,10 +269,11 @@ void CommandLine(const std::string& program) {
     Check(help.CloseInputAndWait(15) == 0, "--help exits 0");
     bool all = true;
     for (const char* option :
-         {"--port",         "--link",    "--form", "--subformat", "--rate",         "--attitude-rate",
-          "--heading-rate", "--status",  "--tilt", "--fixed",     "--heading",      "--pitch",
-          "--bank",         "--slip",    "--turn", "--g",         "--silent",       "--delay",
-          "--drop",         "--corrupt", "--seed", "--trace",     "--ignore-stdin", "--help"}) {
+         {"--port",         "--link",    "--form", "--subformat", "--rate",     "--attitude-rate",
+          "--heading-rate", "--status",  "--tilt", "--fixed",     "--heading",  "--pitch",
+          "--bank",         "--slip",    "--turn", "--g",         "--silent",   "--delay",
+          "--drop",         "--corrupt", "--seed", "--trace",     "--scenario", "--ignore-stdin",
+          "--help"}) {
         if (!help.Printed(std::string("  ") + option + " ")) {
             std::printf("     --help does not document %s\n", option);
             all = false;

@@ -108,7 +108,7 @@ void StartedFromScript(const std::string& program) {
 }
 
 // A background job of an interactive shell whose terminal is being typed
-// into: never stopped for reading it.
+// into: never stopped for reading it, and its console once in the foreground.
 void BackgroundJobOnTerminal(const std::string& program) {
     int master = -1;
     int slave = -1;
@@ -130,10 +130,14 @@ void BackgroundJobOnTerminal(const std::string& program) {
     Check(write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
           "a line is typed on the terminal");
     Check(StillServing(sensors), "the background job is not stopped by its terminal");
-    char echo[256];
-    while (read(master, echo, sizeof echo) > 0) {
-    }
-    Check(sensors.InterruptAndWait(15, SIGHUP) == 0, "SIGHUP stops it with status 0");
+    Check(!sensors.Printed("frames sent"), "the line typed while in the background was not read");
+
+    // In the foreground, the terminal is its console.
+    sensors.BringToForeground();
+    Check(sensors.WaitForPrinted("frames sent"), "brought to the foreground, it reads the line typed before");
+    const std::string quit = "quit\n";
+    Check(write(master, quit.data(), quit.size()) == static_cast<ssize_t>(quit.size()), "quit is typed");
+    Check(sensors.WaitFor(15) == 0, "quit stops it with status 0");
     e2e::DisconnectLine();
     close(master);
 }

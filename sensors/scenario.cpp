@@ -1,0 +1,75 @@
+#include "sensors/scenario.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cli/options.h"
+
+namespace sensors {
+
+bool Scenario::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::deque<ScenarioStep> steps;
+    std::string line;
+    int number = 0;
+    int previousLine = 0;
+    std::string previousTime;
+    const auto fail = [&](const std::string& why) {
+        error = path + ":" + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string at;
+        std::string time;
+        if (!(words >> at) || at[0] == '#') continue;
+        if (at != "at") return fail("a line is 'at SECONDS COMMAND', not '" + line + "'");
+        if (!(words >> time)) return fail("at needs SECONDS and a command");
+        double seconds = 0;
+        std::string must;
+        if (!zeph::cli::ReadReal(time, 0, LastTime, seconds, must)) return fail("at " + time + ": " + must);
+        std::string text;
+        std::getline(words >> std::ws, text);
+        // The command as written, without a comment after it.
+        for (std::size_t hash = text.find('#'); hash != std::string::npos; hash = text.find('#', hash + 1)) {
+            if (hash == 0 || text[hash - 1] == ' ' || text[hash - 1] == '\t') {
+                text.erase(hash);
+                break;
+            }
+        }
+        text = text.substr(0, text.find_last_not_of(" \t\r") + 1);
+        if (text.empty()) return fail("at " + time + " needs a command");
+        if (!steps.empty() && seconds < steps.back().at) {
+            return fail("at " + time + " comes before line " + std::to_string(previousLine) + " (at " +
+                        previousTime + "): the lines must be in time order");
+        }
+        ScenarioStep step{seconds, text, nullptr};
+        std::string why;
+        if (!ParseCommand(text, step.command, why)) return fail(why);
+        steps.push_back(std::move(step));
+        previousLine = number;
+        previousTime = time;
+    }
+    if (in.bad()) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    steps_ = std::move(steps);
+    return true;
+}
+
+bool Scenario::NextDue(double elapsed, ScenarioStep& step) {
+    if (steps_.empty() || steps_.front().at > elapsed) return false;
+    step = std::move(steps_.front());
+    steps_.pop_front();
+    return true;
+}
+
+} // namespace sensors

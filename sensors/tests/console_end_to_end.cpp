@@ -1,0 +1,252 @@
+// zeph-sensors' console and scenarios against the instrument's link over a
+// pseudo-terminal: a command changes what arrives, a scenario's steps arrive
+// in order, bad lines are answered and stop nothing, and an in-flight
+// calibration fills the calibration box while the sensors fly a circle.
+// Exits 0 when every check holds.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "e2e_checks.h"
+#include "menus/menu.h"
+#include "menus/pages.h"
+#include "pty_host.h"
+#include "sensor_process.h"
+
+namespace {
+
+using e2e::Check;
+using e2e::PumpUntil;
+using e2e::StartAndConnect;
+
+// Sends a console line and waits for its answer.
+bool Command(e2e::SensorProcess& sensors, const std::string& line, const std::string& answer) {
+    const int before = sensors.CountPrinted(answer);
+    sensors.Send(line + "\n");
+    return PumpUntil(sensors, [&] { return sensors.CountPrinted(answer) > before; });
+}
+
+void ValuesFromTheConsole(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
+    Check(up, "zeph-sensors started");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 10 && zeph::AttitudeValid == 1; }),
+          "heading 10 arrives");
+
+    Check(Command(sensors, "heading 200", "ok: heading 200"), "heading 200 is answered");
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 200; }), "heading 200 arrives");
+    Check(Command(sensors, "bank -30", "ok: bank -30") && Command(sensors, "pitch 12", "ok: pitch 12") &&
+              Command(sensors, "g 1.5", "ok: g 384"),
+          "bank, pitch and g are answered");
+    Check(PumpUntil(sensors,
+                    [] {
+                        return zeph::Bank == -30 && zeph::Pitch == 12 && zeph::GForceRaw == 384 &&
+                               zeph::Heading == 200;
+                    }),
+          "bank, pitch and g arrive, the heading held");
+    Check(Command(sensors, "range on", "ok: range on") &&
+              Command(sensors, "negative-g on", "ok: negative-g on"),
+          "the status bits are answered");
+    Check(PumpUntil(sensors, [] { return zeph::AttitudeFlags == 18; }), "both status bits arrive");
+    Check(Command(sensors, "range off", "ok: range off"), "range off is answered");
+    Check(PumpUntil(sensors, [] { return zeph::AttitudeFlags == 16; }), "only negative G is left");
+
+    Check(Command(sensors, "silent compass", "ok: silent compass"), "silent compass is answered");
+    zeph::Heading = -1;
+    zeph::HeadingFromCompass = 0;
+    Check(Command(sensors, "heading 300", "ok: heading 300"), "heading 300 is answered");
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 300; }) && zeph::HeadingFromCompass == 0,
+          "a silent compass: the heading comes with the attitude messages only");
+    Check(Command(sensors, "silent none", "ok: silent none"), "silent none is answered");
+    Check(PumpUntil(sensors, [] { return zeph::HeadingFromCompass == 1; }), "the compass speaks again");
+
+    Check(Command(sensors, "circle 30", "ok: circle at 30 degrees per second"), "circle 30 is answered");
+    Check(PumpUntil(sensors, [] { return zeph::Heading >= 330 || zeph::Heading < 300; }),
+          "the heading turns");
+    Check(PumpUntil(sensors, [] { return zeph::TurnRate == 300; }),
+          "at a turn rate of 30 degrees per second");
+
+    Check(Command(sensors, "show", "frames sent"), "show is answered");
+    const size_t shown = sensors.Output().rfind("circle at 30 degrees per second;");
+    Check(shown != std::string::npos && sensors.Output().find("negative-g on", shown) != std::string::npos,
+          "show tells the flight, the status bits and the counts");
+    sensors.Send("quit\n");
+    Check(sensors.WaitFor(15) == 0, "quit stops it with status 0");
+    Check(sensors.Printed("zeph-sensors: frames sent"), "and prints the counts");
+    e2e::DisconnectLine();
+}
+
+void BadConsoleLines(const std::string& program) {
+    const struct {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"heading 400", "error: heading 400: must be 0..359"},
+        {"pitch up", "error: pitch up: must be a number -90..90"},
+        {"delay 1.5", "error: delay 1.5: must be a whole number 0..60000"},
+        {"g 300.0", "error: g 300.0: must be 0..255.99 in g"},
+        {"g 70000", "error: g 70000: must be 0..65535 raw"},
+        {"range maybe", "error: range maybe: must be off or on"},
+        {"silent both", "error: silent both: must be attitude, compass or none"},
+        {"bank", "error: bank takes one value: bank DEG"},
+        {"show all", "error: show takes no value"},
+        {"fly", "error: unknown command 'fly'; commands: heading DEG,"},
+        {std::string(2000, 'x'), "error: a line of more than 1024 characters"},
+    };
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
+    Check(up, "zeph-sensors started");
+    if (!up) return;
+    for (const auto& c : cases) {
+        Check(Command(sensors, c.line, c.answer), "'" + c.line.substr(0, 20) + "' gets: " + c.answer);
+    }
+    Check(sensors.CountPrinted("error: ") == static_cast<int>(std::size(cases)),
+          "one answer to each bad line");
+    Check(Command(sensors, "heading 45", "ok: heading 45") &&
+              PumpUntil(sensors, [] { return zeph::Heading == 45; }),
+          "nothing stopped: the next command works");
+    sensors.CloseInput();
+    Check(sensors.WaitForPrinted("no more console input") && sensors.Running(),
+          "the end of input stops nothing");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+std::string WriteFile(const std::string& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+void ScenarioSteps(const std::string& program, const std::string& dir) {
+    const std::string path = WriteFile(dir, "steps.txt",
+                                       "# Three steps, in order.\n"
+                                       "at 0.5 heading 100\n"
+                                       "\n"
+                                       "at 1.5   heading 200   \n"
+                                       "at 2.5 bank 20 # level no more\n");
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--heading", "10", "--scenario", path});
+    Check(up, "zeph-sensors started with a scenario");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 100; }), "the first step arrives");
+    Check(zeph::Bank == 0, "before the last one");
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 200; }), "then the second");
+    Check(PumpUntil(sensors, [] { return zeph::Bank == 20; }) && zeph::Heading == 200, "then the third");
+    const std::string& out = sensors.Output();
+    const size_t first = out.find("at 0.5: heading 100: ok: heading 100");
+    const size_t second = out.find("at 1.5: heading 200: ok: heading 200");
+    const size_t third = out.find("at 2.5: bank 20: ok: bank 20");
+    Check(first != std::string::npos && second > first && third != std::string::npos && third > second,
+          "each step is printed with its time and answer, in order");
+    Check(sensors.Running(), "it runs on after the last step");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+void BadScenarios(const std::string& program, const std::string& dir) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message; // after "zeph-sensors: FILE"
+    } cases[] = {
+        {"value", "at 1 heading 10\nat 2 heading 400\n", ":2: heading 400: must be 0..359"},
+        {"command", "# first\nat 1 fly\n", ":2: unknown command 'fly'; commands: heading DEG"},
+        {"no at", "at 1 heading 10\n\nbank 30\n", ":3: a line is 'at SECONDS COMMAND', not 'bank 30'"},
+        {"time", "at soon bank 3\n", ":1: at soon: must be a number 0..86400"},
+        {"no command", "at 3\n", ":1: at 3 needs a command"},
+        {"order", "at 5 bank 1\nat 2 bank 2\n", ":2: at 2 comes before line 1 (at 5)"},
+        {"extra value", "at 1 quit now\n", ":1: quit takes no value"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile(dir, "bad.txt", c.text);
+        e2e::SensorProcess sensors;
+        sensors.Start(program, {"--scenario", path});
+        const int status = sensors.WaitFor(15);
+        Check(status == 2 && sensors.Printed("zeph-sensors: " + path + c.message) &&
+                  !sensors.Printed("pseudo-terminal"),
+              std::string("a bad scenario (") + c.name +
+                  ") is named with its line before anything runs, status 2");
+    }
+    e2e::SensorProcess missing;
+    missing.Start(program, {"--scenario", dir + "/none.txt"});
+    Check(missing.WaitFor(15) == 2 && missing.Printed("cannot read " + dir + "/none.txt"),
+          "a missing scenario file: status 2");
+}
+
+// START CAL as the compass setup page sends it.
+zeph::PageRoutine PushCalibrationItem() {
+    zeph::CompassInFlight = 1;
+    zeph::CurrentPage = zeph::CompassSetupPage;
+    zeph::Cursor = 6;
+    zeph::EditMode = 0;
+    zeph::PendingEvent = zeph::EvPush;
+    zeph::CompassSetupPage();
+    return zeph::CurrentPage;
+}
+
+void InFlightCalibration(const std::string& program) {
+    e2e::SensorProcess sensors;
+    const bool up =
+        StartAndConnect(sensors, program, {"--heading", "10", "--heading-rate", "40"}, zeph::ResetSettings);
+    Check(up, "zeph-sensors started");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::HeadingFromCompass == 1; }), "headings arrive");
+
+    // The sensors fly their own circle while the calibration runs.
+    Check(PushCalibrationItem() == zeph::MainDisplayPage && zeph::CompassCalibrating == 1,
+          "START CAL is answered");
+    Check(sensors.WaitForPrinted("in-flight calibration: flying a circle"), "the sensors start a circle");
+    Check(PumpUntil(sensors, [] { return zeph::CalCount >= 3 && zeph::CalFitTenths >= 2 * 1000 / 36; }),
+          "COUNT and FIT grow during the circle");
+    Check(PushCalibrationItem() == zeph::DonePage && zeph::CompassCalibrating == 0, "STOP CAL is answered");
+    Check(sensors.WaitForPrinted("in-flight calibration stopped"), "the sensors end their circle");
+    Check(PumpUntil(sensors, [] { return zeph::TurnRate == 0; }), "and hold their values again");
+
+    // A faster circle of one's own is kept; a full one reads 100.0%.
+    Check(Command(sensors, "circle 90", "ok: circle at 90 degrees per second"), "circle 90 is answered");
+    Check(PushCalibrationItem() == zeph::MainDisplayPage && zeph::CalCount == 0 && zeph::CalFitTenths == 0,
+          "the next START CAL counts from 0");
+    zeph::i32 fit = 0;
+    bool growing = true;
+    Check(PumpUntil(
+              sensors,
+              [&] {
+                  growing = growing && zeph::CalFitTenths >= fit;
+                  fit = zeph::CalFitTenths;
+                  return fit == 1000;
+              },
+              60),
+          "a full circle reads 100.0%");
+    Check(growing && zeph::CalCount >= 36, "FIT only grew, COUNT counted every heading");
+    Check(!sensors.Printed(
+              "flying a circle at 6 degrees per second\nzeph-sensors: in-flight calibration: flying"),
+          "the circle of one's own is kept");
+    Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
+    e2e::DisconnectLine();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zeph-console-end-to-end PATH-OF-ZEPH-SENSORS\n");
+        return 2;
+    }
+    char dirTemplate[] = "/tmp/zeph-console-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (dir == nullptr) return 2;
+    ValuesFromTheConsole(argv[1]);
+    BadConsoleLines(argv[1]);
+    ScenarioSteps(argv[1], dir);
+    BadScenarios(argv[1], dir);
+    InFlightCalibration(argv[1]);
+    std::system(("rm -rf " + std::string(dir)).c_str());
+    return e2e::Summary();
+}

@@ -273,6 +273,19 @@ void TForm1::Button2Click() {
     PowerOff();
 }
 
+void TForm1::StartUp() {
+    QTimer::singleShot(0, this, [this] {
+        if (options_.connect) Button3Click();
+        if (options_.powerOn) Button1Click();
+    });
+}
+
+void TForm1::ConnectAndPowerOn(const QString& port) {
+    PortBox->setEditText(port);
+    Button3Click();
+    Button1Click();
+}
+
 void TForm1::Button3Click() {
     if (ComPort1->Connected()) return;
     const QString name = ChosenPortName();

@@ -105,6 +105,13 @@ class TForm1 : public QWidget {
     void WriteByte(u8 b);
     void AppendLog(const char* line);
 
+    // What the command line asks for, once the event loop runs: Connect
+    // (--connect), then ON (--power-on).
+    void StartUp();
+    // Takes the port name, connects and powers on (the demo, once its
+    // simulator has named its port).
+    void ConnectAndPowerOn(const QString& port);
+
     // Moves waiting log lines into Memo1.
     void FlushLog();
     // Bytes received since the port was last opened.

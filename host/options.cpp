@@ -37,6 +37,14 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             result.options.powerOn = true;
             continue;
         }
+        if (name == QLatin1String("--connect") && !hasValue) {
+            result.options.connect = true;
+            continue;
+        }
+        if (name == QLatin1String("--demo") && !hasValue) {
+            result.options.demo = true;
+            continue;
+        }
         if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms")) {
             result.error = QStringLiteral("unknown option: %1").arg(arg);
             return result;
@@ -61,14 +69,22 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             return result;
         }
     }
+    if (result.options.demo && !result.options.port.isEmpty()) {
+        result.error = QStringLiteral("--demo makes its own port; it does not go with --port");
+    }
     return result;
 }
 
 QString UsageText() {
-    return QStringLiteral("usage: zeph [--port NAME] [--frame-ms N] [--power-on]\n"
+    return QStringLiteral("usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on]\n"
+                          "       zeph --demo [--frame-ms N]\n"
                           "  --port NAME     serial port to connect to (a name from the list or a path)\n"
+                          "  --connect       connect to the port as soon as the window shows\n"
                           "  --frame-ms N    minimum frame period in milliseconds (default %1; 0 unpaced)\n"
-                          "  --power-on      press ON as soon as the window shows\n")
+                          "  --power-on      press ON as soon as the window shows\n"
+                          "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
+                          "                  power on: the whole instrument live; closing the window ends\n"
+                          "                  the simulator\n")
         .arg(DefaultFrameMs);
 }
 

@@ -1,13 +1,14 @@
 // The emulator's entry point: one window, run until it is closed.
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "host/application.h"
 #include "host/form1.h"
 #include "host/options.h"
+#include "host/sensor_demo.h"
 
 int main(int argc, char** argv) {
     // The usage needs no display.
@@ -27,10 +28,22 @@ int main(int argc, char** argv) {
                          qPrintable(zeph::host::UsageText()));
             return 2;
         }
+        const QString sensors = parsed.options.demo ? zeph::host::SensorDemo::FindProgram() : QString();
+        if (parsed.options.demo && sensors.isEmpty()) {
+            std::fprintf(stderr,
+                         "zeph: --demo needs zeph-sensors next to zeph or in the build tree's sensors/ "
+                         "(./scripts/run.sh builds it)\n");
+            return 1;
+        }
         zeph::host::TForm1 Form1(parsed.options);
         Form1.show();
-        if (parsed.options.powerOn) {
-            QTimer::singleShot(0, &Form1, [&Form1] { Form1.Button1Click(); });
+        // Declared after the window: the simulator ends when the window has closed.
+        std::unique_ptr<zeph::host::SensorDemo> demo;
+        if (parsed.options.demo) {
+            demo = std::make_unique<zeph::host::SensorDemo>(Form1);
+            demo->Start(sensors);
+        } else {
+            Form1.StartUp();
         }
         app.exec();
     } catch (const std::exception& e) {

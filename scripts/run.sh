@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the emulator and starts it. Arguments go to the emulator.
+# Builds the emulator and starts it. Arguments go to the emulator: --demo
+# runs it live on zeph-sensors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -50,6 +50,11 @@ void HostLogicTest::options_data() {
     QTest::newRow("missing value") << QStringList{"--port"} << QString() << 40 << false;
     QTest::newRow("empty port") << QStringList{"--port="} << QString() << 40 << false;
     QTest::newRow("unknown") << QStringList{"--baud", "9600"} << QString() << 40 << false;
+    QTest::newRow("connect") << QStringList{"--port", "p", "--connect"} << "p" << 40 << true;
+    QTest::newRow("connect takes no value") << QStringList{"--connect=yes"} << QString() << 40 << false;
+    QTest::newRow("demo") << QStringList{"--demo", "--frame-ms", "20"} << QString() << 20 << true;
+    QTest::newRow("demo makes its own port")
+        << QStringList{"--demo", "--port", "p"} << QString() << 40 << false;
 }
 
 void HostLogicTest::options() {
@@ -63,6 +68,8 @@ void HostLogicTest::options() {
     QCOMPARE(parsed.options.port, port);
     QCOMPARE(parsed.options.frameMs, frameMs);
     QCOMPARE(parsed.options.powerOn, args.contains("--power-on"));
+    QCOMPARE(parsed.options.connect, args.contains("--connect"));
+    QCOMPARE(parsed.options.demo, args.contains("--demo"));
 }
 
 void HostLogicTest::logKeepsNewestLines() {

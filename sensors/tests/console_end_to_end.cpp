@@ -3,6 +3,7 @@
 // in order, bad lines are answered and stop nothing, and an in-flight
 // calibration fills the calibration box while the sensors fly a circle.
 // Exits 0 when every check holds.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,24 @@ bool Command(e2e::SensorProcess& sensors, const std::string& line, const std::st
     return PumpUntil(sensors, [&] { return sensors.CountPrinted(answer) > before; });
 }
 
+struct SentCount {
+    long attitude = -1;
+    long compass = -1;
+};
+
+// The frames sent so far, from the answer to show.
+SentCount Sent(e2e::SensorProcess& sensors) {
+    SentCount count;
+    if (!Command(sensors, "show", "frames sent")) return count;
+    const std::string& out = sensors.Output();
+    const size_t at = out.rfind("(attitude ");
+    if (at == std::string::npos || out.rfind("frames sent") > at) return count;
+    if (std::sscanf(out.c_str() + at, "(attitude %ld, compass %ld", &count.attitude, &count.compass) != 2) {
+        return SentCount{};
+    }
+    return count;
+}
+
 void ValuesFromTheConsole(const std::string& program) {
     e2e::SensorProcess sensors;
     const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
@@ -57,14 +76,22 @@ void ValuesFromTheConsole(const std::string& program) {
     Check(Command(sensors, "range off", "ok: range off"), "range off is answered");
     Check(PumpUntil(sensors, [] { return zeph::AttitudeFlags == 16; }), "only negative G is left");
 
+    // Silent: the compass's count stands still while attitude messages go on.
     Check(Command(sensors, "silent compass", "ok: silent compass"), "silent compass is answered");
-    zeph::Heading = -1;
-    zeph::HeadingFromCompass = 0;
-    Check(Command(sensors, "heading 300", "ok: heading 300"), "heading 300 is answered");
-    Check(PumpUntil(sensors, [] { return zeph::Heading == 300; }) && zeph::HeadingFromCompass == 0,
-          "a silent compass: the heading comes with the attitude messages only");
+    const SentCount before = Sent(sensors);
+    for (int i = 0; i < 3; ++i) {
+        zeph::AttitudeValid = 0;
+        PumpUntil(sensors, [] { return zeph::AttitudeValid == 1; });
+    }
+    const SentCount after = Sent(sensors);
+    Check(before.compass >= 0 && after.compass == before.compass && after.attitude > before.attitude,
+          "a silent compass sends nothing; the attitude sensor goes on");
     Check(Command(sensors, "silent none", "ok: silent none"), "silent none is answered");
-    Check(PumpUntil(sensors, [] { return zeph::HeadingFromCompass == 1; }), "the compass speaks again");
+    zeph::CompassMsgReceived = 0;
+    Check(PumpUntil(sensors, [] { return zeph::CompassMsgReceived == 1; }), "the compass speaks again");
+    Check(Command(sensors, "heading 300", "ok: heading 300") &&
+              PumpUntil(sensors, [] { return zeph::Heading == 300; }),
+          "heading 300 arrives");
 
     Check(Command(sensors, "circle 30", "ok: circle at 30 degrees per second"), "circle 30 is answered");
     Check(PumpUntil(sensors, [] { return zeph::Heading >= 330 || zeph::Heading < 300; }),
@@ -125,24 +152,39 @@ std::string WriteFile(const std::string& dir, const std::string& name, const std
 }
 
 void ScenarioSteps(const std::string& program, const std::string& dir) {
+    // Each step sets a value of its own, so that each stays to be seen
+    // however late this test looks.
     const std::string path = WriteFile(dir, "steps.txt",
                                        "# Three steps, in order.\n"
-                                       "at 0.5 heading 100\n"
+                                       "at 1 heading 100\n"
                                        "\n"
-                                       "at 1.5   heading 200   \n"
-                                       "at 2.5 bank 20 # level no more\n");
+                                       "at 2.5   pitch 20   \n"
+                                       "at 4 bank 20 # level no more\n");
+    const auto started = std::chrono::steady_clock::now();
     e2e::SensorProcess sensors;
     const bool up = StartAndConnect(sensors, program, {"--heading", "10", "--scenario", path});
     Check(up, "zeph-sensors started with a scenario");
     if (!up) return;
-    Check(PumpUntil(sensors, [] { return zeph::Heading == 100; }), "the first step arrives");
-    Check(zeph::Bank == 0, "before the last one");
-    Check(PumpUntil(sensors, [] { return zeph::Heading == 200; }), "then the second");
-    Check(PumpUntil(sensors, [] { return zeph::Bank == 20; }) && zeph::Heading == 200, "then the third");
+    const auto since = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    double heading = -1, pitch = -1, bank = -1;
+    Check(PumpUntil(
+              sensors,
+              [&] {
+                  if (heading < 0 && zeph::Heading == 100) heading = since();
+                  if (pitch < 0 && zeph::Pitch == 20) pitch = since();
+                  if (bank < 0 && zeph::Bank == 20) bank = since();
+                  return bank >= 0;
+              },
+              60),
+          "the last step arrives");
+    Check(heading >= 1 && pitch >= 2.5 && bank >= 4, "no step arrives before its time");
+    Check(heading <= pitch && pitch <= bank, "the steps arrive in order");
     const std::string& out = sensors.Output();
-    const size_t first = out.find("at 0.5: heading 100: ok: heading 100");
-    const size_t second = out.find("at 1.5: heading 200: ok: heading 200");
-    const size_t third = out.find("at 2.5: bank 20: ok: bank 20");
+    const size_t first = out.find("at 1: heading 100: ok: heading 100");
+    const size_t second = out.find("at 2.5: pitch 20: ok: pitch 20");
+    const size_t third = out.find("at 4: bank 20: ok: bank 20");
     Check(first != std::string::npos && second > first && third != std::string::npos && third > second,
           "each step is printed with its time and answer, in order");
     Check(sensors.Running(), "it runs on after the last step");
@@ -225,8 +267,7 @@ void InFlightCalibration(const std::string& program) {
               60),
           "a full circle reads 100.0%");
     Check(growing && zeph::CalCount >= 36, "FIT only grew, COUNT counted every heading");
-    Check(!sensors.Printed(
-              "flying a circle at 6 degrees per second\nzeph-sensors: in-flight calibration: flying"),
+    Check(sensors.CountPrinted("in-flight calibration: flying a circle") == 1,
           "the circle of one's own is kept");
     Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
     e2e::DisconnectLine();

@@ -1,11 +1,11 @@
 #include "bench/script_parser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <strings.h>
 
@@ -152,7 +152,26 @@ std::string PathArgument(const Tokens& t) {
     return Join(t, 2);
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
+// The longest golden: every line of the picture with a two-character line end.
+constexpr std::size_t MaxPictureBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
+
+// Reads at most limit + 1 bytes, so that a device without an end (/dev/zero)
+// is never read endlessly; true when in held more than limit.
+bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
+    text.clear();
+    char chunk[1 << 16];
+    while (text.size() <= limit && in) {
+        const std::size_t want = std::min(sizeof chunk, limit + 1 - text.size());
+        in.read(chunk, static_cast<std::streamsize>(want));
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    return text.size() > limit;
+}
+
+// false with reason when the file cannot be read or is longer than limit
+// (then tooLong names what it is too long for).
+bool ReadFile(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
+              std::string& reason) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         reason = "is a folder";
@@ -163,13 +182,20 @@ bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const bool longer = ReadAtMost(in, limit, text);
     if (in.bad()) {
         reason = "read error";
         return false;
     }
+    if (longer) {
+        reason = tooLong;
+        return false;
+    }
     return true;
 }
+
+const std::string ScriptTooLong = "longer than " + std::to_string(MaxScriptBytes >> 20) +
+                                  " MB, the most a script may hold";
 
 Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     const bool expect = c.op == Op::Expect;
@@ -189,7 +215,12 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
             return c;
         std::string content;
         std::string reason;
-        if (!ReadFile(c.path, content, reason)) throw LineError{"cannot read " + c.text + ": " + reason};
+        if (!ReadFile(c.path, MaxPictureBytes,
+                      "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
+                          std::to_string(LcdWidth) + " characters)",
+                      content, reason)) {
+            throw LineError{"cannot read " + c.text + ": " + reason};
+        }
         c.picture.resize(FrameBufferSize);
         if (!ParseLcdText(content, c.picture.data(), reason)) throw LineError{c.text + " " + reason};
         return c;
@@ -415,15 +446,15 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
 bool LoadScript(const std::string& path, Script& script, std::string& error) {
     std::string text;
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            error = "cannot read standard input";
+        const bool longer = ReadAtMost(std::cin, MaxScriptBytes, text);
+        if (std::cin.bad() || longer) {
+            error = "cannot read standard input: " + (longer ? ScriptTooLong : "read error");
             return false;
         }
         return ParseScript(text, "-", "", script, error);
     }
     std::string reason;
-    if (!ReadFile(path, text, reason)) {
+    if (!ReadFile(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
         error = "cannot read " + path + ": " + reason;
         return false;
     }

@@ -2,11 +2,15 @@
 // that a bad line never leaves half a script run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "bench/script.h"
 
 namespace zeph::bench {
+
+// The largest script read; a longer one (or an endless device) is an error.
+inline constexpr std::size_t MaxScriptBytes = std::size_t{64} << 20;
 
 // Parses script text. name is how messages call the script; folder is where
 // the files it names are looked up. On a bad line returns false with
@@ -15,7 +19,8 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
                  std::string& error);
 
 // Reads and parses the script at path ("-": standard input, files then taken
-// from the current folder).
+// from the current folder). A golden named by `expect lcd` is read only as
+// far as a picture can go: 64 lines of 114 characters with their line ends.
 bool LoadScript(const std::string& path, Script& script, std::string& error);
 
 } // namespace zeph::bench

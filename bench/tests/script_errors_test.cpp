@@ -1,8 +1,13 @@
 // Bad scripts and failed expectations, through the real program: the exit
 // status, the message on standard error, and that a bad script runs nothing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
+#include "bench/script_parser.h"
 #include "bench/tests/bench_run.h"
 
 namespace zeph::bench::test {
@@ -95,7 +100,12 @@ TEST(ScriptErrors, ABadGoldenNamesItsFault) {
     EXPECT_NE(bad.err.find("s.zb:1: bad.txt line 4 column 8: 'x' is neither '#' nor '.'"), std::string::npos)
         << bad.err;
     const Outcome longer = RunScript("expect lcd long.txt\n", {}, folder);
-    EXPECT_NE(longer.err.find("long.txt has more than 64 lines"), std::string::npos) << longer.err;
+    EXPECT_NE(longer.err.find("cannot read long.txt: longer than a picture (64 lines of 114 characters)"),
+              std::string::npos)
+        << longer.err;
+    WriteText(folder + "/extra.txt", BlankPicture() + "#\n");
+    const Outcome extra = RunScript("expect lcd extra.txt\n", {}, folder);
+    EXPECT_NE(extra.err.find("extra.txt has more than 64 lines"), std::string::npos) << extra.err;
     const Outcome few = RunScript("expect lcd few.txt\n", {}, folder);
     EXPECT_NE(few.err.find("few.txt has 10 lines, expected 64"), std::string::npos) << few.err;
 }
@@ -164,6 +174,52 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
         const Outcome o = RunBench(c.args, folder);
         EXPECT_EQ(o.status, c.status);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+// Neither a script nor a golden is read without end: a device such as
+// /dev/zero, or a file too long for what it is, is an error naming the limit.
+TEST(InputLimits, ScriptsAndGoldensAreReadOnlyAsFarAsTheyCanGo) {
+    const std::string folder = MakeFolder();
+    std::string crlfPicture;
+    for (int y = 0; y < 64; ++y)
+        crlfPicture += std::string(114, '.') + "\r\n";
+    WriteText(folder + "/crlf.txt", crlfPicture); // the longest picture there is
+    WriteText(folder + "/blank-tail.txt", BlankPicture() + std::string(100, '\n'));
+    WriteText(folder + "/ok.zb", "expect lcd crlf.txt\nprint lamp\n");
+    // A sparse file one byte beyond the limit: blank lines all the way.
+    WriteText(folder + "/big.zb", "");
+    ASSERT_EQ(truncate((folder + "/big.zb").c_str(), static_cast<off_t>(MaxScriptBytes + 1)), 0);
+    const std::string scriptLimit = "longer than 64 MB, the most a script may hold";
+    const std::string pictureLimit = "longer than a picture (64 lines of 114 characters)";
+    const OptionCase cases[] = {
+        {{"ok.zb"}, 0, ""},
+        {{"/dev/zero"}, 2, "cannot read /dev/zero: "},
+        {{"big.zb"}, 2, "cannot read big.zb: "},
+    };
+    for (const OptionCase& c : cases) {
+        const Outcome o = RunBench(c.args, folder);
+        EXPECT_EQ(o.status, c.status) << c.args[0] << ": " << o.err;
+        if (c.status == 0) {
+            EXPECT_EQ(o.out, "Lamp=red\n");
+            continue;
+        }
+        EXPECT_EQ(o.err, std::string(c.message) + scriptLimit + "\n");
+    }
+    // Standard input without an end.
+    const std::string command =
+        std::string(ZEPH_BENCH_PROGRAM) + " - < /dev/zero > /dev/null 2> " + folder + "/stdin-err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    std::ifstream err(folder + "/stdin-err.txt");
+    std::string line;
+    std::getline(err, line);
+    EXPECT_EQ(line, "cannot read standard input: " + scriptLimit);
+    for (const char* golden : {"/dev/zero", "blank-tail.txt"}) {
+        const Outcome o = RunScript(std::string("print lamp\nexpect lcd ") + golden + "\n", {}, folder);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, std::string("s.zb:2: cannot read ") + golden + ": " + pictureLimit + "\n");
         EXPECT_EQ(o.out, "");
     }
 }

@@ -1,5 +1,6 @@
 #include "bench/executor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,8 @@ constexpr int TickPeriodMs = 100;
 constexpr auto TickPeriod = std::chrono::milliseconds(TickPeriodMs);
 // The records print frames keeps between two prints, as for the log.
 constexpr std::size_t MaxFrameRecords = 200000;
+// With --realtime, passes follow this clock whatever arrives on the port.
+constexpr auto PassPeriod = std::chrono::milliseconds(FramePeriodMs);
 
 void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
                                         SetSimSlip,    SetSimTurn,  SetSimGForce};
@@ -49,7 +52,9 @@ int Executor::Run() {
     Running = this;
     ResetAllState();
     InstallHost(&host_);
-    nextTick_ = std::chrono::steady_clock::now() + TickPeriod;
+    const auto start = std::chrono::steady_clock::now();
+    nextTick_ = start + TickPeriod;
+    passDue_ = start;
     RunLines(false);
     InstallHost(nullptr);
     Running = nullptr;
@@ -93,7 +98,7 @@ void Executor::AppendLogThunk(const char* line) {
 }
 
 void Executor::ProcessEvents() {
-    ServiceHost(options_.realtime ? FramePeriodMs : 0);
+    ServiceHost(options_.realtime ? NextPassDue() : std::chrono::steady_clock::now());
     if (autoTick_ > 0 && ++passesSinceTick_ >= autoTick_) {
         passesSinceTick_ = 0;
         Tick();
@@ -144,10 +149,8 @@ void Executor::WaitWhileOff(std::int64_t ms) {
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-        ServiceHost(static_cast<int>(left < FramePeriodMs ? left + 1 : FramePeriodMs));
-    }
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        ServiceHost(std::min(end, now + PassPeriod));
 }
 
 bool Executor::Holds(const Command& c) {
@@ -172,10 +175,19 @@ void Executor::UntilFailed(const Command& c, const std::string& after) {
     ReportFailure(c.line, "wait until " + c.condition + ": not so " + after + ", found " + SubjectText(c));
 }
 
-void Executor::ServiceHost(int waitMs) {
-    if (!options_.portPath.empty() || waitMs > 0) {
+std::chrono::steady_clock::time_point Executor::NextPassDue() {
+    // Deadlines, not waits: a pass that ran long makes the next one shorter.
+    // One that ran past its deadline starts the clock again.
+    const auto now = std::chrono::steady_clock::now();
+    passDue_ += PassPeriod;
+    if (passDue_ < now) passDue_ = now;
+    return passDue_;
+}
+
+void Executor::ServiceHost(std::chrono::steady_clock::time_point until) {
+    if (!options_.portPath.empty() || until > std::chrono::steady_clock::now()) {
         received_.clear();
-        port_.ReadArrived(received_, waitMs);
+        port_.ReadArrived(received_, until);
         if (!received_.empty()) Received(received_.data(), received_.size());
     }
     if (options_.realtime) {
@@ -221,7 +233,7 @@ void Executor::RunLines(bool inPass) {
             Stop(ExitOk);
             return;
         }
-        if (!inPass) ServiceHost(0);
+        if (!inPass) ServiceHost(std::chrono::steady_clock::now());
         const Command& c = script_.commands[next_++];
         // While the unit is off there is no pass to end.
         const bool passRuns = inPass && PowerOnDepth > 0;

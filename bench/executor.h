@@ -86,8 +86,12 @@ class Executor {
     monitor::Micros Now() const;
     void Received(const u8* bytes, std::size_t count);
     std::string FramesText();
-    // What arrives between script lines: port input and the wall-clock timer.
-    void ServiceHost(int waitMs);
+    // What arrives between script lines: port input, taken until the time
+    // `until` (the wait lasts that long whatever arrives), and the wall-clock
+    // timer.
+    void ServiceHost(std::chrono::steady_clock::time_point until);
+    // With --realtime: the deadline of this pass on the steady pass clock.
+    std::chrono::steady_clock::time_point NextPassDue();
     // Runs lines until a wait ends the pass (inPass) or the script stops.
     void RunLines(bool inPass);
     void Execute(const Command& c);
@@ -144,6 +148,7 @@ class Executor {
     std::chrono::steady_clock::time_point start_;
     std::int64_t ticks_ = 0;
     monitor::Session frames_;
+    std::chrono::steady_clock::time_point passDue_;
 };
 
 } // namespace zeph::bench

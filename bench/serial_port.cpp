@@ -1,5 +1,6 @@
 #include "bench/serial_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,12 @@ bool ConfigureLine(int fd) {
     return true;
 }
 
-constexpr std::size_t MaxReadPerPass = 4096;
+// Milliseconds from now to until, rounded up so that a wait never ends early.
+int MillisecondsUntil(std::chrono::steady_clock::time_point until) {
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
 
 } // namespace
 
@@ -100,32 +106,33 @@ void SerialPort::Write(u8 b) {
     Fail("write timed out, the line does not drain", 0);
 }
 
-void SerialPort::ReadArrived(std::vector<u8>& bytes, int waitMs) {
-    if (fd_ < 0) {
-        if (waitMs > 0) (void)poll(nullptr, 0, waitMs);
-        return;
-    }
-    if (waitMs > 0) {
-        pollfd p{fd_, POLLIN, 0};
-        (void)poll(&p, 1, waitMs);
-    }
-    u8 buffer[512];
+void SerialPort::ReadArrived(std::vector<u8>& bytes, std::chrono::steady_clock::time_point until) {
     std::size_t total = 0;
-    while (total < MaxReadPerPass) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + n);
-            total += static_cast<std::size_t>(n);
-            continue;
+    for (;;) {
+        u8 buffer[512];
+        while (fd_ >= 0 && total < MaxReadPerPass) {
+            const std::size_t room = std::min(sizeof buffer, MaxReadPerPass - total);
+            const ssize_t n = read(fd_, buffer, room);
+            if (n > 0) {
+                bytes.insert(bytes.end(), buffer, buffer + n);
+                total += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (n == 0) {
+                Fail("the line hung up", 0);
+            } else {
+                Fail("read error", errno);
+            }
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (n == 0) {
-            Fail("the line hung up", 0);
-        } else {
-            Fail("read error", errno);
-        }
-        return;
+        const int waitMs = MillisecondsUntil(until);
+        if (waitMs == 0) return;
+        // Asleep until something arrives or the time is up; once this pass
+        // has taken its share, only the time counts.
+        pollfd p{fd_, POLLIN, 0};
+        const bool watch = fd_ >= 0 && total < MaxReadPerPass;
+        (void)poll(watch ? &p : nullptr, watch ? 1 : 0, waitMs);
     }
 }
 

@@ -4,6 +4,8 @@
 // the port closed; the script goes on.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,12 @@ class SerialPort {
 
     // Sends one byte to the device (nothing for a virtual port).
     void Write(u8 b);
-    // Appends what has arrived from the device to bytes without blocking;
-    // with waitMs > 0 first waits up to that long for something to arrive.
-    // A virtual port only waits, so that a pass keeps its pace.
-    void ReadArrived(std::vector<u8>& bytes, int waitMs);
+    // Appends what arrives from the device to bytes until the time `until`
+    // (at once when it has passed): the wait lasts to `until` whatever
+    // arrives, so that passes keep a steady pace. A virtual port only waits.
+    // At most MaxReadPerPass bytes are taken; the rest waits in the device.
+    void ReadArrived(std::vector<u8>& bytes, std::chrono::steady_clock::time_point until);
+    static constexpr std::size_t MaxReadPerPass = 4096;
 
   private:
     void Fail(const std::string& what, int error);

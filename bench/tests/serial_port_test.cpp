@@ -2,7 +2,10 @@
 // reports a hang-up once, and carries on with the port closed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -110,6 +113,59 @@ TEST(Realtime, TheTimerFollowsTheWallClock) {
     EXPECT_GE(std::stoi(real.out.substr(28)), 19) << real.out;
     // In virtual time only tick lines and autotick move the timer.
     EXPECT_EQ(RunScript(script).out, "CommandTicks=0\nCommandTicks=0\n");
+}
+
+// A sender that writes compass heading frames (heading 45) as fast as the
+// line takes them, until stopped.
+class FloodSender {
+  public:
+    explicit FloodSender(int master) : master_(master), thread_([this] { Run(); }) {}
+    ~FloodSender() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    void Run() {
+        const unsigned char frame[] = {
+            0x82, 0xE5, 0x03, 0x32, 0x2D, 0x00, 0xA5 ^ 0xE5 ^ 0x03 ^ 0x32 ^ 0x2D ^ 0x00, 0x83};
+        std::string chunk;
+        for (int i = 0; i < 512; ++i)
+            chunk.append(reinterpret_cast<const char*>(frame), sizeof frame);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        std::size_t at = 0;
+        while (!stop_) {
+            const ssize_t n = write(master_, chunk.data() + at, chunk.size() - at);
+            if (n > 0) {
+                at = (at + static_cast<std::size_t>(n)) % chunk.size();
+                continue;
+            }
+            pollfd p{master_, POLLOUT, 0};
+            (void)poll(&p, 1, 10); // full, or no reader yet
+        }
+    }
+    int master_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(Realtime, PassesKeepTheirPaceUnderAFlood) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    // Passes once ended as soon as bytes arrived, so a flood ran 50 passes in
+    // a fraction of a second. On the 40 ms clock they take 2 s or more: 19
+    // ticks at the least, whatever the line brings (and the load only adds).
+    const char* script = "connect\non\nprint CommandTicks\nwait 50\nprint CommandTicks\nprint Heading\n";
+    Outcome o;
+    {
+        FloodSender sender(pty.master);
+        o = RunScript(script, {"--realtime", "--port", pty.slave});
+    }
+    EXPECT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.out.rfind("CommandTicks=0\nCommandTicks=", 0), 0u) << o.out;
+    EXPECT_GE(std::stoi(o.out.substr(28)), 19) << o.out;
+    // And the bytes were delivered meanwhile.
+    EXPECT_NE(o.out.find("\nHeading=45\n"), std::string::npos) << o.out;
 }
 
 } // namespace

@@ -194,8 +194,8 @@ bool ReadFile(const std::string& path, std::size_t limit, const std::string& too
     return true;
 }
 
-const std::string ScriptTooLong = "longer than " + std::to_string(MaxScriptBytes >> 20) +
-                                  " MB, the most a script may hold";
+const std::string ScriptTooLong =
+    "longer than " + std::to_string(MaxScriptBytes >> 20) + " MB, the most a script may hold";
 
 Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     const bool expect = c.op == Op::Expect;

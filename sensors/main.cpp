@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/options.h"
 #include "sensors/control.h"
 #include "sensors/line.h"
 #include "sensors/options.h"
@@ -46,13 +48,14 @@ bool MakeLink(const std::string& link, const std::string& target) {
     struct stat st {};
     if (lstat(link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::fprintf(stderr, "zeph-sensors: %s exists and is not a symbolic link\n", link.c_str());
+            std::fprintf(stderr, "zeph-sensors: --link %s: exists and is not a symbolic link\n",
+                         link.c_str());
             return false;
         }
         unlink(link.c_str());
     }
     if (symlink(target.c_str(), link.c_str()) != 0) {
-        std::perror(("zeph-sensors: " + link).c_str());
+        std::fprintf(stderr, "zeph-sensors: --link %s: %s\n", link.c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     }
     if (line.IsPseudoTerminal()) {
         std::printf("zeph-sensors: pseudo-terminal %s\n", line.Path().c_str());
-        if (!options->link.empty() && !MakeLink(options->link, line.Path())) return 1;
+        // Checked with the options already; what fails here is still a bad --link.
+        if (!options->link.empty() && !MakeLink(options->link, line.Path())) return zeph::cli::UsageStatus;
     }
     InstallSignals();
 

@@ -1,11 +1,37 @@
 #include "sensors/options.h"
 
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 
 #include "cli/options.h"
 
 namespace sensors {
 namespace {
+
+// The slowest stream taken: about one message a day. Slower ones would never
+// come while anyone watches, and their periods would not fit the clock.
+constexpr double MinRate = 0.0000116;
+
+// Why PATH cannot be the serial device, or "" when it can (or does not exist
+// yet: the sensors wait for it).
+std::string PortProblem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || S_ISCHR(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a serial device";
+    if (S_ISREG(st.st_mode)) return "is a regular file, not a serial device";
+    return "is not a serial device";
+}
+
+// Why PATH cannot become the symbolic link, or "".
+std::string LinkProblem(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) return S_ISLNK(st.st_mode) ? "" : "exists and is not a symbolic link";
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "there is no folder " + folder;
+    return "";
+}
 
 const char Help[] = R"(Usage: zeph-sensors [OPTION]...
 Plays the instrument's attitude sensor (address 230) and compass sensor
@@ -39,6 +65,8 @@ Messages:
   --rate N             messages per second of each sensor (default 10)
   --attitude-rate N    attitude messages per second (0 to 100)
   --heading-rate N     compass heading messages per second (0 to 100)
+                       Each rate is 0 (no messages) or at least 0.0000116
+                       (one a day) and at most 100.
   --status BYTE        status byte of the attitude messages, 0..255
                        (2: range exceeded, 16: negative G; default 0)
   --tilt N             tilt mode in the heading messages until the display
@@ -99,6 +127,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         args.Real(lo, hi, out);
         o.fixed = true;
     };
+    auto rate = [&](const char* name, double& out) {
+        double v = 0;
+        if (!args.Real(0, 100, v)) return false;
+        if (v > 0 && v < MinRate) {
+            args.Fail(std::string(name) + " " + args.Value() +
+                      ": must be 0, or 0.0000116 (one a day) to 100");
+            return false;
+        }
+        out = v;
+        return true;
+    };
     while (args.Next()) {
         if (args.Help()) {
             std::fputs(Help, stdout);
@@ -120,11 +159,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         } else if (args.Option("--subformat", "0, 4 or 5")) {
             args.Among({0, 4, 5}, o.subFormat);
         } else if (args.Option("--rate", "a number")) {
-            if (args.Real(0, 100, o.attitudeRate)) o.headingRate = o.attitudeRate;
+            if (rate("--rate", o.attitudeRate)) o.headingRate = o.attitudeRate;
         } else if (args.Option("--attitude-rate", "a number")) {
-            args.Real(0, 100, o.attitudeRate);
+            rate("--attitude-rate", o.attitudeRate);
         } else if (args.Option("--heading-rate", "a number")) {
-            args.Real(0, 100, o.headingRate);
+            rate("--heading-rate", o.headingRate);
         } else if (args.Option("--status", "a byte")) {
             args.Whole(0, 255, o.status);
         } else if (args.Option("--tilt", "a mode")) {
@@ -159,6 +198,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     if (!args.Failed() && !o.link.empty() && !o.port.empty()) {
         args.Fail("--link goes with a pseudo-terminal, not with --port");
+    }
+    if (!args.Failed() && !o.port.empty() && !PortProblem(o.port).empty()) {
+        args.Fail("--port " + o.port + ": " + PortProblem(o.port));
+    }
+    if (!args.Failed() && !o.link.empty() && !LinkProblem(o.link).empty()) {
+        args.Fail("--link " + o.link + ": " + LinkProblem(o.link));
     }
     if (args.Failed()) {
         exitCode = zeph::cli::UsageStatus;

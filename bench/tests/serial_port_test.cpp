@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <string>
-#include <thread>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "bench/tests/bench_run.h"

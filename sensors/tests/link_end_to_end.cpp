@@ -248,6 +248,16 @@ void CommandLine(const std::string& program) {
         {{"--link", "l", "--port", "p"}, "--link goes with a pseudo-terminal, not with --port"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--trace", ""}, "--trace needs a file"},
+        // A period beyond a day once overflowed the clock and flooded the line.
+        {{"--rate", "1e-10"}, "--rate 1e-10: must be 0, or 0.0000116 (one a day) to 100"},
+        {{"--heading-rate", "0.0000115"},
+         "--heading-rate 0.0000115: must be 0, or 0.0000116 (one a day) to 100"},
+        // Neither is a serial line: waiting for one would never end.
+        {{"--port", "/"}, "--port /: is a folder, not a serial device"},
+        {{"--port", "/etc/passwd"}, "--port /etc/passwd: is a regular file, not a serial device"},
+        {{"--link", "/etc/passwd"}, "--link /etc/passwd: exists and is not a symbolic link"},
+        {{"--link", "/no/such/folder/line"},
+         "--link /no/such/folder/line: there is no folder /no/such/folder"},
     };
     for (const Bad& bad : cases) {
         e2e::SensorProcess sensors;

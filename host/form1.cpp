@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdio>
 
 #include "core/run_loop.h"
 #include "core/state.h"
@@ -449,7 +450,8 @@ void TForm1::ShowPortState() {
 }
 
 void TForm1::OnLinkLost(const QString& reason) {
-    PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost, reason));
+    PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
+    std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
 }
 
 void TForm1::ShowErrorBox(const QString& text) {

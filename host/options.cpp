@@ -75,6 +75,16 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     return result;
 }
 
+QString NoDisplayText(const QByteArray& display) {
+    const QString what =
+        display.isEmpty()
+            ? QStringLiteral("DISPLAY is not set")
+            : QStringLiteral("display %1 cannot be opened").arg(QString::fromLocal8Bit(display));
+    return QStringLiteral("the window needs a display, but %1; without one, run it under Xvfb: "
+                          "xvfb-run -a zeph [OPTIONS]")
+        .arg(what);
+}
+
 QString UsageText() {
     return QStringLiteral("usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on]\n"
                           "       zeph --demo [--frame-ms N]\n"

@@ -25,5 +25,8 @@ struct ParsedOptions {
 // Arguments without the program name.
 ParsedOptions ParseOptions(const QStringList& arguments);
 QString UsageText();
+// Why the window cannot start when Qt finds no display to open (display: the
+// DISPLAY variable), and how to run it without one.
+QString NoDisplayText(const QByteArray& display);
 
 } // namespace zeph::host

@@ -1,14 +1,38 @@
 // The emulator's entry point: one window, run until it is closed.
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "host/application.h"
 #include "host/form1.h"
 #include "host/options.h"
 #include "host/sensor_demo.h"
+#include "host/start_guard.h"
+
+namespace {
+
+// The arguments as given, before Qt takes its own out of argv.
+QStringList GivenArguments;
+
+int ReportBadOptions(const zeph::host::ParsedOptions& parsed) {
+    std::fprintf(stderr, "zeph: %s\nTry 'zeph --help'.\n", qPrintable(parsed.error));
+    return 2;
+}
+
+// Qt could not start (no display to open): a bad option is still reported
+// as such; otherwise one line on the missing display.
+[[noreturn]] void CannotStart() {
+    const zeph::host::ParsedOptions parsed = zeph::host::ParseOptions(GivenArguments);
+    if (!parsed.error.isEmpty()) std::_Exit(ReportBadOptions(parsed));
+    std::fprintf(stderr, "zeph: %s\n", qPrintable(zeph::host::NoDisplayText(qgetenv("DISPLAY"))));
+    std::_Exit(2);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The usage needs no display.
@@ -18,16 +42,17 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    for (int i = 1; i < argc; ++i)
+        GivenArguments.append(QString::fromLocal8Bit(argv[i]));
+    std::optional<zeph::host::StartGuard> starting(std::in_place, CannotStart);
     zeph::host::ZephApplication app(argc, argv);
+    starting.reset();
     try {
+        // Qt has taken its own options (-platform and the like) out of these.
         QStringList arguments = app.arguments();
         arguments.removeFirst();
         const zeph::host::ParsedOptions parsed = zeph::host::ParseOptions(arguments);
-        if (!parsed.error.isEmpty()) {
-            std::fprintf(stderr, "zeph: %s\n%s", qPrintable(parsed.error),
-                         qPrintable(zeph::host::UsageText()));
-            return 2;
-        }
+        if (!parsed.error.isEmpty()) return ReportBadOptions(parsed);
         const QString sensors = parsed.options.demo ? zeph::host::SensorDemo::FindProgram() : QString();
         if (parsed.options.demo && sensors.isEmpty()) {
             std::fprintf(stderr,

@@ -17,16 +17,26 @@ PortErrorAction ClassifyPortError(QSerialPort::SerialPortError error, bool confi
     }
 }
 
-QString PortStatusText(const QString& portName, PortState state, const QString& reason) {
+QString PortStatusText(const QString& portName, PortState state) {
     const QString name = portName.isEmpty() ? QStringLiteral("(none)") : portName;
     switch (state) {
     case PortState::Open: return QStringLiteral("Port %1: open").arg(name);
     case PortState::Lost:
-        return reason.isEmpty() ? QStringLiteral("Port %1: link lost, port closed").arg(name)
-                                : QStringLiteral("Port %1: link lost (%2), port closed").arg(name, reason);
+        // What the system says ("Resource temporarily unavailable") is no
+        // news to the user; what happened on the line is.
+        return name.startsWith(QLatin1String("/dev/pts/"))
+                   ? QStringLiteral("Port %1: link lost, the other end closed the line; port closed")
+                         .arg(name)
+                   : QStringLiteral("Port %1: link lost, the device is gone (unplugged?); port closed")
+                         .arg(name);
     case PortState::Closed: break;
     }
     return QStringLiteral("Port %1: closed").arg(name);
+}
+
+QString LinkLostLogText(const QString& portName, const QString& systemReason) {
+    return QStringLiteral("zeph: port %1: link lost: %2")
+        .arg(portName, systemReason.isEmpty() ? QStringLiteral("no reason given") : systemReason);
 }
 
 QString OpenFailureText(const QString& portName, const QString& reason) {

@@ -18,8 +18,12 @@ PortErrorAction ClassifyPortError(QSerialPort::SerialPortError error, bool confi
 
 enum class PortState { Closed, Open, Lost };
 
-// The status bar's text for the port.
-QString PortStatusText(const QString& portName, PortState state, const QString& reason = {});
+// The status bar's text for the port. A lost link is told in the user's
+// words: the other end of a pseudo-terminal closed the line, any other device
+// went away.
+QString PortStatusText(const QString& portName, PortState state);
+// The line for the program's log when the link is lost: the system's reason.
+QString LinkLostLogText(const QString& portName, const QString& systemReason);
 // The error box's text for a port that would not open.
 QString OpenFailureText(const QString& portName, const QString& reason);
 

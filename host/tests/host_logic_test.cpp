@@ -125,10 +125,13 @@ void HostLogicTest::statusTexts() {
     QCOMPARE(PortStatusText("ttyS0", PortState::Open), QStringLiteral("Port ttyS0: open"));
     QCOMPARE(PortStatusText("ttyS0", PortState::Closed), QStringLiteral("Port ttyS0: closed"));
     QVERIFY(PortStatusText("", PortState::Closed).contains("(none)"));
-    const QString lost = PortStatusText("/dev/pts/3", PortState::Lost, "Input/output error");
-    QVERIFY(lost.contains("/dev/pts/3"));
-    QVERIFY(lost.contains("lost"));
-    QVERIFY(lost.contains("Input/output error"));
+    // A lost link in the user's words; the system's reason goes to the log.
+    QCOMPARE(PortStatusText("/dev/pts/3", PortState::Lost),
+             QStringLiteral("Port /dev/pts/3: link lost, the other end closed the line; port closed"));
+    QCOMPARE(PortStatusText("ttyUSB0", PortState::Lost),
+             QStringLiteral("Port ttyUSB0: link lost, the device is gone (unplugged?); port closed"));
+    QCOMPARE(LinkLostLogText("/dev/pts/3", "Resource temporarily unavailable"),
+             QStringLiteral("zeph: port /dev/pts/3: link lost: Resource temporarily unavailable"));
     QVERIFY(OpenFailureText("COM9", "No such file or directory").contains("No such file or directory"));
 }
 

@@ -237,7 +237,9 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     form.Button1->click();
     poll.stop();
     QCOMPARE(step, 3);
-    QVERIFY2(statusAfterLoss.contains("lost"), qPrintable(statusAfterLoss));
+    QCOMPARE(
+        statusAfterLoss,
+        QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(pty.slaveName));
     QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
     // The loss stays reported while nothing else happens.
     QTest::qWait(50);

@@ -1,0 +1,36 @@
+#!/bin/sh
+# zeph started without a display: a bad option still gets its usage error,
+# and otherwise one line says a display is needed and how to run under Xvfb;
+# both end with status 2, never with Qt's abort.
+zeph="$1"
+failures=0
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+# expect STATUS LINES TEXT -- COMMAND...: the status, the number of lines on
+# standard error and a text its first line holds.
+expect() {
+    status=$1 lines=$2 text=$3
+    shift 4
+    "$@" >/dev/null 2>"$out"
+    got=$?
+    first=$(head -n 1 "$out")
+    count=$(wc -l <"$out")
+    if [ "$got" -ne "$status" ] || [ "$count" -ne "$lines" ] || ! { [ -z "$text" ] || printf '%s\n' "$first" | grep -qF -- "$text"; }; then
+        echo "FAIL: $* gave status $got and $count lines:"
+        cat "$out"
+        failures=$((failures + 1))
+    else
+        echo "ok  : $*: $first"
+    fi
+}
+
+nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+expect 2 2 'zeph: --frame-ms takes 0 to 60000 milliseconds, not "slow"' -- $nodisplay "$zeph" --frame-ms slow
+expect 2 2 "zeph: unknown option: --bogus" -- $nodisplay "$zeph" --bogus
+expect 2 1 "zeph: the window needs a display, but DISPLAY is not set; without one, run it under Xvfb: xvfb-run" \
+    -- $nodisplay "$zeph"
+expect 2 1 "zeph: the window needs a display, but display :1999 cannot be opened" \
+    -- $nodisplay DISPLAY=:1999 "$zeph" --power-on
+expect 0 0 "" -- $nodisplay "$zeph" --help
+[ "$failures" -eq 0 ]

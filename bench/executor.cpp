@@ -10,6 +10,7 @@
 #include "bench/png_writer.h"
 #include "bench/screen_diff.h"
 #include "bench/text_format.h"
+#include "cli/message_text.h"
 #include "core/run_loop.h"
 #include "core/state.h"
 #include "link/framing.h"
@@ -21,6 +22,8 @@ Executor* Running = nullptr;
 
 // A port left open for hours logs four lines a frame; keep the newest.
 constexpr std::size_t MaxLogLines = 200000;
+// How much of an expected or found value a failure message shows.
+constexpr std::size_t LongShown = 2000;
 constexpr int FramePeriodMs = 40;
 constexpr int TickPeriodMs = 100;
 constexpr auto TickPeriod = std::chrono::milliseconds(TickPeriodMs);
@@ -172,7 +175,8 @@ bool Executor::Holds(const Command& c) {
 }
 
 void Executor::UntilFailed(const Command& c, const std::string& after) {
-    ReportFailure(c.line, "wait until " + c.condition + ": not so " + after + ", found " + SubjectText(c));
+    ReportFailure(c.line, "wait until " + cli::Shown(c.condition, LongShown) + ": not so " + after +
+                              ", found " + SubjectText(c));
 }
 
 std::chrono::steady_clock::time_point Executor::NextPassDue() {
@@ -286,7 +290,7 @@ void Executor::Emit(const std::string& text) {
 }
 
 std::string Executor::Where(const Command& c) const {
-    return script_.name + ":" + std::to_string(c.line);
+    return cli::Shown(script_.name) + ":" + std::to_string(c.line);
 }
 
 void Executor::Execute(const Command& c) {
@@ -358,7 +362,8 @@ std::string Executor::SubjectText(const Command& c) {
 
 void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: %s\n%s", script_.name.c_str(), line, message.c_str(), detail.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n%s", cli::Shown(script_.name).c_str(), line, message.c_str(),
+                 detail.c_str());
     failures_.push_back(Failure{line, message, detail});
     if (options_.stopOnFailure) Stop(ExitExpectFailed);
 }
@@ -388,8 +393,8 @@ void Executor::Expect(const Command& c) {
     if (found == c.text) return;
     const char* name = c.subject == Subject::Log ? "log" : c.subject == Subject::Tx ? "tx" : nullptr;
     if (name != nullptr) {
-        ReportFailure(c.line,
-                      std::string("expect ") + name + ": expected '" + c.text + "', found '" + found + "'");
+        ReportFailure(c.line, std::string("expect ") + name + ": expected '" + cli::Shown(c.text, LongShown) +
+                                  "', found '" + cli::Shown(found, LongShown) + "'");
     } else {
         ReportFailure(c.line, "expected " + c.text + ", found " + found);
     }
@@ -404,7 +409,7 @@ void Executor::ExpectLcd(const Command& c) {
     if (expected == nullptr) {
         if (!WriteGolden(c, c.path)) return;
         if (options_.update) return;
-        ReportFailure(c.line, "expect lcd " + c.text + ": new golden written: review it");
+        ReportFailure(c.line, "expect lcd " + cli::Shown(c.text) + ": new golden written: review it");
         return;
     }
     const ScreenDifference d = CompareScreens(expected, picture_);
@@ -418,7 +423,7 @@ void Executor::ExpectLcd(const Command& c) {
         WriteGolden(c, c.path);
         return;
     }
-    std::string message = "expect lcd " + c.text + ": " + std::to_string(d.count) +
+    std::string message = "expect lcd " + cli::Shown(c.text) + ": " + std::to_string(d.count) +
                           (d.count == 1 ? " pixel differs" : " pixels differ") + " in columns " +
                           std::to_string(d.left) + ".." + std::to_string(d.right) + ", rows " +
                           std::to_string(d.top) + ".." + std::to_string(d.bottom);
@@ -446,18 +451,19 @@ bool Executor::WriteGolden(const Command& c, const std::string& path) {
     // Written whole under another name first, so that a golden is never half written.
     const std::string part = path + ".part" + std::to_string(getpid());
     if (!WriteFile(part, std::vector<u8>(text.begin(), text.end()), reason)) {
-        RunError(c, "cannot write " + c.text + ": " + reason);
+        RunError(c, "cannot write " + cli::Shown(c.text) + ": " + reason);
         return false;
     }
     std::filesystem::rename(part, path, ec);
     if (ec) {
         std::filesystem::remove(part, ec);
-        RunError(c, "cannot write " + c.text + ": " + ec.message());
+        RunError(c, "cannot write " + cli::Shown(c.text) + ": " + ec.message());
         return false;
     }
     settled_[path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
-    const std::string note =
-        Where(c) + ": " + (c.picture.empty() ? "new golden written: " : "golden updated: ") + c.text;
+    const std::string note = Where(c) + ": " +
+                             (c.picture.empty() ? "new golden written: " : "golden updated: ") +
+                             cli::Shown(c.text);
     notes_.push_back(note);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", note.c_str());
@@ -500,7 +506,7 @@ void Executor::SaveLcd(const Command& c) {
     std::string reason;
     if (WriteFile(c.text, EncodePng(LcdPictureRgb(picture_), LcdPictureWidth, LcdPictureHeight), reason))
         return;
-    RunError(c, "cannot write " + c.text + ": " + reason);
+    RunError(c, "cannot write " + cli::Shown(c.text) + ": " + reason);
 }
 
 } // namespace zeph::bench

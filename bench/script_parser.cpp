@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "bench/text_format.h"
+#include "cli/message_text.h"
 #include "core/run_loop.h"
 #include "link/framing.h"
 
@@ -31,7 +32,7 @@ Tokens Split(const std::string& line) {
 }
 
 std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + cli::Shown(s) + "'";
 }
 
 // Decimal, with an optional sign; false on anything else or beyond 18 digits.
@@ -53,8 +54,8 @@ std::int64_t Number(const std::string& s, std::int64_t min, std::int64_t max, co
     std::int64_t v = 0;
     if (!ParseDecimal(s, v)) throw LineError{"bad number " + Quoted(s)};
     if (v < min || v > max) {
-        throw LineError{std::string(what) + " " + s + " is outside " + std::to_string(min) + ".." +
-                        std::to_string(max)};
+        throw LineError{std::string(what) + " " + cli::Shown(s) + " is outside " + std::to_string(min) +
+                        ".." + std::to_string(max)};
     }
     return v;
 }
@@ -219,10 +220,11 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
                       "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
                           std::to_string(LcdWidth) + " characters)",
                       content, reason)) {
-            throw LineError{"cannot read " + c.text + ": " + reason};
+            throw LineError{"cannot read " + cli::Shown(c.text) + ": " + reason};
         }
         c.picture.resize(FrameBufferSize);
-        if (!ParseLcdText(content, c.picture.data(), reason)) throw LineError{c.text + " " + reason};
+        if (!ParseLcdText(content, c.picture.data(), reason))
+            throw LineError{cli::Shown(c.text) + " " + reason};
         return c;
     }
     if (what == "state") {
@@ -436,7 +438,7 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
         try {
             script.commands.push_back(ParseLine(tokens, number, folder));
         } catch (const LineError& e) {
-            error = name + ":" + std::to_string(number) + ": " + e.reason;
+            error = cli::Shown(name) + ":" + std::to_string(number) + ": " + e.reason;
             return false;
         }
     }
@@ -455,7 +457,7 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
     }
     std::string reason;
     if (!ReadFile(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
-        error = "cannot read " + path + ": " + reason;
+        error = "cannot read " + cli::Shown(path) + ": " + reason;
         return false;
     }
     return ParseScript(text, path, std::filesystem::path(path).parent_path().string(), script, error);

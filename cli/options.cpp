@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/message_text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +84,8 @@ bool Arguments::Operand() const {
 }
 
 void Arguments::Unknown() {
-    Fail(Operand() ? "unexpected argument '" + current_ + "'" : "unknown option '" + current_ + "'");
+    Fail(Operand() ? "unexpected argument '" + Shown(current_) + "'"
+                   : "unknown option '" + Shown(current_) + "'");
 }
 
 bool ReadReal(const std::string& text, double lo, double hi, double& out, std::string& must) {
@@ -159,7 +162,7 @@ int Arguments::Word(std::initializer_list<const char*> words) {
 }
 
 void Arguments::FailValue(const std::string& must) {
-    Fail(name_ + " " + value_ + ": " + must);
+    Fail(name_ + " " + Shown(value_) + ": " + must);
 }
 
 void Arguments::Fail(const std::string& message) {

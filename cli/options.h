@@ -6,7 +6,8 @@
 //     PROGRAM: MESSAGE
 //     Try 'PROGRAM --help'.
 // after which the program exits with UsageStatus. A value out of its range
-// names the range: "--heading 400: must be 0..359".
+// names the range: "--heading 400: must be 0..359". Arguments quoted in a
+// message are shown as cli/message_text.h says (escaped, a long one cut).
 #pragma once
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace sensors {
@@ -29,7 +30,8 @@ std::string LinkProblem(const std::string& path) {
     if (lstat(path.c_str(), &st) == 0) return S_ISLNK(st.st_mode) ? "" : "exists and is not a symbolic link";
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "there is no folder " + folder;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "there is no folder " + zeph::cli::Shown(folder);
     return "";
 }
 
@@ -131,7 +133,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         double v = 0;
         if (!args.Real(0, 100, v)) return false;
         if (v > 0 && v < MinRate) {
-            args.Fail(std::string(name) + " " + args.Value() +
+            args.Fail(std::string(name) + " " + zeph::cli::Shown(args.Value()) +
                       ": must be 0, or 0.0000116 (one a day) to 100");
             return false;
         }
@@ -200,10 +202,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         args.Fail("--link goes with a pseudo-terminal, not with --port");
     }
     if (!args.Failed() && !o.port.empty() && !PortProblem(o.port).empty()) {
-        args.Fail("--port " + o.port + ": " + PortProblem(o.port));
+        args.Fail("--port " + zeph::cli::Shown(o.port) + ": " + PortProblem(o.port));
     }
     if (!args.Failed() && !o.link.empty() && !LinkProblem(o.link).empty()) {
-        args.Fail("--link " + o.link + ": " + LinkProblem(o.link));
+        args.Fail("--link " + zeph::cli::Shown(o.link) + ": " + LinkProblem(o.link));
     }
     if (args.Failed()) {
         exitCode = zeph::cli::UsageStatus;

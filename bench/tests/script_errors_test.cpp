@@ -88,6 +88,27 @@ TEST(ScriptErrors, AreFoundBeforeAnythingRuns) {
     }
 }
 
+// A script's bytes reach the terminal only escaped: no escape sequence acts,
+// a NUL does not cut the message, and a huge word is cut with its length.
+TEST(ScriptErrors, RawBytesAreShownEscapedAndAHugeWordIsCut) {
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"\x1b[2J\x1b[31mjump", "s.zb:2: unknown command '\\x1b[2J\\x1b[31mjump'\n"},
+        {std::string("fly\0away", 8), "s.zb:2: unknown command 'fly\\x00away'\n"},
+        {"slider pitch 9\x07", "s.zb:2: bad number '9\\x07'\n"},
+        {std::string(10 * 1024 * 1024, 'x'),
+         "s.zb:2: unknown command '" + std::string(80, 'x') + "... (10485760 bytes)'\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunScript("print Contrast\n" + c.line + "\n");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, c.message);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
 TEST(ScriptErrors, ABadGoldenNamesItsFault) {
     const std::string folder = MakeFolder();
     std::string picture = BlankPicture();

@@ -247,6 +247,8 @@ void CommandLine(const std::string& program) {
         {{"--port", ""}, "--port needs a device path"},
         {{"--link", "l", "--port", "p"}, "--link goes with a pseudo-terminal, not with --port"},
         {{"stray"}, "unexpected argument 'stray'"},
+        // What the terminal would act on is shown escaped.
+        {{"--form", "\x1b[31m"}, "--form \\x1b[31m: must be 16 or 18"},
         {{"--trace", ""}, "--trace needs a file"},
         // A period beyond a day once overflowed the clock and flooded the line.
         {{"--rate", "1e-10"}, "--rate 1e-10: must be 0, or 0.0000116 (one a day) to 100"},

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdio>
+#include <cstring>
 
 #include "core/run_loop.h"
 #include "core/state.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int ClientWidth = 621;
 constexpr int ClientHeight = 404;
 constexpr int WheelStep = 120; // one notch of a common mouse wheel
+constexpr int LogRefreshMs = 100;
 
 // The one window the instrument talks to.
 TForm1* Current = nullptr;
@@ -102,7 +104,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 TForm1::TForm1(const HostOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      options_(options) {
+      options_(options), pacer_(std::int64_t{options.frameMs} * 1000000) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lumorial ZEPH"));
     setFont(WindowFont(font()));
@@ -121,7 +123,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
 
     Current = this;
     InstallHost(&WindowHost);
-    sinceFrame_.start();
+    clock_.start();
 
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     setFocus();
@@ -289,6 +291,7 @@ void TForm1::ConnectAndPowerOn(const QString& port) {
 
 void TForm1::Button3Click() {
     if (ComPort1->Connected()) return;
+    static_cast<PortComboBox*>(PortBox)->EnsureListed(); // an empty field means the first port
     const QString name = ChosenPortName();
     QString reason;
     if (!ComPort1->Open(name, &reason)) {
@@ -375,24 +378,37 @@ void TForm1::ComPort1RxChar() {
 
 void TForm1::ProcessEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Pace the frames: wait for events, asleep, until the frame period is up.
-    const qint64 left = options_.frameMs - sinceFrame_.elapsed();
-    if (options_.frameMs > 0 && left > 0 && CloseRequested == 0) {
+    if (options_.frameMs <= 0) return;
+    // Wait for events, asleep, until the frame's deadline.
+    const qint64 deadline = pacer_.NextDeadline(clock_.nsecsElapsed());
+    for (;;) {
+        const qint64 left = deadline - clock_.nsecsElapsed();
+        if (left <= 0 || CloseRequested != 0) break;
         QTimer pace;
         pace.setSingleShot(true);
         pace.setTimerType(Qt::PreciseTimer);
-        pace.start(static_cast<int>(left));
-        while (pace.isActive() && CloseRequested == 0) {
+        // Whole milliseconds, rounded up: a timer that fires early goes round
+        // again, one that fires late does not move the next deadline.
+        pace.start(static_cast<int>((left + 999999) / 1000000));
+        while (pace.isActive() && CloseRequested == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
     }
-    sinceFrame_.restart();
 }
 
 void TForm1::PresentFrame() {
-    FillLcdImage(Image1->Picture(), FrameBuffer);
-    Image1->update();
-    FlushLog();
+    ++framesPresented_;
+    // A still screen is the same frame again and again: repaint only a
+    // change. The picture keeps the last one for the window's own repaints.
+    if (picturesFilled_ == 0 || std::memcmp(presented_, FrameBuffer, FrameBufferSize) != 0) {
+        std::memcpy(presented_, FrameBuffer, FrameBufferSize);
+        FillLcdImage(Image1->Picture(), FrameBuffer);
+        Image1->update();
+        ++picturesFilled_;
+    }
+    // Each refresh of the log costs a layout and a repaint of Memo1 whatever
+    // it brings, so the frames bring the waiting lines at most every
+    // LogRefreshMs, in one batch; the timer brings the rest.
+    if (!logShown_.isValid() || logShown_.elapsed() >= LogRefreshMs) FlushLog();
 }
 
 void TForm1::SetLamp(Lamp colour) {
@@ -420,6 +436,7 @@ void TForm1::AppendLog(const char* line) {
 void TForm1::FlushLog() {
     if (!log_.HasPending()) return;
     Memo1->appendPlainText(log_.Take().join(QLatin1Char('\n')));
+    logShown_.start();
 }
 
 void TForm1::SaveLogTo(const QString& path, QString* error) const {

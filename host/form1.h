@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include "core/host.h"
+#include "host/frame_pacer.h"
 #include "host/log_buffer.h"
 #include "host/options.h"
+#include "lcd/framebuffer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -114,6 +116,9 @@ class TForm1 : public QWidget {
 
     // Moves waiting log lines into Memo1.
     void FlushLog();
+    // Frames presented, and of them the ones that changed the LCD picture.
+    qint64 FramesPresented() const { return framesPresented_; }
+    qint64 PicturesFilled() const { return picturesFilled_; }
     // Bytes received since the port was last opened.
     qint64 BytesReceived() const { return bytesReceived_; }
     void SaveLogTo(const QString& path, QString* error) const;
@@ -138,7 +143,12 @@ class TForm1 : public QWidget {
 
     HostOptions options_;
     LogBuffer log_;
-    QElapsedTimer sinceFrame_;
+    QElapsedTimer clock_;    // steady
+    QElapsedTimer logShown_; // since Memo1 last took lines
+    FramePacer pacer_;
+    u8 presented_[FrameBufferSize] = {};
+    qint64 framesPresented_ = 0;
+    qint64 picturesFilled_ = 0;
     qint64 bytesReceived_ = 0;
     int wheelAngle_ = 0;
     bool closePending_ = false;

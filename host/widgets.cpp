@@ -56,16 +56,29 @@ void ClickArea::mouseReleaseEvent(QMouseEvent* event) {
 } // namespace zeph::host
 
 #include <QSerialPortInfo>
+#include <QTimer>
 
 namespace zeph::host {
 
 PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    RefreshPorts();
+}
+
+void PortComboBox::EnsureListed() {
+    if (!listed_) RefreshPorts();
+}
+
+void PortComboBox::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    if (listed_ || listingQueued_) return;
+    listingQueued_ = true;
+    // Queued: the rest of the window's first paint goes first.
+    QTimer::singleShot(0, this, &PortComboBox::EnsureListed);
 }
 
 void PortComboBox::RefreshPorts() {
+    listed_ = true;
     const QString typed = currentText();
     clear();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())

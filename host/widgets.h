@@ -64,15 +64,24 @@ namespace zeph::host {
 
 // The port field: an editable list of the system's serial ports, refreshed
 // each time it opens; a typed name or device path (a pseudo-terminal, say)
-// is taken as it stands.
+// is taken as it stands. Reading the system's ports takes a while, so the
+// list is first filled just after the field's first paint (or when it is
+// first needed), not while the window is being built.
 class PortComboBox : public QComboBox {
     Q_OBJECT
   public:
     explicit PortComboBox(QWidget* parent = nullptr);
     void RefreshPorts();
+    // Fills the list if it has not been filled yet.
+    void EnsureListed();
 
   protected:
     void showPopup() override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool listed_ = false;
+    bool listingQueued_ = false;
 };
 
 } // namespace zeph::host

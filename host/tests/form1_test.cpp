@@ -84,6 +84,7 @@ class Form1Test : public QObject {
     void keyboardAndWheelDriveTheKeys();
     void presentShowsFrameBufferAtTwiceItsSize();
     void powerOnPlaysSplashThenShowsMainDisplay();
+    void unchangedFramesAreNotRepainted();
     void lampFollowsRangeIndication();
     void keyFastSetsTheVariationStep();
     void timerTicksFromProgramStart();
@@ -404,6 +405,39 @@ void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
     QCOMPARE(PowerOnDepth, u8(0));
     // The LCD keeps its last frame after OFF.
     QVERIFY(LcdShowsFrameBuffer(form));
+}
+
+void Form1Test::unchangedFramesAreNotRepainted() {
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    qint64 stillFrom = -1, filledWhenStill = -1, filledAfterMove = -1;
+    bool moved = false, lcdMatches = false;
+    Poller poll([&] {
+        if (!Running()) return;
+        if (stillFrom < 0) {
+            stillFrom = form.FramesPresented();
+            filledWhenStill = form.PicturesFilled();
+        } else if (!moved && form.FramesPresented() >= stillFrom + 20) {
+            moved = true;
+            filledAfterMove = form.PicturesFilled();
+            form.TrackBar3->setValue(30); // bank the horizon
+        } else if (moved && form.PicturesFilled() > filledAfterMove) {
+            lcdMatches = LcdShowsFrameBuffer(form);
+            form.Button2->click();
+        }
+    });
+    QTimer::singleShot(20000, [] { RequestClose(); }); // a safety net, not a timing check
+    form.Button1->click();
+    poll.Stop();
+    QVERIFY(moved);
+    // Twenty frames of a still screen: the picture was filled at most once
+    // more (the frame being drawn when the main display was first seen).
+    QVERIFY(filledAfterMove - filledWhenStill <= 1);
+    QVERIFY(lcdMatches);
+    QCOMPARE(CloseRequested, u8(0));
 }
 
 void Form1Test::lampFollowsRangeIndication() {

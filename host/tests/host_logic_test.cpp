@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "host/application.h"
 #include "host/face_picture.h"
+#include "host/frame_pacer.h"
 #include "host/lcd_image.h"
 #include "host/log_buffer.h"
 #include "host/options.h"
@@ -22,6 +23,8 @@ class HostLogicTest : public QObject {
   private slots:
     void options_data();
     void options();
+    void pacerKeepsTheRowOfDeadlines_data();
+    void pacerKeepsTheRowOfDeadlines();
     void logKeepsNewestLines();
     void logDropsFloodInChunksButKeepsOrder();
     void portErrors_data();
@@ -70,6 +73,32 @@ void HostLogicTest::options() {
     QCOMPARE(parsed.options.powerOn, args.contains("--power-on"));
     QCOMPARE(parsed.options.connect, args.contains("--connect"));
     QCOMPARE(parsed.options.demo, args.contains("--demo"));
+}
+
+// Each row: the times (ms) at which frames end, and the deadline (ms) the
+// pacer gives after each, for a period of 40 ms.
+void HostLogicTest::pacerKeepsTheRowOfDeadlines_data() {
+    QTest::addColumn<QList<int>>("ends");
+    QTest::addColumn<QList<int>>("deadlines");
+    // Frames that take 3 ms each run 40 ms apart, from the first at once.
+    QTest::newRow("steady") << QList<int>{0, 3, 43, 83} << QList<int>{0, 40, 80, 120};
+    // Waits that overshoot by a millisecond do not move the next deadline.
+    QTest::newRow("late wakes") << QList<int>{5, 46, 86, 126} << QList<int>{5, 45, 85, 125};
+    // A frame that ends 30 ms after its deadline: the next starts at once,
+    // the one after is back on the row.
+    QTest::newRow("one late frame") << QList<int>{0, 2, 70, 82} << QList<int>{0, 40, 80, 120};
+    // Late by more than a period (a wait for a sensor, the unit off): a new
+    // row from then, not a burst of frames to catch up.
+    QTest::newRow("stall") << QList<int>{0, 2, 500, 503} << QList<int>{0, 40, 500, 540};
+}
+
+void HostLogicTest::pacerKeepsTheRowOfDeadlines() {
+    QFETCH(QList<int>, ends);
+    QFETCH(QList<int>, deadlines);
+    constexpr std::int64_t Ms = 1000000;
+    FramePacer pacer(40 * Ms);
+    for (int i = 0; i < ends.size(); ++i)
+        QCOMPARE(pacer.NextDeadline(ends[i] * Ms), deadlines[i] * Ms);
 }
 
 void HostLogicTest::logKeepsNewestLines() {

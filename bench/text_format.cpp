@@ -1,19 +1,39 @@
 #include "bench/text_format.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace zeph::bench {
 
-std::string LcdText(const u8* frame) {
-    std::string text;
-    text.reserve((LcdWidth + 1) * LcdHeight);
+// Eight columns of a row at a time: the row's bit of eight neighbouring band
+// bytes, one per byte lane, turns eight '.' into '#' by one subtraction.
+void WriteLcdText(const u8* frame, char* out) {
+    constexpr std::uint64_t Lanes = 0x0101010101010101ull;
+    constexpr std::uint64_t Dots = Lanes * '.';
+    constexpr std::uint64_t Step = '.' - '#';
     for (int y = 0; y < LcdHeight; ++y) {
-        for (int x = 0; x < LcdWidth; ++x) {
-            const bool dark = (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
-            text += dark ? '#' : '.';
+        const u8* band = frame + (y / 8) * LcdWidth;
+        const unsigned shift = static_cast<unsigned>(y % 8);
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; x + 8 <= LcdWidth; x += 8, out += 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, band + x, 8);
+                const std::uint64_t chars = Dots - ((bytes >> shift) & Lanes) * Step;
+                std::memcpy(out, &chars, 8);
+            }
         }
-        text += '\n';
+        for (; x < LcdWidth; ++x)
+            *out++ = static_cast<char>('.' - Step * ((band[x] >> shift) & 1));
+        *out++ = '\n';
     }
+}
+
+std::string LcdText(const u8* frame) {
+    std::string text(LcdTextSize, '\0');
+    WriteLcdText(frame, text.data());
     return text;
 }
 

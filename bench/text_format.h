@@ -13,6 +13,9 @@ namespace zeph::bench {
 
 // 64 lines of 114 characters, each ending in a line feed: '#' dark, '.' clear.
 std::string LcdText(const u8* frame);
+// The same picture written in place: LcdTextSize characters from out on.
+inline constexpr std::size_t LcdTextSize = (LcdWidth + 1) * LcdHeight;
+void WriteLcdText(const u8* frame, char* out);
 
 // Reads a picture in the LcdText form (a last line without line feed and CR LF
 // line ends are accepted). On failure returns false with the reason in error.

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace sensors {
@@ -36,14 +37,14 @@ std::string Rounded(double v) {
 bool Real(const Words& w, double lo, double hi, double& out, std::string& error) {
     std::string must;
     if (zeph::cli::ReadReal(w[1], lo, hi, out, must)) return true;
-    error = w[0] + " " + w[1] + ": " + must;
+    error = w[0] + " " + zeph::cli::Shown(w[1]) + ": " + must;
     return false;
 }
 
 bool Whole(const Words& w, long lo, long hi, long& out, std::string& error) {
     std::string must;
     if (zeph::cli::ReadWhole(w[1], lo, hi, out, must)) return true;
-    error = w[0] + " " + w[1] + ": " + must;
+    error = w[0] + " " + zeph::cli::Shown(w[1]) + ": " + must;
     return false;
 }
 
@@ -57,7 +58,7 @@ int Choice(const Words& w, std::initializer_list<const char*> words, std::string
         allowed += word;
         ++index;
     }
-    error = w[0] + " " + w[1] + ": must be " + allowed;
+    error = w[0] + " " + zeph::cli::Shown(w[1]) + ": must be " + allowed;
     return -1;
 }
 
@@ -320,7 +321,7 @@ bool ParseCommand(const std::string& line, Command& command, std::string& error)
         }
         return f.parse(words, command, error);
     }
-    error = "unknown command '" + words[0] + "'; commands: " + CommandList();
+    error = "unknown command '" + zeph::cli::Shown(words[0]) + "'; commands: " + CommandList();
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "sensors/control.h"
 
+#include "cli/message_text.h"
+
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -42,7 +44,8 @@ void Control::RunDue(Clock::time_point now) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     ScenarioStep step;
     while (scenario_.NextDue(elapsed, step)) {
-        std::printf("at %g: %s: %s\n", step.at, step.text.c_str(), Run(step.command, now).c_str());
+        std::printf("at %g: %s: %s\n", step.at, zeph::cli::Shown(step.text).c_str(),
+                    Run(step.command, now).c_str());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace sensors {
@@ -12,7 +13,7 @@ namespace sensors {
 bool Scenario::Load(const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error = "cannot read " + zeph::cli::Shown(path) + ": " + std::strerror(errno);
         return false;
     }
     std::deque<ScenarioStep> steps;
@@ -21,7 +22,7 @@ bool Scenario::Load(const std::string& path, std::string& error) {
     int previousLine = 0;
     std::string previousTime;
     const auto fail = [&](const std::string& why) {
-        error = path + ":" + std::to_string(number) + ": " + why;
+        error = zeph::cli::Shown(path) + ":" + std::to_string(number) + ": " + why;
         return false;
     };
     while (std::getline(in, line)) {
@@ -30,11 +31,12 @@ bool Scenario::Load(const std::string& path, std::string& error) {
         std::string at;
         std::string time;
         if (!(words >> at) || at[0] == '#') continue;
-        if (at != "at") return fail("a line is 'at SECONDS COMMAND', not '" + line + "'");
+        if (at != "at") return fail("a line is 'at SECONDS COMMAND', not '" + zeph::cli::Shown(line) + "'");
         if (!(words >> time)) return fail("at needs SECONDS and a command");
         double seconds = 0;
         std::string must;
-        if (!zeph::cli::ReadReal(time, 0, LastTime, seconds, must)) return fail("at " + time + ": " + must);
+        if (!zeph::cli::ReadReal(time, 0, LastTime, seconds, must))
+            return fail("at " + zeph::cli::Shown(time) + ": " + must);
         std::string text;
         std::getline(words >> std::ws, text);
         // The command as written, without a comment after it.
@@ -58,7 +60,7 @@ bool Scenario::Load(const std::string& path, std::string& error) {
         previousTime = time;
     }
     if (in.bad()) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error = "cannot read " + zeph::cli::Shown(path) + ": " + std::strerror(errno);
         return false;
     }
     steps_ = std::move(steps);

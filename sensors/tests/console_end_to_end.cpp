@@ -125,13 +125,14 @@ void BadConsoleLines(const std::string& program) {
         {"show all", "error: show takes no value"},
         {"fly", "error: unknown command 'fly'; commands: heading DEG,"},
         {std::string(2000, 'x'), "error: a line of more than 1024 characters"},
+        {"\x1b[2J 5", "error: unknown command '\\x1b[2J'"},
     };
     e2e::SensorProcess sensors;
     const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
     Check(up, "zeph-sensors started");
     if (!up) return;
     for (const auto& c : cases) {
-        Check(Command(sensors, c.line, c.answer), "'" + c.line.substr(0, 20) + "' gets: " + c.answer);
+        Check(Command(sensors, c.line, c.answer), "a bad line gets: " + c.answer);
     }
     Check(sensors.CountPrinted("error: ") == static_cast<int>(std::size(cases)),
           "one answer to each bad line");

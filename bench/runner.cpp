@@ -12,6 +12,7 @@
 #include "bench/junit_report.h"
 #include "bench/png_writer.h"
 #include "bench/script_parser.h"
+#include "cli/message_text.h"
 
 namespace zeph::bench {
 namespace {
@@ -183,13 +184,14 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 std::string OutcomeLine(const ScriptOutcome& o) {
     switch (o.result) {
     case ScriptOutcome::Result::Passed: {
-        std::string line = "PASS  " + o.script;
+        std::string line = "PASS  " + cli::Shown(o.script);
         if (!o.notes.empty()) line += " (" + Plural(o.notes.size(), "golden", "goldens") + " written)";
         return line;
     }
     case ScriptOutcome::Result::Failed: {
         const Failure& first = o.failures.front();
-        std::string line = "FAIL  " + o.script + ":" + std::to_string(first.line) + ": " + first.message;
+        std::string line =
+            "FAIL  " + cli::Shown(o.script) + ":" + std::to_string(first.line) + ": " + first.message;
         if (o.failures.size() > 1)
             line += " (and " + Plural(o.failures.size() - 1, "more failure", "more failures") + ")";
         return line;

@@ -124,6 +124,8 @@ void BadConsoleLines(const std::string& program) {
         {"bank", "error: bank takes one value: bank DEG"},
         {"show all", "error: show takes no value"},
         {"fly", "error: unknown command 'fly'; commands: heading DEG,"},
+        // What a terminal would act on comes back escaped.
+        {"pitch \x1b[2J", "error: pitch \\x1b[2J: must be a number -90..90"},
         {std::string(2000, 'x'), "error: a line of more than 1024 characters"},
         {"\x1b[2J 5", "error: unknown command '\\x1b[2J'"},
     };

@@ -120,7 +120,9 @@ void SerialPort::ReadArrived(std::vector<u8>& bytes, std::chrono::steady_clock::
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            if (n == 0) {
+            // A pseudo-terminal whose other end closes answers EIO until the
+            // hang-up is complete, and 0 after: both are the hang-up.
+            if (n == 0 || errno == EIO) {
                 Fail("the line hung up", 0);
             } else {
                 Fail("read error", errno);

@@ -32,6 +32,38 @@ void BM_FillBoxFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FillBoxFullScreen);
 
+// The yardstick for the box fill: the whole screen toggled by a plain loop
+// over the band bytes with a full mask, the least a fill by bytes can do.
+void BM_PlainByteMaskFillFullScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        for (u32 band = 0; band < LcdHeight / 8; ++band)
+            for (u32 x = 0; x < LcdWidth; ++x)
+                FrameBuffer[band * LcdWidth + x] ^= 0xFF;
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_PlainByteMaskFillFullScreen);
+
+// A box with edges inside bands, as the menus' bars and the overlays' boxes.
+void BM_FillBoxInsideBands(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdFillBox(12, 3, 102, 45, PixelSet);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_FillBoxInsideBands);
+
+// The ground of a banked horizon: the line, then the column fills.
+void BM_GroundFill(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdClear();
+        LcdLine(0, 40, 113, 20, PixelSet);
+        LcdFillColumns(0, 63, 0, 1);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_GroundFill);
+
 void BM_TallText12(benchmark::State& state) {
     for (auto _ : state) {
         DrawText(10, 5, "VELTHARIONIX", 1, PixelToggle, 0);

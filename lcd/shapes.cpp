@@ -1,7 +1,6 @@
 #include "lcd/shapes.h"
 
 #include <bit>
-#include <cstdint>
 
 namespace zeph {
 
@@ -254,31 +253,42 @@ bool ClipLine(i32 x0, i32 y0, i32 x1, i32 y1) {
 
 // Sets the clear pixels from (x, y) up or down to the first set pixel or the
 // screen edge. A start point off the screen draws nothing (the horizon always
-// starts on a corner, but the bytes are addressed directly here). The column's
-// eight band bytes are taken as one 64-bit word, bit y for row y: the first set
-// bit in the direction of travel ends the run, the bits before it are set.
+// starts on a corner, but the bytes are addressed directly here). A band byte
+// at a time: in the first, the rows from y on in the direction of travel; then
+// whole bytes. The first set bit met ends the run; the bits before it are set.
 void LcdFillColumn(u8 x, u8 y, u8 upward) {
     if (x >= LcdWidth || y >= LcdHeight) return;
-    std::uint64_t column = 0;
-#pragma GCC unroll 8
-    for (u32 band = 0; band < LcdHeight / 8; ++band)
-        column |= std::uint64_t{FrameBuffer[band * LcdWidth + x]} << (8 * band);
-    std::uint64_t run;
+    u8* cell = FrameBuffer + (y / 8) * LcdWidth + x;
+    const u32 row = y % 8;
     if (upward == 0) {
-        const std::uint64_t fromStart = ~std::uint64_t{0} << y; // rows y..63
-        const std::uint64_t ahead = column & fromStart;
-        // Rows y up to, not including, the first set one.
-        run = ahead == 0 ? fromStart : fromStart & ((ahead & (~ahead + 1)) - 1);
-    } else {
-        const std::uint64_t toStart = ~std::uint64_t{0} >> (63 - y); // rows 0..y
-        const std::uint64_t ahead = column & toStart;
-        // Rows after the last set one, up to y.
-        run = ahead == 0 ? toStart : toStart & ~(~std::uint64_t{0} >> (63 - (std::bit_width(ahead) - 1)));
+        u8* const end = FrameBuffer + FrameBufferSize;
+        u32 ahead = BitRun(row, 7); // the rows still to go in this band
+        for (;;) {
+            const u32 met = *cell & ahead;
+            if (met != 0) {
+                // Up to, not including, the lowest set row met.
+                *cell = static_cast<u8>(*cell | (ahead & ((met & (~met + 1)) - 1)));
+                return;
+            }
+            *cell = static_cast<u8>(*cell | ahead);
+            cell += LcdWidth;
+            if (cell >= end) return;
+            ahead = 0xFF;
+        }
     }
-    column |= run;
-#pragma GCC unroll 8
-    for (u32 band = 0; band < LcdHeight / 8; ++band)
-        FrameBuffer[band * LcdWidth + x] = static_cast<u8>(column >> (8 * band));
+    u32 ahead = BitRun(0, row);
+    for (;;) {
+        const u32 met = *cell & ahead;
+        if (met != 0) {
+            // After the highest set row met, up to the start.
+            *cell = static_cast<u8>(*cell | (ahead & ~((2u << (std::bit_width(met) - 1)) - 1)));
+            return;
+        }
+        *cell = static_cast<u8>(*cell | ahead);
+        if (cell < FrameBuffer + LcdWidth) return;
+        cell -= LcdWidth;
+        ahead = 0xFF;
+    }
 }
 
 // Fills column after column from the same start row, and stops at the first

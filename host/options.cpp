@@ -1,7 +1,14 @@
 #include "host/options.h"
 
+#include "cli/message_text.h"
+
 namespace zeph::host {
 namespace {
+
+// An argument as a message may show it: escaped, a long one cut.
+QString ShownArgument(const QString& text) {
+    return QString::fromStdString(cli::Shown(text.toLocal8Bit().toStdString()));
+}
 
 // The longest frame period taken: a frame a minute is already useless.
 constexpr int MaxFrameMs = 60000;
@@ -46,7 +53,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             continue;
         }
         if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms")) {
-            result.error = QStringLiteral("unknown option: %1").arg(arg);
+            result.error = QStringLiteral("unknown option: %1").arg(ShownArgument(arg));
             return result;
         }
         if (!hasValue) {
@@ -65,7 +72,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         } else if (!ParseFrameMs(value, result.options.frameMs)) {
             result.error = QStringLiteral("--frame-ms takes 0 to %1 milliseconds, not \"%2\"")
                                .arg(MaxFrameMs)
-                               .arg(value);
+                               .arg(ShownArgument(value));
             return result;
         }
     }
@@ -76,10 +83,9 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
 }
 
 QString NoDisplayText(const QByteArray& display) {
-    const QString what =
-        display.isEmpty()
-            ? QStringLiteral("DISPLAY is not set")
-            : QStringLiteral("display %1 cannot be opened").arg(QString::fromLocal8Bit(display));
+    const QString what = display.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                                           : QStringLiteral("display %1 cannot be opened")
+                                                 .arg(ShownArgument(QString::fromLocal8Bit(display)));
     return QStringLiteral("the window needs a display, but %1; without one, run it under Xvfb: "
                           "xvfb-run -a zeph [OPTIONS]")
         .arg(what);

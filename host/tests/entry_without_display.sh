@@ -1,6 +1,7 @@
 #!/bin/sh
-# zeph started without a display: a bad option still gets its usage error,
-# and otherwise one line says a display is needed and how to run under Xvfb;
+# zeph started without a display: a bad option still gets its usage error
+# (its argument shown escaped), and otherwise one line says a display is
+# needed and how to run under Xvfb;
 # both end with status 2, never with Qt's abort.
 zeph="$1"
 failures=0
@@ -21,13 +22,15 @@ expect() {
         cat "$out"
         failures=$((failures + 1))
     else
-        echo "ok  : $*: $first"
+        echo "ok  : $first"
     fi
 }
 
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
 expect 2 2 'zeph: --frame-ms takes 0 to 60000 milliseconds, not "slow"' -- $nodisplay "$zeph" --frame-ms slow
 expect 2 2 "zeph: unknown option: --bogus" -- $nodisplay "$zeph" --bogus
+# What a terminal would act on is shown escaped.
+expect 2 2 'zeph: unknown option: \x1b[2Jx' -- $nodisplay "$zeph" "$(printf '\033[2Jx')"
 expect 2 1 "zeph: the window needs a display, but DISPLAY is not set; without one, run it under Xvfb: xvfb-run" \
     -- $nodisplay "$zeph"
 expect 2 1 "zeph: the window needs a display, but display :1999 cannot be opened" \

@@ -104,19 +104,19 @@ void AddFactor(std::string& s, const char* what, long value, const zeph::i32 (&v
 
 std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
     const zeph::CommandForm& form = zeph::CommandForms[r.command];
-    const std::uint8_t a = body[1 + form.fixedCount];
+    const std::uint8_t a = form.args == zeph::CommandArgs::None ? 0 : body[1 + form.fixedCount];
     const std::uint8_t b = form.args == zeph::CommandArgs::AB || form.args == zeph::CommandArgs::AA
                                ? body[2 + form.fixedCount]
                                : 0;
     std::string s;
     switch (r.command) {
-    case 5: Add(s, "arguments 0x%02X 0x%02X", a, b); break;
-    case 6: s = "tilt mode " + TiltModeName(a); break;
-    case 12: AddFactor(s, "bump factor", a | (b << 8), zeph::BumpFactorValues); break;
-    case 13: AddFactor(s, "slew factor", a | (b << 8), zeph::SlewFactorValues); break;
-    case 15: Add(s, "argument 0x%02X", a); break;
-    case 16: s = "range reset (kind 14 sends the same bytes)"; break;
-    case 17:
+    case zeph::CmdCompassKind5: Add(s, "arguments 0x%02X 0x%02X", a, b); break;
+    case zeph::CmdTiltComp: s = "tilt mode " + TiltModeName(a); break;
+    case zeph::CmdBumpFactor: AddFactor(s, "bump factor", a | (b << 8), zeph::BumpFactorValues); break;
+    case zeph::CmdSlewFactor: AddFactor(s, "slew factor", a | (b << 8), zeph::SlewFactorValues); break;
+    case zeph::CmdAttitudeKind15: Add(s, "argument 0x%02X", a); break;
+    case zeph::CmdRangeReset: s = "range reset (kind 14 sends the same bytes)"; break;
+    case zeph::CmdTurnBankSource:
         s = "turn and bank source ";
         if (a == 0) {
             s += "BANK";

@@ -231,7 +231,7 @@ TEST(MonitorDecoder, NamesEveryCommandKindTheDisplaySends) {
         EXPECT_EQ(records[1].kind, Kind::Command);
         EXPECT_EQ(records[1].verdict, Verdict::Ok);
         // Kinds 14 and 16 are the same bytes: the range reset a page sends.
-        EXPECT_EQ(records[1].command, kind == 14 ? 16 : kind);
+        EXPECT_EQ(records[1].command, kind == zeph::CmdAttitudeKind14 ? zeph::u8{zeph::CmdRangeReset} : kind);
         EXPECT_EQ(records[1].from, DisplayAddress);
     }
 }

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "host/com_port.h"
 #include "host/face_picture.h"
 #include "host/lcd_image.h"
+#include "host/link_monitor.h"
 #include "host/port_policy.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
@@ -245,7 +248,22 @@ void TForm1::BuildLink() {
     StatusBar1->setGeometry(0, 385, ClientWidth, 19);
     StatusBar1->setSizeGripEnabled(false);
     PortStatus = new QLabel(StatusBar1);
-    StatusBar1->addWidget(PortStatus, 1);
+    StatusBar1->addWidget(PortStatus);
+    LinkHealthLabel = new QLabel(StatusBar1);
+    LinkHealthLabel->setObjectName(QStringLiteral("LinkHealth"));
+    LinkHealthLabel->setToolTip(QStringLiteral("Link health: frames a second from each sensor, the age of "
+                                               "its newest good frame, bad frames since Connect"));
+    StatusBar1->addWidget(LinkHealthLabel, 1);
+    MonitorButton = new QToolButton(StatusBar1);
+    MonitorButton->setText(QStringLiteral("Monitor"));
+    MonitorButton->setToolTip(QStringLiteral("Open the link monitor: every frame on the line (Ctrl+L)"));
+    MonitorButton->setAutoRaise(true);
+    MonitorButton->setFixedHeight(17);
+    StatusBar1->addPermanentWidget(MonitorButton);
+    connect(MonitorButton, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
+    Monitor1 = new LinkMonitor(this);
+    auto* monitorKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(monitorKey, &QShortcut::activated, this, &TForm1::ShowLinkMonitor);
     auto* portLabel = new QLabel(QStringLiteral("Port:"), StatusBar1);
     StatusBar1->addPermanentWidget(portLabel);
     PortBox = new PortComboBox(StatusBar1);
@@ -300,12 +318,14 @@ void TForm1::Button3Click() {
         return;
     }
     bytesReceived_ = 0;
+    Monitor1->Connected();
     ShowPortState();
 }
 
 void TForm1::Button4Click() {
     if (!ComPort1->Connected()) return;
     ComPort1->Close();
+    Monitor1->Disconnected();
     ShowPortState();
 }
 
@@ -361,6 +381,7 @@ void TForm1::Timer1Timer() {
     // Frames flush the log too, but none are drawn while the unit is off or
     // while a page waits for a sensor's answer.
     FlushLog();
+    FlushMonitor();
     if (ComPort1->Connected()) ShowPortState();
 }
 
@@ -369,6 +390,7 @@ void TForm1::ComPort1RxChar() {
     for (;;) {
         const qint64 n = ComPort1->Read(reinterpret_cast<char*>(bytes), sizeof bytes);
         if (n <= 0) break;
+        Monitor1->Received(bytes, n);
         ReceiveBytes(bytes, static_cast<u32>(n));
         bytesReceived_ += n;
     }
@@ -409,6 +431,7 @@ void TForm1::PresentFrame() {
     // it brings, so the frames bring the waiting lines at most every
     // LogRefreshMs, in one batch; the timer brings the rest.
     if (!logShown_.isValid() || logShown_.elapsed() >= LogRefreshMs) FlushLog();
+    Monitor1->Flush();
 }
 
 void TForm1::SetLamp(Lamp colour) {
@@ -424,6 +447,7 @@ bool TForm1::PortConnected() const {
 }
 
 void TForm1::WriteByte(u8 b) {
+    Monitor1->Sent(b);
     ComPort1->Write(b);
 }
 
@@ -437,6 +461,16 @@ void TForm1::FlushLog() {
     if (!log_.HasPending()) return;
     Memo1->appendPlainText(log_.Take().join(QLatin1Char('\n')));
     logShown_.start();
+}
+
+void TForm1::FlushMonitor() {
+    Monitor1->Flush();
+    const QString health = Monitor1->HealthText();
+    if (LinkHealthLabel->text() != health) LinkHealthLabel->setText(health);
+}
+
+void TForm1::ShowLinkMonitor() {
+    Monitor1->ShowWindow(this);
 }
 
 void TForm1::SaveLogTo(const QString& path, QString* error) const {
@@ -462,11 +496,16 @@ QString TForm1::ChosenPortName() const {
 void TForm1::ShowPortState() {
     const QString name = ComPort1->Connected() ? ComPort1->PortName() : ChosenPortName();
     QString text = PortStatusText(name, ComPort1->Connected() ? PortState::Open : PortState::Closed);
-    if (ComPort1->Connected()) text += QStringLiteral(", %1 bytes received").arg(bytesReceived_);
+    // The health line beside it needs the room; the count is in the tooltip.
+    PortStatus->setToolTip(ComPort1->Connected() ? QStringLiteral("%1 bytes received").arg(bytesReceived_)
+                                                 : QString());
     PortStatus->setText(text);
+    LinkHealthLabel->setText(Monitor1->HealthText());
 }
 
 void TForm1::OnLinkLost(const QString& reason) {
+    Monitor1->Disconnected();
+    LinkHealthLabel->setText(Monitor1->HealthText());
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
 }
@@ -561,6 +600,9 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("Save LCD Picture..."), this, &TForm1::AskSaveLcdPicture);
     menu->addAction(QStringLiteral("Save Log..."), this, &TForm1::AskSaveLog);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Link Monitor..."), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                    &TForm1::ShowLinkMonitor);
     menu->popup(event->globalPos());
 }
 

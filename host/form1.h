@@ -21,6 +21,7 @@ class QPushButton;
 class QSlider;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 class QFrame;
 
 namespace zeph::host {
@@ -29,6 +30,7 @@ class ClickArea;
 class ComPort;
 class LampShape;
 class LcdView;
+class LinkMonitor;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -76,6 +78,10 @@ class TForm1 : public QWidget {
     QStatusBar* StatusBar1;
     QComboBox* PortBox;
     QLabel* PortStatus;
+    // The link monitor: the health line and the button that opens its window.
+    QLabel* LinkHealthLabel;
+    QToolButton* MonitorButton;
+    LinkMonitor* Monitor1;
     QTimer* Timer1;
     ComPort* ComPort1;
 
@@ -119,6 +125,11 @@ class TForm1 : public QWidget {
     // Frames presented, and of them the ones that changed the LCD picture.
     qint64 FramesPresented() const { return framesPresented_; }
     qint64 PicturesFilled() const { return picturesFilled_; }
+    // Opens the link monitor's window (Ctrl+L).
+    void ShowLinkMonitor();
+    // Moves the monitor's new records into its table and renews the health
+    // line (each timer tick; frames move the records only).
+    void FlushMonitor();
     // Bytes received since the port was last opened.
     qint64 BytesReceived() const { return bytesReceived_; }
     void SaveLogTo(const QString& path, QString* error) const;

@@ -1,0 +1,62 @@
+#include "host/link_health.h"
+
+#include <cstdio>
+
+#include "link/framing.h"
+
+namespace zeph::host {
+
+void LinkHealth::Reset() {
+    *this = LinkHealth{};
+}
+
+void LinkHealth::Take(const monitor::Record& r) {
+    using monitor::Verdict;
+    switch (r.verdict) {
+    case Verdict::BadChecksum:
+    case Verdict::MissingEnd:
+    case Verdict::BodyTooLong:
+    case Verdict::CutShort: ++bad_; return;
+    case Verdict::Ok: break;
+    default: return;
+    }
+    if (r.direction != monitor::Direction::Rx) return;
+    Track* t = r.from == AttitudeAddress ? &attitude_ : r.from == CompassAddress ? &compass_ : nullptr;
+    if (t == nullptr) return;
+    t->newest = r.time;
+    t->recent.push_back(r.time);
+    while (!t->recent.empty() && t->recent.front() <= r.time - 1'000'000)
+        t->recent.pop_front();
+}
+
+LinkHealth::Sensor LinkHealth::Look(const Track& t, monitor::Micros now) {
+    Sensor s;
+    for (monitor::Micros at : t.recent)
+        s.perSecond += at > now - 1'000'000 ? 1 : 0;
+    // Before its first frame a sensor has been silent since Connect.
+    s.age = t.newest >= 0 ? now - t.newest : -1;
+    s.silentFor = t.newest >= 0 ? now - t.newest : now;
+    s.silent = s.silentFor > SilenceLimit;
+    return s;
+}
+
+std::string LinkHealth::Part(const char* name, const Sensor& s) {
+    char text[96];
+    if (s.silent) {
+        std::snprintf(text, sizeof text, "no data from the %s sensor for %lld s", name,
+                      static_cast<long long>(s.silentFor / 1'000'000));
+    } else if (s.age < 0) {
+        std::snprintf(text, sizeof text, "%s: waiting", name);
+    } else {
+        std::snprintf(text, sizeof text, "%s %d/s %.1f s", name, s.perSecond,
+                      static_cast<double>(s.age) / 1e6);
+    }
+    return text;
+}
+
+std::string LinkHealth::Line(monitor::Micros now) const {
+    return Part("attitude", Attitude(now)) + " · " + Part("compass", Compass(now)) + " · " +
+           std::to_string(bad_) + " bad";
+}
+
+} // namespace zeph::host

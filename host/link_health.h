@@ -1,0 +1,51 @@
+// The link's health at a glance, from the monitor's records: frames per
+// second from each sensor, bad frames so far, the age of the newest good
+// frame from each sensor, and a warning for a sensor silent for more than a
+// second. Plain logic on the records' times (microseconds since Connect).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "monitor/record.h"
+
+namespace zeph::host {
+
+// A sensor silent for longer than this is warned of.
+inline constexpr monitor::Micros SilenceLimit = 1'000'000;
+
+class LinkHealth {
+  public:
+    // Starts afresh: the port has just been opened.
+    void Reset();
+    void Take(const monitor::Record& r);
+
+    struct Sensor {
+        int perSecond = 0;        // good frames in the last second
+        monitor::Micros age = -1; // since its newest good frame; -1: none yet
+        bool silent = false;      // nothing good for more than SilenceLimit
+        monitor::Micros silentFor = 0;
+    };
+    Sensor Attitude(monitor::Micros now) const { return Look(attitude_, now); }
+    Sensor Compass(monitor::Micros now) const { return Look(compass_, now); }
+    std::uint64_t BadFrames() const { return bad_; }
+
+    // "attitude 10/s 0.1 s · compass 10/s 0.0 s · 0 bad", a sensor silent
+    // for more than a second as "no data from the compass sensor for 3 s".
+    std::string Line(monitor::Micros now) const;
+
+  private:
+    struct Track {
+        std::deque<monitor::Micros> recent; // good frames of the last second
+        monitor::Micros newest = -1;
+    };
+    static Sensor Look(const Track& t, monitor::Micros now);
+    static std::string Part(const char* name, const Sensor& s);
+
+    Track attitude_;
+    Track compass_;
+    std::uint64_t bad_ = 0;
+};
+
+} // namespace zeph::host

@@ -1,0 +1,91 @@
+// The link monitor's table: the newest records (at most a bound, the older
+// ones dropped and counted), the ones a filter lets through, rows added in
+// batches. While paused the records are still kept; the rows stand still
+// until the pause ends.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "monitor/record.h"
+
+namespace zeph::host {
+
+inline constexpr std::size_t MonitorBound = 100'000;
+
+// What the rows show; -1 (or All) lets everything through.
+struct MonitorFilter {
+    enum class Kinds { All, Attitude, Heading, Raw, Ack, Commands, Claim, Noise, Other };
+    enum class Verdicts { All, Ok, Bad, Each };
+    int unit = -1;      // an address that is the record's from or to
+    int direction = -1; // a monitor::Direction
+    Kinds kinds = Kinds::All;
+    Verdicts verdicts = Verdicts::All;
+    int verdict = -1; // with Verdicts::Each, a monitor::Verdict
+};
+
+class MonitorModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column { Time, SinceConnect, Direction, Route, Kind, Meaning, Bytes, Verdict, ColumnCount };
+
+    explicit MonitorModel(std::size_t bound = MonitorBound, QObject* parent = nullptr);
+
+    // A batch of records that arrived after wall-clock origin + their time
+    // (milliseconds since the epoch at the session's origin).
+    void Append(std::vector<monitor::Record>&& records, qint64 originWallMs);
+    void Clear();
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // While holding, new rows wait for Publish: a view shown on screen
+    // repaints for every batch of rows, so its window publishes them a few
+    // times a second. Not holding, each batch shows at once.
+    void SetHolding(bool holding);
+    void Publish();
+    void SetFilter(const MonitorFilter& filter);
+    const MonitorFilter& Filter() const { return filter_; }
+
+    // Records kept, and dropped beyond the bound since the last Clear.
+    std::size_t Kept() const { return rows_.size(); }
+    std::uint64_t Dropped() const { return dropped_; }
+    // The record behind a visible row.
+    const monitor::Record& RecordAt(int row) const;
+    qint64 WallMsAt(int row) const;
+
+    // A row's cells as text, as the table, the clipboard and CSV show them.
+    QString Text(int row, int column) const;
+    bool Passes(const monitor::Record& r) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  signals:
+    // After every change of the kept or visible rows.
+    void CountsChanged();
+
+  private:
+    struct Row {
+        monitor::Record record;
+        qint64 wallMs;
+    };
+    const Row& VisibleRow(int row) const;
+    void ShowHeldRows();
+    void DropOldest(std::size_t count);
+
+    std::size_t bound_;
+    std::deque<Row> rows_;
+    std::uint64_t firstSeq_ = 0;        // sequence number of rows_.front()
+    std::deque<std::uint64_t> visible_; // sequence numbers of the visible rows, in order
+    std::uint64_t shownUpTo_ = 0;       // rows below this sequence number have been offered to visible_
+    std::uint64_t dropped_ = 0;
+    bool paused_ = false;
+    bool holding_ = false;
+    MonitorFilter filter_;
+};
+
+} // namespace zeph::host

@@ -1,0 +1,292 @@
+#include "host/monitor_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "host/monitor_model.h"
+#include "link/framing.h"
+#include "monitor/trace.h"
+
+namespace zeph::host {
+namespace {
+
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Draws a cell's text on one line, clipped to the cell: the standard
+// delegate lays every cell's text out for wrapping and eliding, which costs
+// more than the rest of a repaint, and the table repaints for every batch.
+class PlainCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.highlight());
+        } else if (background.canConvert<QBrush>()) {
+            painter->fillRect(option.rect, background.value<QBrush>());
+        }
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(selected                          ? option.palette.highlightedText().color()
+                        : foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                          : option.palette.text().color());
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0),
+                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+    }
+};
+
+bool WriteText(const QString& path, const QString& text, QString* error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        if (file.commit()) return true;
+    }
+    if (error != nullptr) *error = file.errorString();
+    return false;
+}
+
+} // namespace
+
+MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
+    : QWidget(owner, Qt::Window), model_(model) {
+    setWindowTitle(QStringLiteral("Link Monitor"));
+    setObjectName(QStringLiteral("MonitorWindow"));
+    resize(980, 520);
+
+    PauseButton = new QPushButton(QStringLiteral("&Pause"), this);
+    PauseButton->setCheckable(true);
+    PauseButton->setToolTip(QStringLiteral("Hold the view still; frames are still kept"));
+    ClearButton = new QPushButton(QStringLiteral("C&lear"), this);
+    FollowBox = new QCheckBox(QStringLiteral("&Follow newest"), this);
+    FollowBox->setChecked(true);
+    CopyButton = new QPushButton(QStringLiteral("&Copy"), this);
+    CopyButton->setToolTip(QStringLiteral("Copy the selected rows as trace lines (Ctrl+C)"));
+    SaveTraceButton = new QPushButton(QStringLiteral("Save &Trace..."), this);
+    SaveCsvButton = new QPushButton(QStringLiteral("Save CS&V..."), this);
+
+    UnitFilter = new QComboBox(this);
+    UnitFilter->addItem(QStringLiteral("All units"), -1);
+    UnitFilter->addItem(QStringLiteral("attitude sensor"), AttitudeAddress);
+    UnitFilter->addItem(QStringLiteral("compass sensor"), CompassAddress);
+    UnitFilter->addItem(QStringLiteral("display"), DisplayAddress);
+    UnitFilter->addItem(QStringLiteral("broadcast"), BroadcastAddress);
+    DirectionFilter = new QComboBox(this);
+    DirectionFilter->addItem(QStringLiteral("Both ways"), -1);
+    DirectionFilter->addItem(QStringLiteral("rx: to the display"), static_cast<int>(monitor::Direction::Rx));
+    DirectionFilter->addItem(QStringLiteral("tx: from the display"),
+                             static_cast<int>(monitor::Direction::Tx));
+    KindFilter = new QComboBox(this);
+    using K = MonitorFilter::Kinds;
+    const std::pair<const char*, K> kinds[] = {
+        {"All kinds", K::All},        {"attitude", K::Attitude}, {"heading", K::Heading},
+        {"raw magnetometer", K::Raw}, {"acknowledge", K::Ack},   {"commands", K::Commands},
+        {"claim byte", K::Claim},     {"noise", K::Noise},       {"other", K::Other},
+    };
+    for (const auto& [name, kind] : kinds)
+        KindFilter->addItem(QString::fromUtf8(name), static_cast<int>(kind));
+    VerdictFilter = new QComboBox(this);
+    VerdictFilter->addItem(QStringLiteral("All verdicts"), -2);
+    VerdictFilter->addItem(QStringLiteral("not ok"), -1);
+    for (int v = 0; v < monitor::VerdictCount; ++v) {
+        const std::string_view name = monitor::VerdictName(static_cast<monitor::Verdict>(v));
+        VerdictFilter->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), v);
+    }
+
+    Table = new QTableView(this);
+    Table->setModel(model_);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setWordWrap(false);
+    Table->setItemDelegate(new PlainCellDelegate(Table));
+    Table->verticalHeader()->setVisible(false);
+    // Rows of one height: the view need not measure 100,000 of them.
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    Table->horizontalHeader()->setStretchLastSection(false);
+    const int widths[MonitorModel::ColumnCount] = {90, 80, 30, 190, 150, 330, 260, 110};
+    for (int c = 0; c < MonitorModel::ColumnCount; ++c)
+        Table->setColumnWidth(c, widths[c]);
+    Counts = new QLabel(this);
+    publishTimer_ = new QTimer(this);
+    publishTimer_->setInterval(250);
+    connect(publishTimer_, &QTimer::timeout, model_, &MonitorModel::Publish);
+
+    auto* tools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton,
+                                                      SaveTraceButton, SaveCsvButton})
+        tools->addWidget(w);
+    tools->addStretch(1);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Show:"), this));
+    for (QWidget* w : std::initializer_list<QWidget*>{UnitFilter, DirectionFilter, KindFilter, VerdictFilter})
+        filters->addWidget(w);
+    filters->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addLayout(filters);
+    layout->addWidget(Table, 1);
+    layout->addWidget(Counts);
+
+    connect(PauseButton, &QPushButton::toggled, this, [this](bool on) {
+        model_->SetPaused(on);
+        if (!on) AfterRowsAdded();
+    });
+    connect(ClearButton, &QPushButton::clicked, model_, &MonitorModel::Clear);
+    connect(FollowBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) Table->scrollToBottom();
+    });
+    connect(CopyButton, &QPushButton::clicked, this, &MonitorWindow::CopySelection);
+    connect(SaveTraceButton, &QPushButton::clicked, this, [this] { AskSave(false); });
+    connect(SaveCsvButton, &QPushButton::clicked, this, [this] { AskSave(true); });
+    for (QComboBox* box : {UnitFilter, DirectionFilter, KindFilter, VerdictFilter})
+        connect(box, &QComboBox::currentIndexChanged, this, &MonitorWindow::ApplyFilter);
+    connect(model_, &MonitorModel::CountsChanged, this, &MonitorWindow::ShowCounts);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &MonitorWindow::AfterRowsAdded);
+    auto* copy = new QShortcut(QKeySequence::Copy, Table);
+    connect(copy, &QShortcut::activated, this, &MonitorWindow::CopySelection);
+    ShowCounts();
+}
+
+void MonitorWindow::ApplyFilter() {
+    MonitorFilter f;
+    f.unit = UnitFilter->currentData().toInt();
+    f.direction = DirectionFilter->currentData().toInt();
+    f.kinds = static_cast<MonitorFilter::Kinds>(KindFilter->currentData().toInt());
+    const int verdict = VerdictFilter->currentData().toInt();
+    f.verdicts = verdict == -2   ? MonitorFilter::Verdicts::All
+                 : verdict == -1 ? MonitorFilter::Verdicts::Bad
+                                 : MonitorFilter::Verdicts::Each;
+    f.verdict = verdict;
+    model_->SetFilter(f);
+    AfterRowsAdded();
+}
+
+void MonitorWindow::ShowCounts() {
+    QString text = QStringLiteral("%1 shown, %2 kept (the newest %3), %4 dropped")
+                       .arg(model_->rowCount())
+                       .arg(model_->Kept())
+                       .arg(MonitorBound)
+                       .arg(model_->Dropped());
+    if (model_->Paused()) text += QStringLiteral(" · paused");
+    Counts->setText(text);
+}
+
+void MonitorWindow::AfterRowsAdded() {
+    if (FollowBox->isChecked() && !model_->Paused()) Table->scrollToBottom();
+}
+
+void MonitorWindow::showEvent(QShowEvent* event) {
+    model_->SetHolding(true);
+    publishTimer_->start();
+    QWidget::showEvent(event);
+}
+
+void MonitorWindow::hideEvent(QHideEvent* event) {
+    publishTimer_->stop();
+    model_->SetHolding(false);
+    QWidget::hideEvent(event);
+}
+
+QList<int> MonitorWindow::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : Table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QString MonitorWindow::TraceText(bool selectedOnly) const {
+    QString text;
+    const auto add = [&](int row) {
+        text += QString::fromStdString(monitor::TraceLine(model_->RecordAt(row))) + QLatin1Char('\n');
+    };
+    if (selectedOnly) {
+        for (int row : SelectedRows())
+            add(row);
+    } else {
+        for (int row = 0; row < model_->rowCount(); ++row)
+            add(row);
+    }
+    return text;
+}
+
+QString MonitorWindow::CsvText() const {
+    QStringList heading;
+    for (int c = 0; c < MonitorModel::ColumnCount; ++c)
+        heading << CsvField(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    QString text = heading.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        QStringList fields;
+        for (int c = 0; c < MonitorModel::ColumnCount; ++c)
+            fields << CsvField(model_->Text(row, c));
+        text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool MonitorWindow::SaveTrace(const QString& path, QString* error) const {
+    const QString heading =
+        QStringLiteral("# ZEPH link trace: TIME DIR BYTES # MEANING\n"
+                       "# TIME: milliseconds from the window's Connect; DIR: rx towards the "
+                       "display, tx from it\n");
+    return WriteText(path, heading + TraceText(false), error);
+}
+
+bool MonitorWindow::SaveCsv(const QString& path, QString* error) const {
+    return WriteText(path, CsvText(), error);
+}
+
+void MonitorWindow::CopySelection() const {
+    const QString text = TraceText(true);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void MonitorWindow::AskSave(bool csv) {
+    auto* dialog = new QFileDialog(
+        this, csv ? QStringLiteral("Save Frames as CSV") : QStringLiteral("Save Trace"), QString(),
+        csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
+            : QStringLiteral("Link traces (*.trace);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("trace"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, csv](const QString& path) {
+        QString error;
+        if (csv ? SaveCsv(path, &error) : SaveTrace(path, &error)) return;
+        // open(), not exec(): the instrument's loops may be running.
+        auto* box =
+            new QMessageBox(QMessageBox::Critical, windowTitle(),
+                            QStringLiteral("Cannot save to %1:\n%2").arg(path, error), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    dialog->open();
+}
+
+} // namespace zeph::host

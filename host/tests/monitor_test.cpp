@@ -1,0 +1,379 @@
+// The link monitor in the window, on the offscreen platform: its table
+// (bound, pause, clear, filter), rows for bytes received and sent through a
+// pseudo-terminal, saving as a trace and as CSV, and the health line.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "host/form1.h"
+#include "host/link_health.h"
+#include "host/link_monitor.h"
+#include "host/monitor_model.h"
+#include "host/monitor_window.h"
+#include "link/commands.h"
+#include "monitor/decoder.h"
+#include "monitor/trace.h"
+#include "tests/link_test_frames.h"
+
+using namespace zeph;
+using namespace zeph::host;
+using zeph::test::Frame;
+using zeph::test::Join;
+using zeph::test::Transmission;
+
+namespace {
+
+std::vector<monitor::Record> Decode(monitor::Direction d, const std::vector<u8>& bytes,
+                                    monitor::Micros time = 0) {
+    monitor::Decoder decoder;
+    std::vector<monitor::Record> out;
+    decoder.Feed(d, time, bytes.data(), bytes.size(), out);
+    decoder.Finish(out);
+    return out;
+}
+
+// n acknowledges, the i-th at time i.
+std::vector<monitor::Record> Acks(int n, int from = 0) {
+    std::vector<monitor::Record> records;
+    for (int i = 0; i < n; ++i) {
+        records.push_back(Decode(monitor::Direction::Rx, Frame(DisplayAddress, {MsgAck}))[0]);
+        records.back().time = from + i;
+    }
+    return records;
+}
+
+const std::vector<u8> HeadingFrame = Frame(DisplayAddress, {MsgCompassHeading, 0x2C, 0x01, 2});
+
+std::vector<u8> Spoilt(std::vector<u8> frame) {
+    frame[frame.size() - 2] ^= 0xFF;
+    return frame;
+}
+
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+    QString slaveName;
+    bool Open() {
+        char name[128] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        slaveName = QString::fromLocal8Bit(name);
+        return true;
+    }
+    void Write(const std::vector<u8>& bytes) const {
+        QCOMPARE(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void Drain() const {
+        char buf[256];
+        while (::read(master, buf, sizeof buf) > 0) {
+        }
+    }
+    ~PseudoTerminal() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+};
+
+bool Connect(TForm1& form, const QString& port) {
+    form.PortBox->setEditText(port);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    return form.PortConnected();
+}
+
+int RowWith(const MonitorModel& model, int column, const QString& text) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.Text(row, column) == text) return row;
+    return -1;
+}
+
+} // namespace
+
+class MonitorTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ResetAllState(); }
+
+    void theTableKeepsTheNewestAndCountsTheDropped();
+    void pauseHoldsTheViewButKeepsTheRows();
+    void clearEmptiesTheTable();
+    void filterByUnitDirectionKindAndVerdict_data();
+    void filterByUnitDirectionKindAndVerdict();
+    void rowsAppearForBytesReceivedAndSent();
+    void ctrlLAndTheStatusBarOpenTheMonitor();
+    void savesAsTraceAndCsv();
+    void healthWarnsOfASilentSensorAndRecovers();
+    void healthLineInTheStatusBar();
+};
+
+void MonitorTest::theTableKeepsTheNewestAndCountsTheDropped() {
+    MonitorModel model(10);
+    for (int batch = 0; batch < 3; ++batch)
+        model.Append(Acks(7, batch * 7), 0);
+    QCOMPARE(model.Kept(), std::size_t(10));
+    QCOMPARE(model.Dropped(), std::uint64_t(11));
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(model.RecordAt(0).time, monitor::Micros(11));
+    QCOMPARE(model.RecordAt(9).time, monitor::Micros(20));
+    // A batch bigger than the bound keeps its newest.
+    model.Append(Acks(25, 100), 0);
+    QCOMPARE(model.Kept(), std::size_t(10));
+    QCOMPARE(model.Dropped(), std::uint64_t(11 + 10 + 15));
+    QCOMPARE(model.RecordAt(0).time, monitor::Micros(115));
+}
+
+void MonitorTest::pauseHoldsTheViewButKeepsTheRows() {
+    MonitorModel model(100);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.Append(Acks(2), 0);
+    model.SetPaused(true);
+    model.Append(Acks(3, 2), 0);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.Kept(), std::size_t(5));
+    model.SetPaused(false);
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.RecordAt(4).time, monitor::Micros(4));
+    // Rows come in one batch each time, not one by one.
+    QCOMPARE(inserted.count(), 2);
+    // A window on screen holds new rows until it publishes them.
+    model.SetHolding(true);
+    model.Append(Acks(2, 5), 0);
+    model.Append(Acks(2, 7), 0);
+    QCOMPARE(model.rowCount(), 5);
+    model.Publish();
+    QCOMPARE(model.rowCount(), 9);
+    QCOMPARE(inserted.count(), 3);
+}
+
+void MonitorTest::clearEmptiesTheTable() {
+    MonitorModel model(3);
+    model.Append(Acks(5), 0);
+    QCOMPARE(model.Dropped(), std::uint64_t(2));
+    model.Clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.Kept(), std::size_t(0));
+    QCOMPARE(model.Dropped(), std::uint64_t(0));
+    model.Append(Acks(1, 7), 0);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.RecordAt(0).time, monitor::Micros(7));
+}
+
+void MonitorTest::filterByUnitDirectionKindAndVerdict_data() {
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<int>("verdicts");
+    QTest::addColumn<int>("rows");
+    using K = MonitorFilter::Kinds;
+    using V = MonitorFilter::Verdicts;
+    const int rx = static_cast<int>(monitor::Direction::Rx);
+    const int tx = static_cast<int>(monitor::Direction::Tx);
+    // The rows: claim + bump factor command (tx), heading, spoilt heading,
+    // acknowledge, noise (rx).
+    QTest::newRow("everything") << -1 << -1 << int(K::All) << int(V::All) << 6;
+    QTest::newRow("sent") << -1 << tx << int(K::All) << int(V::All) << 2;
+    QTest::newRow("received") << -1 << rx << int(K::All) << int(V::All) << 4;
+    QTest::newRow("compass sensor") << int(CompassAddress) << -1 << int(K::All) << int(V::All) << 2;
+    // (The acknowledge, decoded on its own, has no command to follow.)
+    QTest::newRow("attitude sensor") << int(AttitudeAddress) << -1 << int(K::All) << int(V::All) << 1;
+    QTest::newRow("headings") << -1 << -1 << int(K::Heading) << int(V::All) << 2;
+    QTest::newRow("commands") << -1 << -1 << int(K::Commands) << int(V::All) << 1;
+    QTest::newRow("not ok") << -1 << -1 << int(K::All) << int(V::Bad) << 2;
+    QTest::newRow("good headings") << -1 << rx << int(K::Heading) << int(V::Ok) << 1;
+}
+
+void MonitorTest::filterByUnitDirectionKindAndVerdict() {
+    QFETCH(int, unit);
+    QFETCH(int, direction);
+    QFETCH(int, kinds);
+    QFETCH(int, verdicts);
+    QFETCH(int, rows);
+    MonitorModel model(100);
+    model.Append(
+        Decode(monitor::Direction::Tx, Transmission(AttitudeAddress, {AttitudeCommand, 9, 0x2C, 0x01})), 0);
+    model.Append(
+        Decode(monitor::Direction::Rx,
+               Join({HeadingFrame, Spoilt(HeadingFrame), Frame(DisplayAddress, {MsgAck}), {0x01, 0x02}})),
+        0);
+    QCOMPARE(model.rowCount(), 6);
+    MonitorFilter f;
+    f.unit = unit;
+    f.direction = direction;
+    f.kinds = static_cast<MonitorFilter::Kinds>(kinds);
+    f.verdicts = static_cast<MonitorFilter::Verdicts>(verdicts);
+    model.SetFilter(f);
+    QCOMPARE(model.rowCount(), rows);
+    // Rows that come later pass the same filter.
+    model.Append(Decode(monitor::Direction::Rx, HeadingFrame), 0);
+    QCOMPARE(model.rowCount(),
+             rows + (model.Passes(Decode(monitor::Direction::Rx, HeadingFrame)[0]) ? 1 : 0));
+}
+
+void MonitorTest::rowsAppearForBytesReceivedAndSent() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    QVERIFY(Connect(form, pty.slaveName));
+    MonitorModel& model = *form.Monitor1->Model();
+    pty.Write(Join({HeadingFrame, Spoilt(HeadingFrame)}));
+    SendCommand(12, 0x2C, 0x01);
+    // The timer moves the rows in while no frames are drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 4, 15000);
+    pty.Drain();
+
+    const int command = RowWith(model, MonitorModel::Kind, "command 12 bump factor");
+    QVERIFY(command >= 0);
+    QCOMPARE(model.Text(command, MonitorModel::Direction), QString("tx"));
+    QCOMPARE(model.Text(command, MonitorModel::Meaning), QString("bump factor 300 (HIGH)"));
+    QCOMPARE(model.Text(command, MonitorModel::Route), QString("display → attitude sensor"));
+    QCOMPARE(model.Text(command, MonitorModel::Bytes), QString("82 E6 04 35 09 2C 01 56 83"));
+
+    const int good = RowWith(model, MonitorModel::Meaning, "heading 300°, tilt mode 3D A");
+    QVERIFY(good >= 0);
+    QCOMPARE(model.Text(good, MonitorModel::Verdict), QString("ok"));
+    QVERIFY(!model.data(model.index(good, 0), Qt::BackgroundRole).isValid());
+
+    const int bad = RowWith(model, MonitorModel::Verdict, "bad checksum");
+    QVERIFY(bad >= 0);
+    QCOMPARE(model.Text(bad, MonitorModel::Direction), QString("rx"));
+    QVERIFY(model.data(model.index(bad, 0), Qt::BackgroundRole).isValid());
+    // Times count from Connect; the clock column is the time of day.
+    QVERIFY(model.Text(bad, MonitorModel::Time)
+                .contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$")));
+}
+
+void MonitorTest::ctrlLAndTheStatusBarOpenTheMonitor() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.Monitor1->Window() == nullptr);
+    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Monitor1->Window() != nullptr && form.Monitor1->Window()->isVisible(),
+                             15000);
+    // The main window keeps its fixed size; the monitor is a window of its own.
+    QVERIFY(form.Monitor1->Window()->isWindow());
+    QCOMPARE(form.size(), QSize(621, 404));
+    form.Monitor1->Window()->close();
+    QTest::mouseClick(form.MonitorButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Monitor1->Window()->isVisible(), 15000);
+}
+
+void MonitorTest::savesAsTraceAndCsv() {
+    MonitorModel model(100);
+    model.Append(Decode(monitor::Direction::Tx, Transmission(AttitudeAddress, {AttitudeCommand, 12}), 1500),
+                 0);
+    model.Append(Decode(monitor::Direction::Rx, Join({HeadingFrame, Spoilt(HeadingFrame)}), 2000), 0);
+    MonitorWindow window(&model);
+    QTemporaryDir dir;
+    QString error;
+
+    QVERIFY2(window.SaveTrace(dir.filePath("run.trace"), &error), qPrintable(error));
+    QFile trace(dir.filePath("run.trace"));
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(trace.readAll()).split('\n', Qt::SkipEmptyParts);
+    int records = 0;
+    for (const QString& line : lines) {
+        monitor::TraceEntry entry;
+        std::string why;
+        const monitor::TraceLineType type = monitor::ParseTraceLine(line.toStdString(), entry, why);
+        QVERIFY2(type != monitor::TraceLineType::Bad, qPrintable(line));
+        if (type != monitor::TraceLineType::Record) continue;
+        QCOMPARE(entry.time, model.RecordAt(records).time);
+        QCOMPARE(entry.bytes, model.RecordAt(records).bytes);
+        ++records;
+    }
+    QCOMPARE(records, 4);
+    QVERIFY(lines[4].startsWith("2.000 rx 82 E5 04 32 2C 01 02 59 83 # "));
+
+    QVERIFY2(window.SaveCsv(dir.filePath("run.csv"), &error), qPrintable(error));
+    QFile csv(dir.filePath("run.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[0], QString("Time,ms since Connect,Dir,From → To,Kind,Meaning,Bytes,Verdict"));
+    // A field with a comma is quoted.
+    QVERIFY(rows[3].contains(",1.500,") || rows[3].contains(",2.000,"));
+    QVERIFY(rows[3].contains("\"heading 300°, tilt mode 3D A\""));
+
+    // A file that cannot be written: a reason, and the window goes on.
+    QVERIFY(!window.SaveTrace(dir.filePath("no-such-folder/run.trace"), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(model.rowCount(), 4);
+}
+
+void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
+    LinkHealth health;
+    const auto attitude =
+        Decode(monitor::Direction::Rx, Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0}))[0];
+    const auto heading = Decode(monitor::Direction::Rx, HeadingFrame)[0];
+    auto at = [](monitor::Record r, monitor::Micros t) {
+        r.time = t;
+        return r;
+    };
+    // Before any data: both silent once a second has gone by.
+    QCOMPARE(QString::fromStdString(health.Line(500'000)),
+             QString("attitude: waiting · compass: waiting · 0 bad"));
+    QVERIFY(
+        QString::fromStdString(health.Line(1'500'000)).contains("no data from the attitude sensor for 1 s"));
+    // Both send ten a second until 1 s; then only the attitude sensor.
+    for (monitor::Micros t = 100'000; t <= 1'000'000; t += 100'000) {
+        health.Take(at(attitude, t));
+        health.Take(at(heading, t));
+    }
+    QCOMPARE(QString::fromStdString(health.Line(1'000'000)),
+             QString("attitude 10/s 0.0 s · compass 10/s 0.0 s · 0 bad"));
+    monitor::Micros fed = 1'000'000;
+    auto attitudeUntil = [&](monitor::Micros until) {
+        for (; fed + 100'000 <= until; fed += 100'000)
+            health.Take(at(attitude, fed + 100'000));
+    };
+    // Silent for 1.1 s is warned of: well within two seconds of its last frame.
+    attitudeUntil(2'000'000);
+    QVERIFY(!QString::fromStdString(health.Line(2'000'000)).contains("no data"));
+    attitudeUntil(2'100'001);
+    QCOMPARE(QString::fromStdString(health.Line(2'100'001)),
+             QString("attitude 10/s 0.0 s · no data from the compass sensor for 1 s · 0 bad"));
+    attitudeUntil(4'000'000);
+    QVERIFY(
+        QString::fromStdString(health.Line(4'000'000)).contains("no data from the compass sensor for 3 s"));
+    // Bad frames count; a good one from the compass ends the warning.
+    health.Take(at(Decode(monitor::Direction::Rx, Spoilt(HeadingFrame))[0], 4'000'000));
+    health.Take(at(heading, 4'000'000));
+    QCOMPARE(QString::fromStdString(health.Line(4'060'000)),
+             QString("attitude 10/s 0.1 s · compass 1/s 0.1 s · 1 bad"));
+}
+
+void MonitorTest::healthLineInTheStatusBar() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    QVERIFY(form.LinkHealthLabel->text().isEmpty()); // the port field says it is closed
+    QVERIFY(Connect(form, pty.slaveName));
+    // Only the attitude sensor talks.
+    const std::vector<u8> attitude = Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0});
+    QTimer feed;
+    connect(&feed, &QTimer::timeout, this, [&] { pty.Write(attitude); });
+    feed.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealthLabel->text().contains("no data from the compass sensor"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealthLabel->text().contains(QRegularExpression("attitude \\d+/s")),
+                             15000);
+    // The compass comes back.
+    connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
+    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealthLabel->text().contains("no data from the compass sensor"),
+                             15000);
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(form.LinkHealthLabel->text().isEmpty());
+    QVERIFY(form.PortStatus->text().contains("closed"));
+}
+
+QTEST_MAIN(MonitorTest)
+#include "monitor_test.moc"

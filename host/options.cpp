@@ -52,6 +52,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             result.options.demo = true;
             continue;
         }
+        if (name == QLatin1String("--monitor") && !hasValue) {
+            result.options.monitor = true;
+            continue;
+        }
         if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms")) {
             result.error = QStringLiteral("unknown option: %1").arg(ShownArgument(arg));
             return result;
@@ -92,15 +96,16 @@ QString NoDisplayText(const QByteArray& display) {
 }
 
 QString UsageText() {
-    return QStringLiteral("usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on]\n"
-                          "       zeph --demo [--frame-ms N]\n"
+    return QStringLiteral("usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor]\n"
+                          "       zeph --demo [--frame-ms N] [--monitor]\n"
                           "  --port NAME     serial port to connect to (a name from the list or a path)\n"
                           "  --connect       connect to the port as soon as the window shows\n"
                           "  --frame-ms N    minimum frame period in milliseconds (default %1; 0 unpaced)\n"
                           "  --power-on      press ON as soon as the window shows\n"
                           "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
                           "                  power on: the whole instrument live; closing the window ends\n"
-                          "                  the simulator\n")
+                          "                  the simulator\n"
+                          "  --monitor       open the link monitor with the window\n")
         .arg(DefaultFrameMs);
 }
 

@@ -14,6 +14,7 @@ struct HostOptions {
     bool powerOn = false;         // press ON as soon as the window shows
     bool connect = false;         // press Connect as soon as the window shows
     bool demo = false;            // start zeph-sensors for this window, connect there and power on
+    bool monitor = false;         // open the link monitor with the window
     bool help = false;
 };
 

@@ -47,6 +47,8 @@ void HostLogicTest::options_data() {
     QTest::newRow("both") << QStringList{"--frame-ms=15", "--port", "x"} << "x" << 15 << true;
     QTest::newRow("power-on") << QStringList{"--power-on", "--port", "p"} << "p" << 40 << true;
     QTest::newRow("power-on takes no value") << QStringList{"--power-on=1"} << QString() << 40 << false;
+    QTest::newRow("connect and monitor") << QStringList{"--connect", "--monitor"} << QString() << 40 << true;
+    QTest::newRow("monitor takes no value") << QStringList{"--monitor=yes"} << QString() << 40 << false;
     QTest::newRow("negative") << QStringList{"--frame-ms", "-1"} << QString() << 40 << false;
     QTest::newRow("not a number") << QStringList{"--frame-ms", "fast"} << QString() << 40 << false;
     QTest::newRow("too long") << QStringList{"--frame-ms", "600000"} << QString() << 40 << false;
@@ -73,6 +75,7 @@ void HostLogicTest::options() {
     QCOMPARE(parsed.options.powerOn, args.contains("--power-on"));
     QCOMPARE(parsed.options.connect, args.contains("--connect"));
     QCOMPARE(parsed.options.demo, args.contains("--demo"));
+    QCOMPARE(parsed.options.monitor, args.contains("--monitor"));
 }
 
 // Each row: the times (ms) at which frames end, and the deadline (ms) the

@@ -249,18 +249,18 @@ void TForm1::BuildLink() {
     StatusBar1->setSizeGripEnabled(false);
     PortStatus = new QLabel(StatusBar1);
     StatusBar1->addWidget(PortStatus);
-    LinkHealthLabel = new QLabel(StatusBar1);
-    LinkHealthLabel->setObjectName(QStringLiteral("LinkHealth"));
-    LinkHealthLabel->setToolTip(QStringLiteral("Link health: frames a second from each sensor, the age of "
-                                               "its newest good frame, bad frames since Connect"));
-    StatusBar1->addWidget(LinkHealthLabel, 1);
-    MonitorButton = new QToolButton(StatusBar1);
-    MonitorButton->setText(QStringLiteral("Monitor"));
-    MonitorButton->setToolTip(QStringLiteral("Open the link monitor: every frame on the line (Ctrl+L)"));
-    MonitorButton->setAutoRaise(true);
-    MonitorButton->setFixedHeight(17);
-    StatusBar1->addPermanentWidget(MonitorButton);
-    connect(MonitorButton, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
+    // The health line is also the way into the link monitor.
+    LinkHealth = new QToolButton(StatusBar1);
+    LinkHealth->setObjectName(QStringLiteral("LinkHealth"));
+    LinkHealth->setToolTip(
+        QStringLiteral("Link health: frames a second from each sensor, the age of its newest "
+                       "good frame, bad frames since Connect. Click to open the link monitor "
+                       "(Ctrl+L)"));
+    LinkHealth->setAutoRaise(true);
+    LinkHealth->setFixedHeight(17);
+    LinkHealth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    StatusBar1->addWidget(LinkHealth, 1);
+    connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
     Monitor1 = new LinkMonitor(this);
     auto* monitorKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(monitorKey, &QShortcut::activated, this, &TForm1::ShowLinkMonitor);
@@ -466,7 +466,7 @@ void TForm1::FlushLog() {
 void TForm1::FlushMonitor() {
     Monitor1->Flush();
     const QString health = Monitor1->HealthText();
-    if (LinkHealthLabel->text() != health) LinkHealthLabel->setText(health);
+    if (LinkHealth->text() != health) LinkHealth->setText(health);
 }
 
 void TForm1::ShowLinkMonitor() {
@@ -500,12 +500,12 @@ void TForm1::ShowPortState() {
     PortStatus->setToolTip(ComPort1->Connected() ? QStringLiteral("%1 bytes received").arg(bytesReceived_)
                                                  : QString());
     PortStatus->setText(text);
-    LinkHealthLabel->setText(Monitor1->HealthText());
+    LinkHealth->setText(Monitor1->HealthText());
 }
 
 void TForm1::OnLinkLost(const QString& reason) {
     Monitor1->Disconnected();
-    LinkHealthLabel->setText(Monitor1->HealthText());
+    LinkHealth->setText(Monitor1->HealthText());
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
 }

@@ -78,9 +78,8 @@ class TForm1 : public QWidget {
     QStatusBar* StatusBar1;
     QComboBox* PortBox;
     QLabel* PortStatus;
-    // The link monitor: the health line and the button that opens its window.
-    QLabel* LinkHealthLabel;
-    QToolButton* MonitorButton;
+    // The link monitor: the health line, a button that opens its window.
+    QToolButton* LinkHealth;
     LinkMonitor* Monitor1;
     QTimer* Timer1;
     ComPort* ComPort1;

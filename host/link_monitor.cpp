@@ -53,7 +53,7 @@ void LinkMonitor::Flush() {
 
 QString LinkMonitor::HealthText() const {
     // The port field beside it says that the port is closed.
-    if (!active_) return {};
+    if (!active_) return QStringLiteral("Link Monitor");
     return QString::fromStdString(health_.Line(Now()));
 }
 

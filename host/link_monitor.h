@@ -36,7 +36,7 @@ class LinkMonitor : public QObject {
 
     // Microseconds since Connect.
     monitor::Micros Now() const;
-    // The status bar's health line ("port closed" while it is).
+    // The status bar's health line; "Link Monitor" while the port is closed.
     QString HealthText() const;
     const LinkHealth& Health() const { return health_; }
     MonitorModel* Model() { return &model_; }

@@ -198,8 +198,8 @@ QVariant MonitorModel::data(const QModelIndex& index, int role) const {
 
 QVariant MonitorModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const Names[ColumnCount] = {"Time", "ms since Connect", "Dir",   "From → To",
-                                                   "Kind", "Meaning",          "Bytes", "Verdict"};
+    static const char* const Names[ColumnCount] = {"Time", "ms",      "Dir",     "From → To",
+                                                   "Kind", "Verdict", "Meaning", "Bytes"};
     return QString::fromUtf8(Names[section]);
 }
 

@@ -30,7 +30,8 @@ struct MonitorFilter {
 class MonitorModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column { Time, SinceConnect, Direction, Route, Kind, Meaning, Bytes, Verdict, ColumnCount };
+    // The verdict stands beside the kind, where it shows without scrolling.
+    enum Column { Time, SinceConnect, Direction, Route, Kind, Verdict, Meaning, Bytes, ColumnCount };
 
     explicit MonitorModel(std::size_t bound = MonitorBound, QObject* parent = nullptr);
 

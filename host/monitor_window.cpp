@@ -77,7 +77,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     : QWidget(owner, Qt::Window), model_(model) {
     setWindowTitle(QStringLiteral("Link Monitor"));
     setObjectName(QStringLiteral("MonitorWindow"));
-    resize(980, 520);
+    resize(1000, 560);
 
     PauseButton = new QPushButton(QStringLiteral("&Pause"), this);
     PauseButton->setCheckable(true);
@@ -130,7 +130,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     Table->horizontalHeader()->setStretchLastSection(false);
-    const int widths[MonitorModel::ColumnCount] = {90, 80, 30, 190, 150, 330, 260, 110};
+    const int widths[MonitorModel::ColumnCount] = {92, 76, 30, 190, 125, 105, 420, 420};
     for (int c = 0; c < MonitorModel::ColumnCount; ++c)
         Table->setColumnWidth(c, widths[c]);
     Counts = new QLabel(this);

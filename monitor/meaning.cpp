@@ -252,6 +252,9 @@ std::string Meaning(const Record& r) {
         const std::size_t at = 3u + r.bytes[2];
         Add(s, "checksum 0x%02X, should be 0x%02X", r.bytes[at],
             zeph::FrameChecksum(r.bytes[1], r.bytes[2], &r.bytes[3]));
+        // What it would have said, for a look at what was spoilt.
+        const std::string would = FrameMeaning(r);
+        if (!would.empty()) s += "; " + would;
         return s;
     }
     case Verdict::BodyTooLong:

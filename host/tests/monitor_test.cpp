@@ -263,7 +263,7 @@ void MonitorTest::ctrlLAndTheStatusBarOpenTheMonitor() {
     QVERIFY(form.Monitor1->Window()->isWindow());
     QCOMPARE(form.size(), QSize(621, 404));
     form.Monitor1->Window()->close();
-    QTest::mouseClick(form.MonitorButton, Qt::LeftButton);
+    QTest::mouseClick(form.LinkHealth, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(form.Monitor1->Window()->isVisible(), 15000);
 }
 
@@ -299,7 +299,7 @@ void MonitorTest::savesAsTraceAndCsv() {
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 5);
-    QCOMPARE(rows[0], QString("Time,ms since Connect,Dir,From → To,Kind,Meaning,Bytes,Verdict"));
+    QCOMPARE(rows[0], QString("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
     // A field with a comma is quoted.
     QVERIFY(rows[3].contains(",1.500,") || rows[3].contains(",2.000,"));
     QVERIFY(rows[3].contains("\"heading 300°, tilt mode 3D A\""));
@@ -356,22 +356,22 @@ void MonitorTest::healthLineInTheStatusBar() {
     PseudoTerminal pty;
     QVERIFY(pty.Open());
     TForm1 form;
-    QVERIFY(form.LinkHealthLabel->text().isEmpty()); // the port field says it is closed
+    QCOMPARE(form.LinkHealth->text(), QString("Link Monitor")); // the port field says it is closed
     QVERIFY(Connect(form, pty.slaveName));
     // Only the attitude sensor talks.
     const std::vector<u8> attitude = Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0});
     QTimer feed;
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(attitude); });
     feed.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealthLabel->text().contains("no data from the compass sensor"), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealthLabel->text().contains(QRegularExpression("attitude \\d+/s")),
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains("no data from the compass sensor"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")),
                              15000);
     // The compass comes back.
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
-    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealthLabel->text().contains("no data from the compass sensor"),
+    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealth->text().contains("no data from the compass sensor"),
                              15000);
     QTest::mouseClick(form.Button4, Qt::LeftButton);
-    QVERIFY(form.LinkHealthLabel->text().isEmpty());
+    QCOMPARE(form.LinkHealth->text(), QString("Link Monitor"));
     QVERIFY(form.PortStatus->text().contains("closed"));
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Turns Xvfb's frame buffer file (XWD, 24-bit TrueColor) into a PNG,
-cropped to the part that is not the black root window. Exits with status 1
-and writes nothing when the screen holds no window."""
+cropped to the part that is not the black root window, or to the box
+X Y WIDTH HEIGHT when one is given (a window's, from xwininfo). Exits with
+status 1 and writes nothing when the screen holds no window."""
 import struct
 import sys
 import zlib
@@ -51,6 +52,10 @@ def write_png(path, rows, width, height):
 
 if __name__ == "__main__":
     w, h, pixels = read_xwd(sys.argv[1])
-    pixels, w, h = crop_to_content(pixels, w, h)
+    if len(sys.argv) == 7:
+        x, y, bw, bh = (int(v) for v in sys.argv[3:7])
+        pixels, w, h = crop_to_content([r[x:x + bw] for r in pixels[y:y + bh]], bw, bh)
+    else:
+        pixels, w, h = crop_to_content(pixels, w, h)
     write_png(sys.argv[2], pixels, w, h)
     print(f"{sys.argv[2]}: {w} x {h}")

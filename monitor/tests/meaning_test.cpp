@@ -111,7 +111,7 @@ TEST(MonitorMeaning, ABadRecordSaysWhatIsWrong) {
         Bytes bytes;
         std::string meaning;
     } cases[] = {
-        {spoilt, "checksum 0x00, should be 0x4B"},
+        {spoilt, "checksum 0x00, should be 0x4B; acknowledge"},
         {cut, "cut short after 4 of 21 bytes"},
         {Frame(DisplayAddress, tooLong), "60-byte body: the display takes at most 51"},
         {{1, 2, 3}, "3 bytes between frames"},

@@ -10,8 +10,8 @@ if [ ! -x build/release/bench/zeph-bench ]; then
   cmake --build build/release -j "$(nproc)" --target zeph-bench
 fi
 node_major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$node_major" -lt 20 ]; then
-  echo "test-web.sh: the browser driver needs Node.js 20 or newer; this is $(node --version)" >&2
+if [ "$node_major" -lt 18 ]; then
+  echo "test-web.sh: the browser driver needs Node.js 18 or newer; this is $(node --version)" >&2
   exit 1
 fi
 (cd web && npm ci --no-audit --no-fund --loglevel=error)

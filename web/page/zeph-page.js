@@ -289,6 +289,11 @@ class Page {
         for (const b of value) this.received.push(b);
         this.bytesReceived += value.length;
         this.wake();
+        // The count in the status line, once a second.
+        if (performance.now() - (this.countShown ?? 0) >= 1000 && this.line === LineState.Serial) {
+          this.countShown = performance.now();
+          this.showLine();
+        }
       }
     } catch (e) {
       reason = e.message;

@@ -1,10 +1,12 @@
 #include "host/form1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,6 +102,11 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
     // Keys belong to the instrument: a focused button would take Space.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// The bench's words for a slider move.
+void RecordSlider(SessionRecorder& session, int slider, int value) {
+    session.Input(QStringLiteral("slider %1 %2").arg(QLatin1String(SliderRanges[slider].name)).arg(value));
 }
 
 } // namespace
@@ -217,6 +224,9 @@ void TForm1::BuildSliders() {
     CheckBox3 = new QCheckBox(QStringLiteral("Key Fast"), this);
     CheckBox3->setGeometry(336, 208, 97, 17);
     CheckBox3->setFocusPolicy(Qt::NoFocus);
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool checked) {
+        session_.Input(checked ? QStringLiteral("keyfast on") : QStringLiteral("keyfast off"));
+    });
 }
 
 void TForm1::BuildLink() {
@@ -260,6 +270,10 @@ void TForm1::BuildLink() {
     LinkHealth->setFixedHeight(17);
     LinkHealth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     StatusBar1->addWidget(LinkHealth, 1);
+    RecordStatus = new QLabel(StatusBar1);
+    RecordStatus->setObjectName(QStringLiteral("RecordStatus"));
+    StatusBar1->addWidget(RecordStatus);
+    RecordStatus->hide();
     connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
     Monitor1 = new LinkMonitor(this);
     auto* monitorKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
@@ -274,6 +288,13 @@ void TForm1::BuildLink() {
     StatusBar1->addPermanentWidget(PortBox);
     connect(PortBox, &QComboBox::currentTextChanged, this, [this] { ShowPortState(); });
 
+    MarkScreenAction = new QAction(QStringLiteral("Mark Screen"), this);
+    MarkScreenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    MarkScreenAction->setShortcutContext(Qt::WindowShortcut);
+    MarkScreenAction->setEnabled(false);
+    connect(MarkScreenAction, &QAction::triggered, this, &TForm1::MarkScreen);
+    addAction(MarkScreenAction);
+
     ComPort1 = new ComPort(this);
     connect(ComPort1, &ComPort::RxChar, this, &TForm1::ComPort1RxChar);
     connect(ComPort1, &ComPort::LinkLost, this, &TForm1::OnLinkLost);
@@ -283,7 +304,9 @@ void TForm1::BuildLink() {
 // --- handlers ---------------------------------------------------------------
 
 void TForm1::Button1Click() {
+    session_.PowerOn();
     PowerOn();
+    session_.PowerOnReturned();
     // The outermost power-on has unwound: a close asked for meanwhile can now
     // go ahead, from the window's own event loop.
     if (closePending_ && PowerOnDepth == 0)
@@ -291,6 +314,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+    session_.Input(QStringLiteral("off"));
     PowerOff();
 }
 
@@ -319,6 +343,7 @@ void TForm1::Button3Click() {
     }
     bytesReceived_ = 0;
     Monitor1->Connected();
+    session_.Input(QStringLiteral("connect"));
     ShowPortState();
 }
 
@@ -326,57 +351,70 @@ void TForm1::Button4Click() {
     if (!ComPort1->Connected()) return;
     ComPort1->Close();
     Monitor1->Disconnected();
+    session_.Input(QStringLiteral("disconnect"));
     ShowPortState();
 }
 
 void TForm1::Button5Click() {
+    session_.Input(QStringLiteral("right"));
     TurnKnobRight();
 }
 void TForm1::Button6Click() {
+    session_.Input(QStringLiteral("left"));
     TurnKnobLeft();
 }
 void TForm1::Image3Click() {
+    session_.Input(QStringLiteral("f1"));
     PressF1();
 }
 void TForm1::Image5Click() {
+    session_.Input(QStringLiteral("push"));
     PressPush();
 }
 void TForm1::Image6Click() {
+    session_.Input(QStringLiteral("f2"));
     PressF2();
 }
 
 void TForm1::TrackBar1Change() {
+    RecordSlider(session_, 0, TrackBar1->value());
     SetSimHeading(TrackBar1->value());
     Label3->setText(QString::number(TrackBar1->value()));
     Label3->adjustSize();
 }
 void TForm1::TrackBar2Change() {
+    RecordSlider(session_, 1, TrackBar2->value());
     SetSimPitch(TrackBar2->value());
     Label4->setText(QString::number(TrackBar2->value()));
     Label4->adjustSize();
 }
 void TForm1::TrackBar3Change() {
+    RecordSlider(session_, 2, TrackBar3->value());
     SetSimBank(TrackBar3->value());
     Label6->setText(QString::number(TrackBar3->value()));
     Label6->adjustSize();
 }
 void TForm1::TrackBar4Change() {
+    RecordSlider(session_, 3, TrackBar4->value());
     SetSimSlip(TrackBar4->value());
     Label8->setText(QString::number(TrackBar4->value()));
     Label8->adjustSize();
 }
 void TForm1::TrackBar5Change() {
+    RecordSlider(session_, 4, TrackBar5->value());
     SetSimTurn(TrackBar5->value());
     Label10->setText(QString::number(TrackBar5->value()));
     Label10->adjustSize();
 }
 void TForm1::TrackBar6Change() {
+    RecordSlider(session_, 5, TrackBar6->value());
     SetSimGForce(TrackBar6->value());
     Label12->setText(QString::number(TrackBar6->value()));
     Label12->adjustSize();
 }
 
 void TForm1::Timer1Timer() {
+    session_.Tick();
     TimerTick();
     // Frames flush the log too, but none are drawn while the unit is off or
     // while a page waits for a sensor's answer.
@@ -391,6 +429,7 @@ void TForm1::ComPort1RxChar() {
         const qint64 n = ComPort1->Read(reinterpret_cast<char*>(bytes), sizeof bytes);
         if (n <= 0) break;
         Monitor1->Received(bytes, n);
+        session_.Received(bytes, n);
         ReceiveBytes(bytes, static_cast<u32>(n));
         bytesReceived_ += n;
     }
@@ -399,6 +438,7 @@ void TForm1::ComPort1RxChar() {
 // --- host interface -----------------------------------------------------------
 
 void TForm1::ProcessEvents() {
+    session_.Pass();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (options_.frameMs <= 0) return;
     // Wait for events, asleep, until the frame's deadline.
@@ -430,6 +470,7 @@ void TForm1::PresentFrame() {
     // Each refresh of the log costs a layout and a repaint of Memo1 whatever
     // it brings, so the frames bring the waiting lines at most every
     // LogRefreshMs, in one batch; the timer brings the rest.
+    session_.Presented(FrameBuffer);
     if (!logShown_.isValid() || logShown_.elapsed() >= LogRefreshMs) FlushLog();
     Monitor1->Flush();
 }
@@ -506,6 +547,7 @@ void TForm1::ShowPortState() {
 void TForm1::OnLinkLost(const QString& reason) {
     Monitor1->Disconnected();
     LinkHealth->setText(Monitor1->HealthText());
+    session_.Input(QStringLiteral("disconnect"));
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
 }
@@ -545,6 +587,77 @@ void TForm1::AskSaveLcdPicture() {
     dialog->open();
 }
 
+// --- session scripts ------------------------------------------------------------
+
+bool TForm1::StartScriptRecording(const QString& path, QString* error) {
+    if (PowerOnDepth > 0) {
+        if (error != nullptr)
+            *error = QStringLiteral("switch the instrument off first: a script starts there");
+        return false;
+    }
+    // The script starts from a fresh bench: bring it to the inputs as they stand.
+    QStringList first;
+    const QSlider* sliders[6] = {TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5, TrackBar6};
+    for (int i = 0; i < 6; ++i) {
+        if (sliders[i]->value() != 0)
+            first << QStringLiteral("slider %1 %2")
+                         .arg(QLatin1String(SliderRanges[i].name))
+                         .arg(sliders[i]->value());
+    }
+    if (CheckBox3->isChecked()) first << QStringLiteral("keyfast on");
+    if (ComPort1->Connected()) first << QStringLiteral("connect");
+    // The timer's two-second period in the same phase.
+    if (SecondTicks > 0) first << QStringLiteral("tick %1").arg(SecondTicks);
+    if (!session_.Start(path, first, error)) return false;
+    MarkScreenAction->setEnabled(true);
+    ShowRecordState();
+    return true;
+}
+
+void TForm1::StopScriptRecording() {
+    if (!session_.Recording()) return;
+    const QString path = session_.Path();
+    QString error;
+    const bool ok = session_.Stop(&error);
+    MarkScreenAction->setEnabled(false);
+    ShowRecordState();
+    if (!ok) ShowErrorBox(QStringLiteral("The script %1 could not be written whole:\n%2").arg(path, error));
+}
+
+void TForm1::MarkScreen() {
+    QString error;
+    if (session_.Mark(&error).isEmpty()) {
+        ShowErrorBox(QStringLiteral("Cannot write the golden screen:\n%1").arg(error));
+        return;
+    }
+    ShowRecordState();
+}
+
+void TForm1::ShowRecordState() {
+    if (!session_.Recording()) {
+        RecordStatus->hide();
+        return;
+    }
+    RecordStatus->setText(QStringLiteral("Recording script %1, %2 marked (Ctrl+M)")
+                              .arg(QFileInfo(session_.Path()).fileName())
+                              .arg(session_.Marks()));
+    RecordStatus->show();
+}
+
+void TForm1::AskRecordScript() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Record Script"), QString(),
+                                   QStringLiteral("Bench scripts (*.zb);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("zb"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QString error;
+        if (!StartScriptRecording(path, &error))
+            ShowErrorBox(QStringLiteral("Cannot record the script %1:\n%2").arg(path, error));
+    });
+    dialog->open();
+}
+
 // --- window events --------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -557,6 +670,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     ComPort1->Close();
+    StopScriptRecording();
     event->accept();
 }
 
@@ -603,6 +717,14 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Link Monitor..."), QKeySequence(Qt::CTRL | Qt::Key_L), this,
                     &TForm1::ShowLinkMonitor);
+    if (RecordingScript()) {
+        menu->addAction(QStringLiteral("Stop Recording Script"), this, &TForm1::StopScriptRecording);
+    } else {
+        QAction* record = menu->addAction(QStringLiteral("Record Script..."), this, &TForm1::AskRecordScript);
+        record->setEnabled(PowerOnDepth == 0);
+        if (PowerOnDepth > 0) record->setToolTip(QStringLiteral("A script starts with the instrument off"));
+    }
+    menu->addAction(MarkScreenAction);
     menu->popup(event->globalPos());
 }
 

@@ -10,10 +10,12 @@
 #include "host/frame_pacer.h"
 #include "host/log_buffer.h"
 #include "host/options.h"
+#include "host/session_recorder.h"
 #include "lcd/framebuffer.h"
 
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -81,6 +83,8 @@ class TForm1 : public QWidget {
     // The link monitor: the health line, a button that opens its window.
     QToolButton* LinkHealth;
     LinkMonitor* Monitor1;
+    QLabel* RecordStatus;
+    QAction* MarkScreenAction; // Ctrl+M
     QTimer* Timer1;
     ComPort* ComPort1;
 
@@ -134,6 +138,15 @@ class TForm1 : public QWidget {
     void SaveLogTo(const QString& path, QString* error) const;
     bool SaveLcdPictureTo(const QString& path) const;
 
+    // "Record Script...": the session from now on as a bench script at path,
+    // starting from the inputs as they stand. Only while the instrument is
+    // off, since a script starts there. False with the reason in error.
+    bool StartScriptRecording(const QString& path, QString* error);
+    void StopScriptRecording();
+    bool RecordingScript() const { return session_.Recording(); }
+    // "Mark Screen": the picture shown becomes a golden beside the script.
+    void MarkScreen();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -149,10 +162,13 @@ class TForm1 : public QWidget {
     void ShowErrorBox(const QString& text);
     void AskSaveLog();
     void AskSaveLcdPicture();
+    void AskRecordScript();
+    void ShowRecordState();
     QString ChosenPortName() const;
 
     HostOptions options_;
     LogBuffer log_;
+    SessionRecorder session_;
     QElapsedTimer clock_;    // steady
     QElapsedTimer logShown_; // since Memo1 last took lines
     FramePacer pacer_;

@@ -1,0 +1,258 @@
+// The window on Qt's offscreen platform records a session as a bench script
+// (keys, sliders, frames from a pseudo-terminal standing in for the sensors,
+// an in-flight calibration started through the menus), with marked screens;
+// zeph-bench then runs the script and finds every mark as it was.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <fcntl.h>
+#include <functional>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "displays/main_display_page.h"
+#include "host/form1.h"
+#include "menus/pages.h"
+
+using namespace zeph;
+using namespace zeph::host;
+
+namespace {
+
+// The sensors' end of the line.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+    QString slaveName;
+    QByteArray heard; // what the display sent
+
+    bool Open() {
+        char name[128] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        slaveName = QString::fromLocal8Bit(name);
+        return true;
+    }
+    ~PseudoTerminal() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    void Send(const QByteArray& bytes) {
+        QVERIFY(::write(master, bytes.data(), bytes.size()) == bytes.size());
+    }
+    void Listen() {
+        char buf[256];
+        for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+            heard.append(buf, n);
+    }
+};
+
+// Steps run one after another from the window's event processing, each once
+// its condition holds. Two polls never fall in the same pass when the frames
+// are unpaced, so a step whose condition is "one poll later" sees a frame
+// presented since.
+class Steps {
+  public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(2);
+    }
+    std::size_t Done() const { return next_; }
+    bool AllDone() const { return next_ == steps_.size(); }
+
+  private:
+    void Poll() {
+        if (AllDone()) return;
+        Step& s = steps_[next_];
+        if (!s.ready()) return;
+        ++next_;
+        s.act();
+    }
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+bool Always() {
+    return true;
+}
+
+// A key is pressed once the one before has been taken by a page.
+Steps::Step Key(TForm1& form, void (TForm1::*click)()) {
+    return {[] { return PendingEvent == EvNone; }, [&form, click] { (form.*click)(); }};
+}
+
+Steps::Step Mark(TForm1& form) {
+    return {Always, [&form] { QTest::keyClick(&form, Qt::Key_M, Qt::ControlModifier); }};
+}
+
+QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
+
+struct BenchRun {
+    int status = -1;
+    QString err;
+};
+
+BenchRun RunBench(const QString& script) {
+    QProcess bench;
+    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM), {script});
+    if (!bench.waitForFinished(120000)) return {};
+    return {bench.exitCode(), QString::fromUtf8(bench.readAllStandardError())};
+}
+
+} // namespace
+
+class SessionRecorderTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ResetAllState(); }
+    void recordedSessionReplaysWithEveryMark();
+    void recordingStartsOnlyWhileOff();
+    void scriptThatCannotBeWrittenIsRefused();
+};
+
+void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
+    QTemporaryDir folder;
+    PseudoTerminal sensors;
+    QVERIFY(sensors.Open());
+    HostOptions unpaced;
+    unpaced.frameMs = 0;
+    TForm1 form(unpaced);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.TrackBar3->setValue(10); // before the recording: the script starts with it
+    const QString script = folder.filePath(QStringLiteral("session.zb"));
+    QString error;
+    QVERIFY2(form.StartScriptRecording(script, &error), qPrintable(error));
+    QVERIFY(form.RecordStatus->isVisible());
+
+    auto inMainDisplay = [] { return PowerOnDepth > 0 && CurrentPage == MainDisplayPage; };
+    Steps steps({
+        {inMainDisplay, [&] { form.TrackBar2->setValue(8); }},
+        {[] { return Pitch == 8; }, [] {}},
+        Mark(form), // 1: the horizon, pitched and banked by the sliders
+        {Always,
+         [&] {
+             form.PortBox->setEditText(sensors.slaveName);
+             form.Button3Click();
+         }},
+        // A heading of 300, the frame split over two writes, and a spoilt one.
+        {[&] { return form.PortConnected(); }, [&] { sensors.Send(Hex("8201FFE5")); }},
+        {Always, [&] { sensors.Send(Hex("8282E504322C01")); }},
+        {Always, [&] { sensors.Send(Hex("015A83")); }},
+        {[] { return Heading == 300; }, [&] { form.Image6Click(); }}, // F2: the next display
+        {[] { return PendingEvent == EvNone; }, [] {}},
+        Mark(form), // 2
+        // The main menu, COMPASS SETUP, START CAL.
+        Key(form, &TForm1::Image5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Image5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        Key(form, &TForm1::Button5Click),
+        {[] { return PendingEvent == EvNone && CurrentPage == CompassSetupPage && Cursor == 6; }, [] {}},
+        Mark(form), // 3: START CAL
+        Key(form, &TForm1::Image5Click),
+        // The compass sensor hears the command (after the resends of a tick
+        // or two, as may be) and acknowledges it.
+        {[&] {
+             sensors.Listen();
+             return sensors.heard.contains(Hex("E582E402343245"
+                                               "83"));
+         },
+         [&] { sensors.Send(Hex("82E5010A4B83")); }},
+        {[] { return CurrentPage == MainDisplayPage && CompassCalibrating == 1; }, [] {}},
+        Mark(form), // 4: the main display with its calibration box
+        {Always, [&] { form.CheckBox3->setChecked(true); }},
+        {Always, [&] { form.Button4Click(); }},
+        {Always, [&] { form.Button2Click(); }},
+    });
+    QTimer::singleShot(60000, [] { RequestClose(); }); // a safety net, not a timing check
+    form.Button1Click();
+    QVERIFY2(steps.AllDone(), qPrintable(QStringLiteral("stopped at step %1").arg(steps.Done())));
+    QCOMPARE(CloseRequested, u8(0));
+    // A tick and a slider while off, then a mark of the last picture.
+    QTRY_VERIFY_WITH_TIMEOUT(SecondTicks != 0, 10000);
+    form.TrackBar1->setValue(90);
+    form.MarkScreen();
+    form.StopScriptRecording();
+    QVERIFY(!form.RecordStatus->isVisible());
+
+    QFile text(script);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString recorded = QString::fromUtf8(text.readAll());
+    QVERIFY(recorded.startsWith("# "));
+    QVERIFY2(recorded.contains("\nslider roll 10\non\n"), qPrintable(recorded.left(400)));
+    QCOMPARE(recorded.count(QStringLiteral("\nexpect lcd session-")), 5);
+    for (const char* line : {"\nslider pitch 8\n", "\nconnect\n", "\nrx ", "\nf2\n", "\ndisconnect\n",
+                             "\nkeyfast on\n", "\noff\n", "\ntick", "\nwait ", "\nslider heading 90\n"})
+        QVERIFY2(recorded.contains(QLatin1String(line)), line);
+
+    const BenchRun run = RunBench(script);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    // A golden changed by hand is found out: the marks really compare.
+    QFile golden(folder.filePath(QStringLiteral("session-3.lcd")));
+    QVERIFY(golden.open(QIODevice::ReadWrite));
+    QByteArray picture = golden.readAll();
+    const qsizetype at = picture.indexOf('.');
+    picture[at] = '#';
+    golden.seek(0);
+    golden.write(picture);
+    golden.close();
+    const BenchRun changed = RunBench(script);
+    QCOMPARE(changed.status, 1);
+    QVERIFY2(changed.err.contains("expect lcd session-3.lcd"), qPrintable(changed.err));
+}
+
+void SessionRecorderTest::recordingStartsOnlyWhileOff() {
+    QTemporaryDir folder;
+    HostOptions unpaced;
+    unpaced.frameMs = 0;
+    TForm1 form(unpaced);
+    QString error;
+    bool started = true;
+    Steps steps({{[] { return PowerOnDepth > 0; },
+                  [&] {
+                      started = form.StartScriptRecording(folder.filePath("late.zb"), &error);
+                      form.Button2Click();
+                  }}});
+    QTimer::singleShot(60000, [] { RequestClose(); });
+    form.Button1Click();
+    QVERIFY(steps.AllDone());
+    QVERIFY(!started);
+    QVERIFY2(error.contains("off"), qPrintable(error));
+    QVERIFY(!form.RecordingScript());
+    QVERIFY(!QFile::exists(folder.filePath("late.zb")));
+}
+
+void SessionRecorderTest::scriptThatCannotBeWrittenIsRefused() {
+    QTemporaryDir folder;
+    TForm1 form;
+    QString error;
+    QVERIFY(!form.StartScriptRecording(folder.filePath("no/such/folder/s.zb"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!form.RecordingScript());
+    QVERIFY(!form.MarkScreenAction->isEnabled());
+}
+
+QTEST_MAIN(SessionRecorderTest)
+#include "session_recorder_test.moc"

@@ -1,0 +1,27 @@
+// A whole trace file read back, for the tools that replay one: every record
+// line in order with its line number. A line that is not a record, times
+// that go backwards and a file that cannot be read are errors that name the
+// file and the line ("trace.txt:12: bad hex byte '8G'").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/trace.h"
+
+namespace monitor {
+
+struct TraceFileLine {
+    TraceEntry entry;
+    int line = 0; // 1-based, in the file
+};
+
+// Parses the text of a trace; name is how messages call it.
+bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
+                    std::string& error);
+// Reads and parses the file at path; name is how messages call it.
+bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,
+                   std::string& error);
+
+} // namespace monitor

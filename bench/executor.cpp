@@ -59,6 +59,9 @@ int Executor::Run() {
     nextTick_ = start + TickPeriod;
     passDue_ = start;
     RunLines(false);
+    // The script has ended: what a checked trace sent that never came.
+    for (Playing& p : replays_)
+        if (auto m = p.replay.Ended()) ReportMismatch(*p.command, *m);
     InstallHost(nullptr);
     Running = nullptr;
     std::fflush(stdout);
@@ -89,6 +92,8 @@ bool Executor::PortConnectedThunk() {
 void Executor::WriteByteThunk(u8 b) {
     Running->tx_.push_back(b);
     Running->frames_.Feed(monitor::Direction::Tx, Running->Now(), &b, 1);
+    for (Playing& p : Running->replays_)
+        if (auto m = p.replay.Sent(b)) Running->ReportMismatch(*p.command, *m);
     Running->port_.Write(b);
 }
 void Executor::AppendLogThunk(const char* line) {
@@ -102,6 +107,8 @@ void Executor::AppendLogThunk(const char* line) {
 
 void Executor::ProcessEvents() {
     ServiceHost(options_.realtime ? NextPassDue() : std::chrono::steady_clock::now());
+    for (Playing& p : replays_)
+        p.replay.Pass(*this);
     if (autoTick_ > 0 && ++passesSinceTick_ >= autoTick_) {
         passesSinceTick_ = 0;
         Tick();
@@ -141,7 +148,35 @@ bool Executor::WaitIsOver() {
     return true;
 }
 
+void Executor::Receive(const std::vector<u8>& bytes) {
+    // As rx: nothing arrives while the port is closed.
+    if (port_.Connected()) Received(bytes.data(), bytes.size());
+}
+
+bool Executor::ReplayDrivesTimer() const {
+    for (const Playing& p : replays_)
+        if (!p.replay.Finished()) return true;
+    return false;
+}
+
+void Executor::ReportMismatch(const Command& c, const ReplayMismatch& m) {
+    const std::string name = c.replay->name;
+    const auto hex = [](u8 b) { return HexBytes(&b, 1); };
+    std::string message = "replay " + name + ": ";
+    if (!m.expected) {
+        message += "at " + monitor::TraceTime(m.timeUs) + " ms the instrument sent " + hex(*m.sent) +
+                   ", where the trace sends nothing more";
+    } else {
+        message += "tx at " + monitor::TraceTime(m.timeUs) + " ms (" + name + ":" + std::to_string(m.line) +
+                   "): expected " + hex(*m.expected) + ", " +
+                   (m.sent ? "sent " + hex(*m.sent) : "nothing sent");
+    }
+    ReportFailure(c.line, message);
+}
+
 void Executor::AdvanceVirtualTime(std::int64_t ms) {
+    // A replay's clock moves the timer then; a timed wait only counts passes.
+    if (ReplayDrivesTimer()) return;
     for (virtualMs_ += ms; virtualMs_ >= TickPeriodMs; virtualMs_ -= TickPeriodMs)
         Tick();
 }
@@ -330,6 +365,10 @@ void Executor::Execute(const Command& c) {
     }
     case Op::Expect: Expect(c); break;
     case Op::SaveLcd: SaveLcd(c); break;
+    case Op::Replay:
+        replays_.push_back(Playing{&c, Replay(*c.replay)});
+        replays_.back().replay.Start(*this);
+        break;
     case Op::Close: Stop(ExitOk); break;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/replay.h"
 #include "bench/script.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
@@ -40,7 +41,7 @@ enum : int {
     ExitScriptError = 2,
 };
 
-class Executor {
+class Executor : private ReplaySink {
   public:
     Executor(const Script& script, const RunOptions& options);
     // Runs the whole script; returns the exit status: 0 when every check
@@ -69,6 +70,11 @@ class Executor {
     static void AppendLogThunk(const char* line);
 
     void ProcessEvents();
+    // A replay hands over received bytes (its ticks come through Tick).
+    void Receive(const std::vector<u8>& bytes) override;
+    // While a replay plays, its clock drives the timer.
+    bool ReplayDrivesTimer() const;
+    void ReportMismatch(const Command& c, const ReplayMismatch& m);
     // Whether a pending wait lets this pass run script lines (reporting a
     // wait until that ran out of time).
     bool WaitIsOver();
@@ -79,7 +85,8 @@ class Executor {
     bool Holds(const Command& c);
     void UntilFailed(const Command& c, const std::string& after);
     // One timer tick; in virtual time it moves the clock on by 100 ms.
-    void Tick();
+    // A replay's ticks come here too.
+    void Tick() override;
     // The run's clock for the frames: virtual time (100 ms a tick, and the
     // time a timed wait has gone on since) or, with --realtime, the wall
     // clock, from the start of the run.
@@ -135,6 +142,11 @@ class Executor {
     std::vector<u8> received_;
     std::chrono::steady_clock::time_point nextTick_;
     std::vector<Failure> failures_;
+    struct Playing {
+        const Command* command;
+        Replay replay;
+    };
+    std::vector<Playing> replays_;
     std::vector<std::string> notes_;
     std::string error_;
     // Goldens whose picture this run has settled, by path: written, or (when

@@ -52,6 +52,8 @@ const char* const UsageText =
     "  print lcd|state|lamp|log|tx|frames|NAME    print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
     "  expect NAME VALUE | expect lcd FILE        compare; a failure is listed\n"
+    "  replay TRACE [from MS] [to MS] [check]     play a line trace's rx side in\n"
+    "                                             virtual time; check its tx side\n"
     "  close                                      close the window and end\n"
     "\n"
     "Exit status: 0 every script ran to its end or to close and every expect\n"

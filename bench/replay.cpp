@@ -4,16 +4,18 @@
 
 namespace zeph::bench {
 
-Replay::Replay(const std::vector<TraceRecord>& records, std::int64_t fromUs, std::int64_t toUs, bool check)
+Replay::Replay(const std::vector<monitor::TraceFileLine>& lines, std::int64_t fromUs, std::int64_t toUs,
+               bool check)
     : clock_(fromUs), nextTickUs_((fromUs / ReplayTickUs + 1) * ReplayTickUs), end_(toUs), check_(check) {
     std::int64_t last = fromUs;
-    for (const TraceRecord& r : records) {
-        if (r.timeUs < fromUs || r.timeUs > toUs) continue;
-        last = r.timeUs;
-        if (r.direction == TraceDirection::Rx) {
+    for (const monitor::TraceFileLine& r : lines) {
+        const monitor::TraceEntry& e = r.entry;
+        if (e.time < fromUs || e.time > toUs) continue;
+        last = e.time;
+        if (e.direction == monitor::Direction::Rx) {
             rx_.push_back(&r);
         } else {
-            for (u8 b : r.bytes)
+            for (u8 b : e.bytes)
                 tx_.push_back(Expected{b, &r});
         }
     }
@@ -35,12 +37,12 @@ void Replay::Pass(ReplaySink& sink) {
 void Replay::DeliverDue(ReplaySink& sink) {
     for (;;) {
         const bool tickDue = nextTickUs_ <= clock_;
-        const bool rxDue = nextRx_ < rx_.size() && rx_[nextRx_]->timeUs <= clock_;
-        if (tickDue && (!rxDue || nextTickUs_ <= rx_[nextRx_]->timeUs)) {
+        const bool rxDue = nextRx_ < rx_.size() && rx_[nextRx_]->entry.time <= clock_;
+        if (tickDue && (!rxDue || nextTickUs_ <= rx_[nextRx_]->entry.time)) {
             sink.Tick();
             nextTickUs_ += ReplayTickUs;
         } else if (rxDue) {
-            sink.Receive(rx_[nextRx_++]->bytes);
+            sink.Receive(rx_[nextRx_++]->entry.bytes);
         } else {
             return;
         }
@@ -56,7 +58,7 @@ std::optional<ReplayMismatch> Replay::Sent(u8 b) {
             return std::nullopt;
         }
         failed_ = true;
-        return ReplayMismatch{e.record->timeUs, e.record->line, e.byte, b};
+        return ReplayMismatch{e.record->entry.time, e.record->line, e.byte, b};
     }
     if (Finished()) return std::nullopt;
     failed_ = true;
@@ -67,7 +69,7 @@ std::optional<ReplayMismatch> Replay::Ended() {
     if (!check_ || failed_ || nextTx_ >= tx_.size()) return std::nullopt;
     failed_ = true;
     const Expected& e = tx_[nextTx_];
-    return ReplayMismatch{e.record->timeUs, e.record->line, e.byte, std::nullopt};
+    return ReplayMismatch{e.record->entry.time, e.record->line, e.byte, std::nullopt};
 }
 
 } // namespace zeph::bench

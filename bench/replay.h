@@ -11,9 +11,10 @@
 // A byte recorded at 1234.567 ms therefore arrives in the pass whose clock is
 // the first at or after it and after the tick of 1200 ms and before that of
 // 1300 ms, as it did live when the timer's ticks fell on the trace's
-// hundreds of milliseconds (the bench's and the simulator's own traces).
-// While no loop runs (the instrument is off) there are no passes, and the
-// clock stands still.
+// hundreds of milliseconds (the bench's own traces). The replay ends at `to`,
+// else at its last record; while it plays its ticks are the timer's. While
+// no loop runs (the instrument is off) there are no passes, and the clock
+// stands still.
 //
 // With check, every byte the instrument sends from the replay's start on is
 // compared with the trace's `tx` bytes in order; the first difference is
@@ -23,9 +24,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/types.h"
+#include "monitor/trace_file.h"
 
 namespace zeph::bench {
 
@@ -33,14 +36,13 @@ inline constexpr std::int64_t ReplayPassUs = 40000;  // one event-processing pas
 inline constexpr std::int64_t ReplayTickUs = 100000; // one timer tick
 inline constexpr std::int64_t ReplayNoEnd = std::numeric_limits<std::int64_t>::max();
 
-enum class TraceDirection { Rx, Tx };
-
-// One record of a trace: a frame, or a stretch of bytes that is not one.
-struct TraceRecord {
-    std::int64_t timeUs = 0; // from the trace's origin; the arrival of the last byte
-    TraceDirection direction = TraceDirection::Rx;
-    std::vector<u8> bytes;
-    int line = 0; // in the trace file, for messages
+// The trace a replay line plays, read and checked with the script.
+struct ReplaySource {
+    std::string name; // as the script gives it, for messages
+    std::vector<monitor::TraceFileLine> lines;
+    std::int64_t fromUs = 0;
+    std::int64_t toUs = ReplayNoEnd;
+    bool check = false;
 };
 
 // A difference between the trace's tx side and what the instrument sent.
@@ -66,7 +68,10 @@ class Replay {
     // Plays the records whose time lies in [fromUs, toUs]; the records are in
     // time order. The replay ends at toUs, or at its last record's time when
     // toUs is ReplayNoEnd.
-    Replay(const std::vector<TraceRecord>& records, std::int64_t fromUs, std::int64_t toUs, bool check);
+    Replay(const std::vector<monitor::TraceFileLine>& lines, std::int64_t fromUs, std::int64_t toUs,
+           bool check);
+    explicit Replay(const ReplaySource& source)
+        : Replay(source.lines, source.fromUs, source.toUs, source.check) {}
 
     // The replay line runs: hands over what is due at the first moment.
     void Start(ReplaySink& sink);
@@ -87,11 +92,11 @@ class Replay {
 
     struct Expected {
         u8 byte;
-        const TraceRecord* record;
+        const monitor::TraceFileLine* record;
     };
 
-    std::vector<const TraceRecord*> rx_; // in range, in order
-    std::vector<Expected> tx_;           // in range, flattened
+    std::vector<const monitor::TraceFileLine*> rx_; // in range, in order
+    std::vector<Expected> tx_;                      // in range, flattened
     std::size_t nextRx_ = 0;
     std::size_t nextTx_ = 0;
     std::int64_t clock_;

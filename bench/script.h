@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/replay.h"
 #include "core/state_table.h"
 #include "core/types.h"
 #include "lcd/framebuffer.h"
@@ -33,6 +35,7 @@ enum class Op {
     Print,     // subject
     Expect,    // subject and expected text (or picture)
     SaveLcd,   // path
+    Replay,    // replay: the trace, its stretch and whether to check
     Close,
 };
 
@@ -61,6 +64,7 @@ struct Command {
     std::int64_t number = 0;
     std::int64_t within = 0;
     bool withinMs = false;
+    std::shared_ptr<const ReplaySource> replay;
 };
 
 struct Script {

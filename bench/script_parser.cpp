@@ -13,6 +13,7 @@
 #include "cli/message_text.h"
 #include "core/run_loop.h"
 #include "link/framing.h"
+#include "monitor/trace_file.h"
 
 namespace zeph::bench {
 namespace {
@@ -330,6 +331,61 @@ Command WaitUntil(Command c, const Tokens& t) {
     return c;
 }
 
+// A time in a trace: milliseconds with up to three decimals, in microseconds.
+std::int64_t TraceTimeUs(const std::string& s) {
+    const std::size_t dot = s.find('.');
+    const std::size_t decimals = dot == std::string::npos ? 0 : s.size() - dot - 1;
+    const std::size_t whole = dot == std::string::npos ? s.size() : dot;
+    bool ok = whole > 0 && whole <= 12 && decimals <= 3 && (dot == std::string::npos || decimals > 0);
+    std::int64_t us = 0;
+    for (std::size_t i = 0; ok && i < s.size(); ++i) {
+        if (i == dot) continue;
+        ok = s[i] >= '0' && s[i] <= '9';
+        us = us * 10 + (s[i] - '0');
+    }
+    if (!ok) throw LineError{"bad time " + Quoted(s) + " (milliseconds, up to three decimals)"};
+    for (std::size_t i = decimals; i < 3; ++i)
+        us *= 10;
+    return us;
+}
+
+// replay FILE [from MS] [to MS] [check]: the words after the file name are
+// read from the end, so that the name may hold blanks.
+Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
+    auto source = std::make_shared<ReplaySource>();
+    std::size_t end = t.size();
+    bool from = false;
+    bool to = false;
+    for (;;) {
+        if (end > 2 && t[end - 1] == "check" && !source->check) {
+            source->check = true;
+            end -= 1;
+        } else if (end > 3 && t[end - 2] == "from" && !from) {
+            source->fromUs = TraceTimeUs(t[end - 1]);
+            from = true;
+            end -= 2;
+        } else if (end > 3 && t[end - 2] == "to" && !to) {
+            source->toUs = TraceTimeUs(t[end - 1]);
+            to = true;
+            end -= 2;
+        } else {
+            break;
+        }
+    }
+    if (end < 2) throw LineError{"'replay' needs a trace file"};
+    if (from && to && source->fromUs > source->toUs) {
+        throw LineError{"from " + monitor::TraceTime(source->fromUs) + " is after to " +
+                        monitor::TraceTime(source->toUs)};
+    }
+    source->name = Join(std::vector<std::string>(t.begin(), t.begin() + static_cast<long>(end)), 1);
+    std::string error;
+    if (!monitor::ReadTraceFile(ResolvePath(folder, source->name), source->name, source->lines, error))
+        throw LineError{error};
+    c.op = Op::Replay;
+    c.replay = std::move(source);
+    return c;
+}
+
 Command ParseLine(const Tokens& t, int line, const std::string& folder) {
     Command c;
     c.line = line;
@@ -419,6 +475,7 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         c.text = ResolvePath(folder, PathArgument(t));
         return c;
     }
+    if (word == "replay") return ParseReplay(c, t, folder);
     throw LineError{"unknown command " + Quoted(word)};
 }
 

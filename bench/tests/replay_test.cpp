@@ -11,11 +11,11 @@ namespace {
 
 constexpr std::int64_t Ms = 1000;
 
-TraceRecord Rx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
-    return TraceRecord{timeUs, TraceDirection::Rx, std::move(bytes), line};
+monitor::TraceFileLine Rx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
+    return {{timeUs, monitor::Direction::Rx, std::move(bytes)}, line};
 }
-TraceRecord Tx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
-    return TraceRecord{timeUs, TraceDirection::Tx, std::move(bytes), line};
+monitor::TraceFileLine Tx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
+    return {{timeUs, monitor::Direction::Tx, std::move(bytes)}, line};
 }
 
 // Writes down, pass by pass, what the replay hands over.
@@ -54,7 +54,7 @@ class ReplayArrival : public testing::TestWithParam<ArrivalCase> {};
 
 TEST_P(ReplayArrival, LandsInThePassAndTickOfItsTime) {
     const ArrivalCase& c = GetParam();
-    const std::vector<TraceRecord> records{Rx(c.timeUs, {0x55})};
+    const std::vector<monitor::TraceFileLine> records{Rx(c.timeUs, {0x55})};
     Replay replay(records, c.fromUs, ReplayNoEnd, false);
     const Recorder r = Play(replay);
     ASSERT_EQ(r.arrivals.size(), 1u);
@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Clock, ReplayArrival,
                          });
 
 TEST(Replay, PlaysOnlyTheRxRecordsFromTo) {
-    const std::vector<TraceRecord> records{Rx(10 * Ms, {1}), Tx(20 * Ms, {2}), Rx(30 * Ms, {3}),
-                                           Rx(30 * Ms, {4}), Rx(50 * Ms, {5}), Rx(51 * Ms, {6})};
+    const std::vector<monitor::TraceFileLine> records{Rx(10 * Ms, {1}), Tx(20 * Ms, {2}), Rx(30 * Ms, {3}),
+                                                      Rx(30 * Ms, {4}), Rx(50 * Ms, {5}), Rx(51 * Ms, {6})};
     Replay replay(records, 20 * Ms, 50 * Ms, false);
     const Recorder r = Play(replay);
     ASSERT_EQ(r.arrivals.size(), 3u);
@@ -92,7 +92,7 @@ TEST(Replay, PlaysOnlyTheRxRecordsFromTo) {
 }
 
 TEST(Replay, TicksOnUntilAToBeyondTheLastRecord) {
-    const std::vector<TraceRecord> records{Rx(0, {1})};
+    const std::vector<monitor::TraceFileLine> records{Rx(0, {1})};
     Replay replay(records, 0, 1000 * Ms, false);
     const Recorder r = Play(replay);
     EXPECT_EQ(r.ticks, 10);
@@ -100,7 +100,7 @@ TEST(Replay, TicksOnUntilAToBeyondTheLastRecord) {
 }
 
 TEST(Replay, EndsAtItsLastRecordAndThenHandsOverNothing) {
-    const std::vector<TraceRecord> records{Rx(0, {1}), Rx(130 * Ms, {2})};
+    const std::vector<monitor::TraceFileLine> records{Rx(0, {1}), Rx(130 * Ms, {2})};
     Replay replay(records, 0, ReplayNoEnd, false);
     Recorder r = Play(replay);
     EXPECT_EQ(r.pass, 4);
@@ -112,9 +112,9 @@ TEST(Replay, EndsAtItsLastRecordAndThenHandsOverNothing) {
 
 // The display's claim byte and its frame as two records, the way a trace
 // splits them.
-const std::vector<TraceRecord> Sent{Rx(0, {0x82}), Tx(100 * Ms, {0xE5}, 7),
-                                    Tx(100 * Ms, {0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83}, 8),
-                                    Rx(400 * Ms, {0x83})};
+const std::vector<monitor::TraceFileLine> Sent{Rx(0, {0x82}), Tx(100 * Ms, {0xE5}, 7),
+                                               Tx(100 * Ms, {0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83}, 8),
+                                               Rx(400 * Ms, {0x83})};
 const std::vector<u8> SentBytes{0xE5, 0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83};
 
 TEST(ReplayCheck, BytesAsInTheTraceAreNoDifference) {

@@ -5,15 +5,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/options.h"
+#include "monitor/trace_file.h"
 #include "sensors/control.h"
 #include "sensors/line.h"
 #include "sensors/options.h"
+#include "sensors/replay.h"
 #include "sensors/sensor_pair.h"
 #include "sensors/trace_tap.h"
 #include "sensors/wire.h"
@@ -70,6 +73,26 @@ void RemoveLink(const std::string& link, const std::string& target) {
     if (target == points) unlink(link.c_str());
 }
 
+// The received side of the trace for --replay; false with a message when
+// it cannot be read or has none.
+bool LoadReplay(const std::string& path, std::vector<sensors::TimedBytes>& records) {
+    std::vector<monitor::TraceFileLine> lines;
+    std::string error;
+    if (!monitor::ReadTraceFile(path, path, lines, error)) {
+        std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
+        return false;
+    }
+    for (monitor::TraceFileLine& l : lines) {
+        if (l.entry.direction == monitor::Direction::Rx)
+            records.push_back(sensors::TimedBytes{l.entry.time, std::move(l.entry.bytes)});
+    }
+    if (records.empty()) {
+        std::fprintf(stderr, "zeph-sensors: the trace %s has no rx records to play\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int MillisecondsUntil(Clock::time_point wake, Clock::time_point now, int most) {
     if (wake <= now) return 0;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
@@ -93,6 +116,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<sensors::TraceReplay> replay;
+    if (!options->replay.empty()) {
+        std::vector<sensors::TimedBytes> records;
+        if (!LoadReplay(options->replay, records)) return 2;
+        replay.emplace(std::move(records), options->replaySpeed, options->replayLoop);
+    }
+    unsigned long replayLost = 0;
+    bool replayEndTold = false;
 
     std::string error;
     sensors::Scenario scenario;
@@ -132,6 +163,20 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (replay) {
+            if (ready) replay->Start(now);
+            while (replay->NextDue(now, frame)) {
+                if (ready && line.Write(frame)) {
+                    trace.Written(frame, now);
+                } else {
+                    ++replayLost;
+                }
+            }
+            if (replay->Finished() && !replayEndTold) {
+                replayEndTold = true;
+                std::printf("zeph-sensors: the trace has been played to its end; answering commands only\n");
+            }
+        }
         // Wake for the next message, for input, or (while waiting for a
         // peer) every 100 ms to look again.
         pollfd fds[2];
@@ -143,8 +188,8 @@ int main(int argc, char** argv) {
         // A terminal is looked at again every 100 ms: we may have come to
         // its foreground.
         trace.Idle(Clock::now());
-        const Clock::time_point wake =
-            ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
+        Clock::time_point wake = ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
+        if (replay && ready) wake = std::min(wake, replay->NextWake());
         const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
 
@@ -166,6 +211,10 @@ int main(int argc, char** argv) {
 
     std::printf("zeph-sensors: %s\n", sensors::SentSummary(pair.Sent()).c_str());
     std::printf("zeph-sensors: %s\n", sensors::ReceivedSummary(receiver.Counts(), pair.Received()).c_str());
+    if (replay) {
+        std::printf("zeph-sensors: trace records played %lu (not written %lu)\n", replay->Played(),
+                    replayLost);
+    }
     if (!options->link.empty()) RemoveLink(options->link, line.Path());
     std::string traceError;
     if (!trace.Close(traceError)) {

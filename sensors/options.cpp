@@ -84,6 +84,16 @@ pitch changes and a little slip):
   --turn N             turn rate in tenths of a degree per second
   --g N                G value, 256 to one g, 0..65535
 
+Replay:
+  --replay FILE        play the rx side of the link trace FILE (the format of
+                       --trace and of the window's and bench's traces) onto
+                       the line instead of the flight, from its first record
+                       on as soon as a display is there, at the recorded
+                       distances; commands are still answered
+  --speed X            play the trace X times as fast, 0.01..1000 (default 1)
+  --loop               start the trace over after its end, for ever
+  --replay-only        answer no commands: only the trace's bytes go out
+
 Faults:
   --silent SENSOR      SENSOR (attitude or compass) sends nothing at all:
                        no messages, no answers; may be given twice
@@ -97,6 +107,7 @@ Trace:
                        FILE ("-": standard output, the other messages then go
                        to standard error), in the link trace format, with
                        milliseconds from the start
+  --record FILE        the same as --trace FILE: a recording to replay later
 
 Scenario:
   --scenario FILE      run console commands at given times: lines
@@ -154,7 +165,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.scenario = args.Value();
         } else if (args.Option("--link", "a path")) {
             o.link = args.Value();
-        } else if (args.Option("--trace", "a file")) {
+        } else if (args.Option("--trace", "a file") || args.Option("--record", "a file")) {
             o.trace = args.Value();
         } else if (args.Option("--form", "16 or 18")) {
             args.Among({16, 18}, o.form);
@@ -192,6 +203,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             args.Real(0, 100, o.dropPercent);
         } else if (args.Option("--corrupt", "a percentage")) {
             args.Real(0, 100, o.corruptPercent);
+        } else if (args.Option("--replay", "a trace file")) {
+            o.replay = args.Value();
+        } else if (args.Option("--speed", "a factor")) {
+            args.Real(0.01, 1000, o.replaySpeed);
+        } else if (args.Switch("--loop")) {
+            o.replayLoop = true;
+        } else if (args.Switch("--replay-only")) {
+            o.replayOnly = true;
         } else if (args.Option("--seed", "a number")) {
             args.Whole(0, 2147483647L, o.seed);
         } else {
@@ -206,6 +225,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     if (!args.Failed() && !o.link.empty() && !LinkProblem(o.link).empty()) {
         args.Fail("--link " + zeph::cli::Shown(o.link) + ": " + LinkProblem(o.link));
+    }
+    if (!args.Failed() && o.replay.empty() && (o.replayLoop || o.replayOnly || o.replaySpeed != 1)) {
+        args.Fail("--speed, --loop and --replay-only go with --replay");
     }
     if (args.Failed()) {
         exitCode = zeph::cli::UsageStatus;

@@ -26,6 +26,10 @@ struct Options {
     unsigned seed = 1;
     std::string scenario;     // a file of timed console commands, if any
     bool ignoreStdin = false; // accepted, without effect
+    std::string replay;       // a trace whose rx side is played instead of the flight
+    double replaySpeed = 1;   // trace time runs this many times as fast
+    bool replayLoop = false;  // start the trace over after its end
+    bool replayOnly = false;  // with replay: answer no commands
 };
 
 // Parses argv. On a bad option prints a message to stderr and returns

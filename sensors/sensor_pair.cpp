@@ -146,7 +146,8 @@ void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
 void SensorPair::Stream(Clock::time_point now, bool lineReady) {
     flight_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
     lastAdvance_ = now;
-    if (!lineReady) {
+    // A replayed trace takes the place of the flight.
+    if (!lineReady || !options_.replay.empty()) {
         nextAttitude_ = nextCompass_ = now;
         return;
     }
@@ -240,7 +241,10 @@ void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
     for (std::uint8_t b : frame.body)
         bytes += " " + std::to_string(b);
     std::printf("%s <-%s: %s%s\n", attitude ? "attitude" : "compass ", bytes.c_str(),
-                Describe(frame.address, frame.body).c_str(), Silent(unit) ? " (silent)" : "");
+                Describe(frame.address, frame.body).c_str(),
+                Silent(unit)          ? " (silent)"
+                : options_.replayOnly ? " (not answered: replay only)"
+                                      : "");
     std::fflush(stdout);
 
     const bool compassCommand = !attitude && frame.body[0] == zeph::CompassCommand && frame.body.size() > 1;
@@ -250,6 +254,7 @@ void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
         tilt_ = frame.body[2];
         return;
     }
+    if (options_.replayOnly) return;
     Answer(unit, Bytes{zeph::MsgAck}, now);
     if (!compassCommand) return;
     if (what == 2) {

@@ -34,6 +34,7 @@ const char* const UsageText =
     "  --trace FILE       write every frame of one script's run, both ways,\n"
     "                     decoded, to FILE in the link trace format, in\n"
     "                     milliseconds from the start (virtual: 100 a timer tick)\n"
+    "  --record FILE      the same as --trace FILE: a recording to replay later\n"
     "  -h, --help         this text\n"
     "\n"
     "Script commands, one a line (# starts a comment; bytes are two hex digits):\n"
@@ -83,7 +84,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.runner.junitPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {
             if (args.Whole(1, 1024, line.runner.jobs)) line.jobsGiven = true;
-        } else if (args.Option("--trace", "a file")) {
+        } else if (args.Option("--trace", "a file") || args.Option("--record", "a file")) {
             run.tracePath = args.Value();
         } else if (args.Operand()) {
             line.scripts.push_back(args.Current());

@@ -1,0 +1,71 @@
+#!/bin/sh
+# A live run of the bench on zeph-sensors, recorded with --record, then the
+# recording replayed in the bench's virtual time: both print the same state
+# and screens at the same marks.
+#   record_and_replay.sh ZEPH-SENSORS ZEPH-BENCH [SENSOR OPTION]...
+set -u
+sensors=$1 bench=$2
+shift 2
+dir=$(mktemp -d) || exit 1
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -INT "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT INT TERM
+
+# The marks: once the sensors' values are in, and a second later.
+cat >"$dir/marks" <<'MARKS'
+wait until HeadingFromCompass = 1 within 20000ms
+wait until AttitudeFormat = 2 within 20000ms
+wait 10
+print Heading
+print Pitch
+print Bank
+print Slip
+print TurnRate
+print GForceRaw
+print CompassValid
+print AttitudeValid
+print TiltComp
+print lcd
+wait 25
+print Heading
+print lamp
+print lcd
+# Live, the sensors go on for three more seconds, so that the recording
+# holds data well past the marks: a live pass lasts up to 40 ms, less when
+# bytes come, while a replayed one is 40 ms of the trace.
+wait 3000ms
+MARKS
+{ printf 'connect\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/live.zb"
+{ printf 'connect\nreplay line.trace\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/replay.zb"
+
+"$sensors" --link "$dir/line" --record "$dir/line.trace" "$@" >"$dir/sensors.out" 2>&1 &
+pid=$!
+tries=0
+while [ ! -L "$dir/line" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+        echo "zeph-sensors did not come up"
+        cat "$dir/sensors.out"
+        exit 1
+    fi
+    sleep 0.1
+done
+"$bench" --port "$dir/line" --realtime "$dir/live.zb" >"$dir/live.out"
+live=$?
+kill -INT "$pid" && wait "$pid"
+pid=
+echo "--- zeph-sensors:"
+cat "$dir/sensors.out"
+[ $live -eq 0 ] || { echo "the live run failed"; exit 1; }
+echo "--- the recording: $(grep -c '^[0-9.]* rx ' "$dir/line.trace") records to the display"
+
+"$bench" "$dir/replay.zb" >"$dir/replay.out" || { echo "the replay failed"; exit 1; }
+if ! cmp -s "$dir/live.out" "$dir/replay.out"; then
+    echo "the replay differs from the live run:"
+    diff "$dir/live.out" "$dir/replay.out" | head -40
+    exit 1
+fi
+echo "the replay shows what the live run showed"

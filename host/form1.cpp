@@ -343,7 +343,9 @@ void TForm1::Button3Click() {
     }
     bytesReceived_ = 0;
     Monitor1->Connected();
+    connectedAt_.start();
     session_.Input(QStringLiteral("connect"));
+    trace_.Connected();
     ShowPortState();
 }
 
@@ -352,6 +354,7 @@ void TForm1::Button4Click() {
     ComPort1->Close();
     Monitor1->Disconnected();
     session_.Input(QStringLiteral("disconnect"));
+    trace_.Disconnected();
     ShowPortState();
 }
 
@@ -416,6 +419,7 @@ void TForm1::TrackBar6Change() {
 void TForm1::Timer1Timer() {
     session_.Tick();
     TimerTick();
+    trace_.Idle();
     // Frames flush the log too, but none are drawn while the unit is off or
     // while a page waits for a sensor's answer.
     FlushLog();
@@ -430,6 +434,7 @@ void TForm1::ComPort1RxChar() {
         if (n <= 0) break;
         Monitor1->Received(bytes, n);
         session_.Received(bytes, n);
+        trace_.Received(bytes, n);
         ReceiveBytes(bytes, static_cast<u32>(n));
         bytesReceived_ += n;
     }
@@ -490,6 +495,7 @@ bool TForm1::PortConnected() const {
 void TForm1::WriteByte(u8 b) {
     Monitor1->Sent(b);
     ComPort1->Write(b);
+    if (ComPort1->Connected()) trace_.Sent(b);
 }
 
 void TForm1::AppendLog(const char* line) {
@@ -548,6 +554,7 @@ void TForm1::OnLinkLost(const QString& reason) {
     Monitor1->Disconnected();
     LinkHealth->setText(Monitor1->HealthText());
     session_.Input(QStringLiteral("disconnect"));
+    trace_.Disconnected();
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
 }
@@ -634,14 +641,46 @@ void TForm1::MarkScreen() {
 }
 
 void TForm1::ShowRecordState() {
-    if (!session_.Recording()) {
-        RecordStatus->hide();
-        return;
+    QStringList parts;
+    if (session_.Recording()) {
+        parts << QStringLiteral("Recording script %1, %2 marked (Ctrl+M)")
+                     .arg(QFileInfo(session_.Path()).fileName())
+                     .arg(session_.Marks());
     }
-    RecordStatus->setText(QStringLiteral("Recording script %1, %2 marked (Ctrl+M)")
-                              .arg(QFileInfo(session_.Path()).fileName())
-                              .arg(session_.Marks()));
-    RecordStatus->show();
+    if (trace_.Recording())
+        parts << QStringLiteral("Recording trace %1").arg(QFileInfo(trace_.Path()).fileName());
+    RecordStatus->setText(parts.join(QStringLiteral("; ")));
+    RecordStatus->setVisible(!parts.isEmpty());
+}
+
+bool TForm1::StartTraceRecording(const QString& path, QString* error) {
+    const bool connected = ComPort1->Connected();
+    if (!trace_.Start(path, connected, connected ? connectedAt_.elapsed() : 0, error)) return false;
+    ShowRecordState();
+    return true;
+}
+
+void TForm1::StopTraceRecording() {
+    if (!trace_.Recording()) return;
+    const QString path = trace_.Path();
+    QString error;
+    const bool ok = trace_.Stop(&error);
+    ShowRecordState();
+    if (!ok) ShowErrorBox(QStringLiteral("The trace %1 could not be written whole:\n%2").arg(path, error));
+}
+
+void TForm1::AskRecordTrace() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Record Trace"), QString(),
+                                   QStringLiteral("Link traces (*.trace);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("trace"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QString error;
+        if (!StartTraceRecording(path, &error))
+            ShowErrorBox(QStringLiteral("Cannot record the trace %1:\n%2").arg(path, error));
+    });
+    dialog->open();
 }
 
 void TForm1::AskRecordScript() {
@@ -671,6 +710,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     ComPort1->Close();
     StopScriptRecording();
+    StopTraceRecording();
     event->accept();
 }
 
@@ -717,6 +757,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Link Monitor..."), QKeySequence(Qt::CTRL | Qt::Key_L), this,
                     &TForm1::ShowLinkMonitor);
+    if (RecordingTrace()) {
+        menu->addAction(QStringLiteral("Stop Recording Trace"), this, &TForm1::StopTraceRecording);
+    } else {
+        menu->addAction(QStringLiteral("Record Trace..."), this, &TForm1::AskRecordTrace);
+    }
     if (RecordingScript()) {
         menu->addAction(QStringLiteral("Stop Recording Script"), this, &TForm1::StopScriptRecording);
     } else {

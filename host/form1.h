@@ -11,6 +11,7 @@
 #include "host/log_buffer.h"
 #include "host/options.h"
 #include "host/session_recorder.h"
+#include "host/trace_recorder.h"
 #include "lcd/framebuffer.h"
 
 class QCheckBox;
@@ -146,6 +147,12 @@ class TForm1 : public QWidget {
     bool RecordingScript() const { return session_.Recording(); }
     // "Mark Screen": the picture shown becomes a golden beside the script.
     void MarkScreen();
+    // "Record Trace...": both directions of the line, in the link trace
+    // format, from the Connect that opened it. False with the reason in
+    // error when the file cannot be written.
+    bool StartTraceRecording(const QString& path, QString* error);
+    void StopTraceRecording();
+    bool RecordingTrace() const { return trace_.Recording(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,12 +170,15 @@ class TForm1 : public QWidget {
     void AskSaveLog();
     void AskSaveLcdPicture();
     void AskRecordScript();
+    void AskRecordTrace();
     void ShowRecordState();
     QString ChosenPortName() const;
 
     HostOptions options_;
     LogBuffer log_;
     SessionRecorder session_;
+    TraceRecorder trace_;
+    QElapsedTimer connectedAt_;
     QElapsedTimer clock_;    // steady
     QElapsedTimer logShown_; // since Memo1 last took lines
     FramePacer pacer_;

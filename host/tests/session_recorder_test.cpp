@@ -15,7 +15,9 @@
 #include "core/state.h"
 #include "displays/main_display_page.h"
 #include "host/form1.h"
+#include "link/framing.h"
 #include "menus/pages.h"
+#include "monitor/trace_file.h"
 
 using namespace zeph;
 using namespace zeph::host;
@@ -122,6 +124,8 @@ class SessionRecorderTest : public QObject {
     void recordedSessionReplaysWithEveryMark();
     void recordingStartsOnlyWhileOff();
     void scriptThatCannotBeWrittenIsRefused();
+    void traceHoldsBothDirectionsFromConnect();
+    void traceThatCannotBeWrittenIsRefused();
 };
 
 void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
@@ -137,7 +141,7 @@ void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
     const QString script = folder.filePath(QStringLiteral("session.zb"));
     QString error;
     QVERIFY2(form.StartScriptRecording(script, &error), qPrintable(error));
-    QVERIFY(form.RecordStatus->isVisible());
+    QVERIFY(form.RecordStatus->isVisibleTo(&form));
 
     auto inMainDisplay = [] { return PowerOnDepth > 0 && CurrentPage == MainDisplayPage; };
     Steps steps({
@@ -194,7 +198,7 @@ void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
     form.TrackBar1->setValue(90);
     form.MarkScreen();
     form.StopScriptRecording();
-    QVERIFY(!form.RecordStatus->isVisible());
+    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
 
     QFile text(script);
     QVERIFY(text.open(QIODevice::ReadOnly));
@@ -230,7 +234,8 @@ void SessionRecorderTest::recordingStartsOnlyWhileOff() {
     TForm1 form(unpaced);
     QString error;
     bool started = true;
-    Steps steps({{[] { return PowerOnDepth > 0; },
+    // OFF in the splash does nothing: wait for the main display.
+    Steps steps({{[] { return PowerOnDepth > 0 && CurrentPage == MainDisplayPage; },
                   [&] {
                       started = form.StartScriptRecording(folder.filePath("late.zb"), &error);
                       form.Button2Click();
@@ -238,6 +243,7 @@ void SessionRecorderTest::recordingStartsOnlyWhileOff() {
     QTimer::singleShot(60000, [] { RequestClose(); });
     form.Button1Click();
     QVERIFY(steps.AllDone());
+    QCOMPARE(CloseRequested, u8(0));
     QVERIFY(!started);
     QVERIFY2(error.contains("off"), qPrintable(error));
     QVERIFY(!form.RecordingScript());
@@ -252,6 +258,72 @@ void SessionRecorderTest::scriptThatCannotBeWrittenIsRefused() {
     QVERIFY(!error.isEmpty());
     QVERIFY(!form.RecordingScript());
     QVERIFY(!form.MarkScreenAction->isEnabled());
+}
+
+void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
+    QTemporaryDir folder;
+    PseudoTerminal sensors;
+    QVERIFY(sensors.Open());
+    TForm1 form;
+    const QString path = folder.filePath(QStringLiteral("line.trace"));
+    QString error;
+    QVERIFY2(form.StartTraceRecording(path, &error), qPrintable(error));
+    QVERIFY(form.RecordStatus->isVisibleTo(&form));
+    QVERIFY(form.RecordStatus->text().contains("line.trace"));
+    form.PortBox->setEditText(sensors.slaveName);
+    form.Button3Click();
+    QVERIFY(form.PortConnected());
+    // A heading of 300 to the display.
+    sensors.Send(Hex("82E504322C01015A83"));
+    QTRY_COMPARE_WITH_TIMEOUT(Heading, i32(300), 10000);
+    // The display sends the start of the in-flight calibration.
+    TxAddress = CompassAddress;
+    TxLength = 2;
+    TxBody[0] = 0x34;
+    TxBody[1] = 0x32;
+    SendPacket();
+    QTRY_VERIFY_WITH_TIMEOUT((sensors.Listen(), sensors.heard.size() == 8), 10000);
+    form.Button4Click();
+    form.StopTraceRecording();
+    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
+
+    std::vector<monitor::TraceFileLine> lines;
+    std::string reason;
+    QVERIFY2(monitor::ReadTraceFile(path.toStdString(), "line.trace", lines, reason), reason.c_str());
+    QCOMPARE(lines.size(), std::size_t(3));
+    const monitor::Bytes heading{0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x01, 0x5A, 0x83};
+    const monitor::Bytes claim{0xE5};
+    const monitor::Bytes command{0x82, 0xE4, 0x02, 0x34, 0x32, 0x45, 0x83};
+    QVERIFY(lines[0].entry.direction == monitor::Direction::Rx);
+    QVERIFY(lines[0].entry.bytes == heading);
+    QVERIFY(lines[1].entry.direction == monitor::Direction::Tx);
+    QVERIFY(lines[1].entry.bytes == claim);
+    QVERIFY(lines[2].entry.bytes == command);
+    QVERIFY(lines[0].entry.time <= lines[1].entry.time);
+    QFile text(path);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString all = QString::fromUtf8(text.readAll());
+    QVERIFY(all.contains("milliseconds from the window's Connect"));
+    QVERIFY(all.contains("# connect at 0."));
+    QVERIFY(all.contains("# disconnect at "));
+
+    // The bench plays the window's trace back.
+    QFile script(folder.filePath(QStringLiteral("replay.zb")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("connect\nreplay line.trace\nexpect Heading 0\non\nwait 80\nexpect Heading 300\n");
+    script.close();
+    const BenchRun run = RunBench(script.fileName());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+}
+
+void SessionRecorderTest::traceThatCannotBeWrittenIsRefused() {
+    QTemporaryDir folder;
+    TForm1 form;
+    QString error;
+    QVERIFY(!form.StartTraceRecording(folder.filePath("no/such/folder/line.trace"), &error));
+    QVERIFY2(error.contains("line.trace"), qPrintable(error));
+    QVERIFY(!form.RecordingTrace());
+    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
 }
 
 QTEST_MAIN(SessionRecorderTest)

@@ -219,7 +219,9 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
             ++step;
             break;
         case 1:
-            if (form.PortConnected()) return;
+            // The port stops taking bytes at once; the loss is reported
+            // when the port has been closed, a moment later.
+            if (form.PortConnected() || !form.PortStatus->text().contains("lost")) return;
             statusAfterLoss = form.PortStatus->text();
             // Back on the sliders.
             form.TrackBar1->setValue(123);

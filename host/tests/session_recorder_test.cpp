@@ -121,6 +121,7 @@ class SessionRecorderTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { ResetAllState(); }
+    void recordedSessionReplaysWithEveryMark_data();
     void recordedSessionReplaysWithEveryMark();
     void recordingStartsOnlyWhileOff();
     void scriptThatCannotBeWrittenIsRefused();
@@ -128,13 +129,22 @@ class SessionRecorderTest : public QObject {
     void traceThatCannotBeWrittenIsRefused();
 };
 
+void SessionRecorderTest::recordedSessionReplaysWithEveryMark_data() {
+    QTest::addColumn<int>("frameMs");
+    QTest::newRow("unpaced") << 0;
+    // Frames on deadlines: several polls may fall in one pass, which only
+    // changes the pictures marked, not whether they match.
+    QTest::newRow("paced") << 4;
+}
+
 void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
+    QFETCH(int, frameMs);
     QTemporaryDir folder;
     PseudoTerminal sensors;
     QVERIFY(sensors.Open());
-    HostOptions unpaced;
-    unpaced.frameMs = 0;
-    TForm1 form(unpaced);
+    HostOptions pace;
+    pace.frameMs = frameMs;
+    TForm1 form(pace);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.TrackBar3->setValue(10); // before the recording: the script starts with it

@@ -66,8 +66,11 @@ void MonitorModel::Append(std::vector<monitor::Record>&& records, qint64 originW
         const qint64 wall = originWallMs + r.time / 1000;
         rows_.push_back(Row{std::move(r), wall});
     }
-    if (!paused_ && !holding_) ShowHeldRows();
-    emit CountsChanged();
+    // A window holding rows shows the counts when it publishes them.
+    if (!holding_) {
+        if (!paused_) ShowHeldRows();
+        emit CountsChanged();
+    }
 }
 
 void MonitorModel::SetHolding(bool holding) {
@@ -77,6 +80,7 @@ void MonitorModel::SetHolding(bool holding) {
 
 void MonitorModel::Publish() {
     if (!paused_) ShowHeldRows();
+    emit CountsChanged();
 }
 
 void MonitorModel::DropOldest(std::size_t count) {

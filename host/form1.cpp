@@ -517,7 +517,18 @@ void TForm1::FlushMonitor() {
 }
 
 void TForm1::ShowLinkMonitor() {
-    Monitor1->ShowWindow(this);
+    MonitorWindow* window = Monitor1->ShowWindow(this);
+    connect(window, &MonitorWindow::RecordTraceClicked, this, &TForm1::ToggleTraceRecording,
+            Qt::UniqueConnection);
+    window->ShowTraceRecording(RecordingTrace());
+}
+
+void TForm1::ToggleTraceRecording() {
+    if (RecordingTrace()) {
+        StopTraceRecording();
+    } else {
+        AskRecordTrace();
+    }
 }
 
 void TForm1::SaveLogTo(const QString& path, QString* error) const {
@@ -649,6 +660,7 @@ void TForm1::ShowRecordState() {
     }
     if (trace_.Recording())
         parts << QStringLiteral("Recording trace %1").arg(QFileInfo(trace_.Path()).fileName());
+    if (MonitorWindow* window = Monitor1->Window()) window->ShowTraceRecording(trace_.Recording());
     RecordStatus->setText(parts.join(QStringLiteral("; ")));
     RecordStatus->setVisible(!parts.isEmpty());
 }

@@ -152,6 +152,8 @@ class TForm1 : public QWidget {
     // error when the file cannot be written.
     bool StartTraceRecording(const QString& path, QString* error);
     void StopTraceRecording();
+    // The link monitor's record button: stops a recording, or asks where to start one.
+    void ToggleTraceRecording();
     bool RecordingTrace() const { return trace_.Recording(); }
 
   protected:

@@ -89,6 +89,10 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     CopyButton->setToolTip(QStringLiteral("Copy the selected rows as trace lines (Ctrl+C)"));
     SaveTraceButton = new QPushButton(QStringLiteral("Save &Trace..."), this);
     SaveCsvButton = new QPushButton(QStringLiteral("Save CS&V..."), this);
+    RecordTraceButton = new QPushButton(this);
+    RecordTraceButton->setToolTip(
+        QStringLiteral("Write every frame from now on to a trace file, until stopped (docs/replay.md)"));
+    ShowTraceRecording(false);
 
     UnitFilter = new QComboBox(this);
     UnitFilter->addItem(QStringLiteral("All units"), -1);
@@ -140,7 +144,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
 
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton,
-                                                      SaveTraceButton, SaveCsvButton})
+                                                      SaveTraceButton, SaveCsvButton, RecordTraceButton})
         tools->addWidget(w);
     tools->addStretch(1);
     auto* filters = new QHBoxLayout;
@@ -165,6 +169,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     connect(CopyButton, &QPushButton::clicked, this, &MonitorWindow::CopySelection);
     connect(SaveTraceButton, &QPushButton::clicked, this, [this] { AskSave(false); });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] { AskSave(true); });
+    connect(RecordTraceButton, &QPushButton::clicked, this, &MonitorWindow::RecordTraceClicked);
     for (QComboBox* box : {UnitFilter, DirectionFilter, KindFilter, VerdictFilter})
         connect(box, &QComboBox::currentIndexChanged, this, &MonitorWindow::ApplyFilter);
     connect(model_, &MonitorModel::CountsChanged, this, &MonitorWindow::ShowCounts);
@@ -287,6 +292,11 @@ void MonitorWindow::AskSave(bool csv) {
         box->open();
     });
     dialog->open();
+}
+
+void MonitorWindow::ShowTraceRecording(bool recording) {
+    RecordTraceButton->setText(recording ? QStringLiteral("Stop &Recording Trace")
+                                         : QStringLiteral("&Record Trace..."));
 }
 
 } // namespace zeph::host

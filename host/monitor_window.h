@@ -30,6 +30,7 @@ class MonitorWindow : public QWidget {
     QPushButton* CopyButton;
     QPushButton* SaveTraceButton;
     QPushButton* SaveCsvButton;
+    QPushButton* RecordTraceButton; // starts or stops the window's trace recording
     QComboBox* UnitFilter;
     QComboBox* DirectionFilter;
     QComboBox* KindFilter;
@@ -45,6 +46,11 @@ class MonitorWindow : public QWidget {
     bool SaveTrace(const QString& path, QString* error) const;
     bool SaveCsv(const QString& path, QString* error) const;
     void CopySelection() const;
+    // The record button's caption while a trace is, or is not, being recorded.
+    void ShowTraceRecording(bool recording);
+
+  signals:
+    void RecordTraceClicked();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "displays/main_display_page.h"
 #include "host/form1.h"
+#include "host/link_monitor.h"
 #include "link/framing.h"
 #include "menus/pages.h"
 #include "monitor/trace_file.h"
@@ -280,6 +281,11 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     QVERIFY2(form.StartTraceRecording(path, &error), qPrintable(error));
     QVERIFY(form.RecordStatus->isVisibleTo(&form));
     QVERIFY(form.RecordStatus->text().contains("line.trace"));
+    // The link monitor's window starts and stops the same recording.
+    form.ShowLinkMonitor();
+    MonitorWindow* monitorWindow = form.Monitor1->Window();
+    QVERIFY(monitorWindow != nullptr);
+    QCOMPARE(monitorWindow->RecordTraceButton->text(), QStringLiteral("Stop &Recording Trace"));
     form.PortBox->setEditText(sensors.slaveName);
     form.Button3Click();
     QVERIFY(form.PortConnected());
@@ -294,7 +300,9 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     SendPacket();
     QTRY_VERIFY_WITH_TIMEOUT((sensors.Listen(), sensors.heard.size() == 8), 10000);
     form.Button4Click();
-    form.StopTraceRecording();
+    monitorWindow->RecordTraceButton->click();
+    QVERIFY(!form.RecordingTrace());
+    QCOMPARE(monitorWindow->RecordTraceButton->text(), QStringLiteral("&Record Trace..."));
     QVERIFY(!form.RecordStatus->isVisibleTo(&form));
 
     std::vector<monitor::TraceFileLine> lines;

@@ -1,15 +1,12 @@
 #include "bench/script_parser.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <strings.h>
 
 #include "bench/text_format.h"
+#include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "core/run_loop.h"
 #include "link/framing.h"
@@ -157,45 +154,6 @@ std::string PathArgument(const Tokens& t) {
 // The longest golden: every line of the picture with a two-character line end.
 constexpr std::size_t MaxPictureBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
 
-// Reads at most limit + 1 bytes, so that a device without an end (/dev/zero)
-// is never read endlessly; true when in held more than limit.
-bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
-    text.clear();
-    char chunk[1 << 16];
-    while (text.size() <= limit && in) {
-        const std::size_t want = std::min(sizeof chunk, limit + 1 - text.size());
-        in.read(chunk, static_cast<std::streamsize>(want));
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    return text.size() > limit;
-}
-
-// false with reason when the file cannot be read or is longer than limit
-// (then tooLong names what it is too long for).
-bool ReadFile(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
-              std::string& reason) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        reason = "is a folder";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool longer = ReadAtMost(in, limit, text);
-    if (in.bad()) {
-        reason = "read error";
-        return false;
-    }
-    if (longer) {
-        reason = tooLong;
-        return false;
-    }
-    return true;
-}
-
 const std::string ScriptTooLong =
     "longer than " + std::to_string(MaxScriptBytes >> 20) + " MB, the most a script may hold";
 
@@ -217,10 +175,10 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
             return c;
         std::string content;
         std::string reason;
-        if (!ReadFile(c.path, MaxPictureBytes,
-                      "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
-                          std::to_string(LcdWidth) + " characters)",
-                      content, reason)) {
+        if (!cli::ReadFileAtMost(c.path, MaxPictureBytes,
+                                 "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
+                                     std::to_string(LcdWidth) + " characters)",
+                                 content, reason)) {
             throw LineError{"cannot read " + cli::Shown(c.text) + ": " + reason};
         }
         c.picture.resize(FrameBufferSize);
@@ -505,7 +463,7 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
 bool LoadScript(const std::string& path, Script& script, std::string& error) {
     std::string text;
     if (path == "-") {
-        const bool longer = ReadAtMost(std::cin, MaxScriptBytes, text);
+        const bool longer = cli::ReadAtMost(std::cin, MaxScriptBytes, text);
         if (std::cin.bad() || longer) {
             error = "cannot read standard input: " + (longer ? ScriptTooLong : "read error");
             return false;
@@ -513,7 +471,7 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
         return ParseScript(text, "-", "", script, error);
     }
     std::string reason;
-    if (!ReadFile(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
+    if (!cli::ReadFileAtMost(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
         error = "cannot read " + cli::Shown(path) + ": " + reason;
         return false;
     }

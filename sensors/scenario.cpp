@@ -1,21 +1,24 @@
 #include "sensors/scenario.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace sensors {
 
 bool Scenario::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + zeph::cli::Shown(path) + ": " + std::strerror(errno);
+    std::string content;
+    std::string reason;
+    if (!zeph::cli::ReadFileAtMost(path, MaxBytes,
+                                   "longer than " + std::to_string(MaxBytes >> 20) +
+                                       " MB, the most a scenario may hold",
+                                   content, reason)) {
+        error = "cannot read " + zeph::cli::Shown(path) + ": " + reason;
         return false;
     }
+    std::istringstream in(content);
     std::deque<ScenarioStep> steps;
     std::string line;
     int number = 0;
@@ -58,10 +61,6 @@ bool Scenario::Load(const std::string& path, std::string& error) {
         steps.push_back(std::move(step));
         previousLine = number;
         previousTime = time;
-    }
-    if (in.bad()) {
-        error = "cannot read " + zeph::cli::Shown(path) + ": " + std::strerror(errno);
-        return false;
     }
     steps_ = std::move(steps);
     return true;

@@ -4,6 +4,7 @@
 // comment line. Every line is checked before anything runs.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -21,6 +22,9 @@ class Scenario {
   public:
     // The longest time a step may wait for, in seconds (a day).
     static constexpr double LastTime = 86400;
+    // The largest file read, some hundreds of thousands of steps; a longer
+    // one, or a device without an end, is refused before it fills memory.
+    static constexpr std::size_t MaxBytes = std::size_t{16} << 20;
 
     // Reads and checks the file. On a fault returns false with
     // "FILE:LINE: reason" (or why the file cannot be read) in error.

@@ -18,6 +18,7 @@
 #include "menus/pages.h"
 #include "pty_host.h"
 #include "sensor_process.h"
+#include "sensors/scenario.h"
 
 namespace {
 
@@ -223,6 +224,19 @@ void BadScenarios(const std::string& program, const std::string& dir) {
     missing.Start(program, {"--scenario", dir + "/none.txt"});
     Check(missing.WaitFor(15) == 2 && missing.Printed("cannot read " + dir + "/none.txt"),
           "a missing scenario file: status 2");
+    // One byte beyond the limit, and a device without an end, are refused
+    // before they fill memory.
+    const std::string large = WriteFile(dir, "large.txt", "");
+    const bool grown = truncate(large.c_str(), static_cast<off_t>(sensors::Scenario::MaxBytes + 1)) == 0;
+    for (const std::string& path : {large, std::string("/dev/zero")}) {
+        e2e::SensorProcess sensors;
+        sensors.Start(program, {"--scenario", path});
+        Check(grown && sensors.WaitFor(15) == 2 &&
+                  sensors.Printed("zeph-sensors: cannot read " + path +
+                                  ": longer than 16 MB, the most a scenario may hold") &&
+                  !sensors.Printed("pseudo-terminal"),
+              "a scenario longer than 16 MB (" + path + "): status 2, named with the limit");
+    }
 }
 
 // START CAL as the compass setup page sends it.

@@ -325,7 +325,7 @@ void Executor::Emit(const std::string& text) {
 }
 
 std::string Executor::Where(const Command& c) const {
-    return cli::Shown(script_.name) + ":" + std::to_string(c.line);
+    return cli::ShownPath(script_.name) + ":" + std::to_string(c.line);
 }
 
 void Executor::Execute(const Command& c) {
@@ -401,7 +401,7 @@ std::string Executor::SubjectText(const Command& c) {
 
 void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: %s\n%s", cli::Shown(script_.name).c_str(), line, message.c_str(),
+    std::fprintf(stderr, "%s:%d: %s\n%s", cli::ShownPath(script_.name).c_str(), line, message.c_str(),
                  detail.c_str());
     failures_.push_back(Failure{line, message, detail});
     if (options_.stopOnFailure) Stop(ExitExpectFailed);
@@ -448,7 +448,7 @@ void Executor::ExpectLcd(const Command& c) {
     if (expected == nullptr) {
         if (!WriteGolden(c, c.path)) return;
         if (options_.update) return;
-        ReportFailure(c.line, "expect lcd " + cli::Shown(c.text) + ": new golden written: review it");
+        ReportFailure(c.line, "expect lcd " + cli::ShownPath(c.text) + ": new golden written: review it");
         return;
     }
     const ScreenDifference d = CompareScreens(expected, picture_);
@@ -462,7 +462,7 @@ void Executor::ExpectLcd(const Command& c) {
         WriteGolden(c, c.path);
         return;
     }
-    std::string message = "expect lcd " + cli::Shown(c.text) + ": " + std::to_string(d.count) +
+    std::string message = "expect lcd " + cli::ShownPath(c.text) + ": " + std::to_string(d.count) +
                           (d.count == 1 ? " pixel differs" : " pixels differ") + " in columns " +
                           std::to_string(d.left) + ".." + std::to_string(d.right) + ", rows " +
                           std::to_string(d.top) + ".." + std::to_string(d.bottom);
@@ -490,19 +490,19 @@ bool Executor::WriteGolden(const Command& c, const std::string& path) {
     // Written whole under another name first, so that a golden is never half written.
     const std::string part = path + ".part" + std::to_string(getpid());
     if (!WriteFile(part, std::vector<u8>(text.begin(), text.end()), reason)) {
-        RunError(c, "cannot write " + cli::Shown(c.text) + ": " + reason);
+        RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + reason);
         return false;
     }
     std::filesystem::rename(part, path, ec);
     if (ec) {
         std::filesystem::remove(part, ec);
-        RunError(c, "cannot write " + cli::Shown(c.text) + ": " + ec.message());
+        RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + ec.message());
         return false;
     }
     settled_[path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
     const std::string note = Where(c) + ": " +
                              (c.picture.empty() ? "new golden written: " : "golden updated: ") +
-                             cli::Shown(c.text);
+                             cli::ShownPath(c.text);
     notes_.push_back(note);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", note.c_str());
@@ -535,17 +535,17 @@ std::string Executor::WriteArtifacts(const Command& c, const u8* expected) {
     for (const auto& f : files) {
         std::string reason;
         if (!WriteFile(f.path, f.bytes, reason))
-            return "  (the pictures could not be written: " + f.path + ": " + reason + ")\n";
+            return "  (the pictures could not be written: " + cli::ShownPath(f.path) + ": " + reason + ")\n";
     }
-    return "  pictures: " + files[0].path + ", " + files[1].path + ", " + files[2].path + ", " +
-           files[3].path + "\n";
+    return "  pictures: " + cli::ShownPath(files[0].path) + ", " + cli::ShownPath(files[1].path) + ", " +
+           cli::ShownPath(files[2].path) + ", " + cli::ShownPath(files[3].path) + "\n";
 }
 
 void Executor::SaveLcd(const Command& c) {
     std::string reason;
     if (WriteFile(c.text, EncodePng(LcdPictureRgb(picture_), LcdPictureWidth, LcdPictureHeight), reason))
         return;
-    RunError(c, "cannot write " + cli::Shown(c.text) + ": " + reason);
+    RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + reason);
 }
 
 } // namespace zeph::bench

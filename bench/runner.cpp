@@ -136,7 +136,7 @@ bool Start(const std::string& script, std::size_t index, const RunOptions& run, 
     r.records = std::tmpfile();
     r.start = Clock::now();
     if (r.out == nullptr || r.err == nullptr || r.records == nullptr) {
-        outcome.error = script + ": cannot make a temporary file: " + std::strerror(errno);
+        outcome.error = cli::ShownPath(script) + ": cannot make a temporary file: " + std::strerror(errno);
         Close(r);
         return false;
     }
@@ -145,7 +145,7 @@ bool Start(const std::string& script, std::size_t index, const RunOptions& run, 
     r.pid = fork();
     if (r.pid == 0) RunChild(script, run, fileno(r.out), fileno(r.err), fileno(r.records));
     if (r.pid < 0) {
-        outcome.error = script + ": cannot start a process: " + std::strerror(errno);
+        outcome.error = cli::ShownPath(script) + ": cannot start a process: " + std::strerror(errno);
         Close(r);
         return false;
     }
@@ -161,7 +161,8 @@ void Finish(Running& r, int status, ScriptOutcome& o) {
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         o.result = ScriptOutcome::Result::Error;
-        o.error = o.script + ": ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+        o.error = cli::ShownPath(o.script) + ": ended by signal " + std::to_string(sig) + " (" +
+                  strsignal(sig) + ")";
         return;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -171,7 +172,8 @@ void Finish(Running& r, int status, ScriptOutcome& o) {
         o.result = ScriptOutcome::Result::Failed;
     } else {
         o.result = ScriptOutcome::Result::Error;
-        if (o.error.empty()) o.error = o.script + ": ended with status " + std::to_string(code);
+        if (o.error.empty())
+            o.error = cli::ShownPath(o.script) + ": ended with status " + std::to_string(code);
     }
 }
 
@@ -184,14 +186,14 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 std::string OutcomeLine(const ScriptOutcome& o) {
     switch (o.result) {
     case ScriptOutcome::Result::Passed: {
-        std::string line = "PASS  " + cli::Shown(o.script);
+        std::string line = "PASS  " + cli::ShownPath(o.script);
         if (!o.notes.empty()) line += " (" + Plural(o.notes.size(), "golden", "goldens") + " written)";
         return line;
     }
     case ScriptOutcome::Result::Failed: {
         const Failure& first = o.failures.front();
         std::string line =
-            "FAIL  " + cli::Shown(o.script) + ":" + std::to_string(first.line) + ": " + first.message;
+            "FAIL  " + cli::ShownPath(o.script) + ":" + std::to_string(first.line) + ": " + first.message;
         if (o.failures.size() > 1)
             line += " (and " + Plural(o.failures.size() - 1, "more failure", "more failures") + ")";
         return line;
@@ -248,7 +250,8 @@ int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& opt
             if (pid < 0) {
                 // No child is left to wait for: none of them can report any more.
                 for (Running& r : running) {
-                    outcomes[r.index].error = scripts[r.index] + ": lost track of its process";
+                    outcomes[r.index].error =
+                        cli::ShownPath(scripts[r.index]) + ": lost track of its process";
                     done[r.index] = true;
                     Close(r);
                 }
@@ -271,8 +274,8 @@ int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& opt
         const std::string xml = JunitReport(outcomes);
         std::string reason;
         if (!WriteFile(options.junitPath, std::vector<u8>(xml.begin(), xml.end()), reason)) {
-            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", options.junitPath.c_str(),
-                         reason.c_str());
+            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n",
+                         cli::ShownPath(options.junitPath).c_str(), reason.c_str());
             return ExitScriptError;
         }
     }

@@ -179,11 +179,11 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
                                  "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
                                      std::to_string(LcdWidth) + " characters)",
                                  content, reason)) {
-            throw LineError{"cannot read " + cli::Shown(c.text) + ": " + reason};
+            throw LineError{"cannot read " + cli::ShownPath(c.text) + ": " + reason};
         }
         c.picture.resize(FrameBufferSize);
         if (!ParseLcdText(content, c.picture.data(), reason))
-            throw LineError{cli::Shown(c.text) + " " + reason};
+            throw LineError{cli::ShownPath(c.text) + " " + reason};
         return c;
     }
     if (what == "state") {
@@ -453,7 +453,7 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
         try {
             script.commands.push_back(ParseLine(tokens, number, folder));
         } catch (const LineError& e) {
-            error = cli::Shown(name) + ":" + std::to_string(number) + ": " + e.reason;
+            error = cli::ShownPath(name) + ":" + std::to_string(number) + ": " + e.reason;
             return false;
         }
     }
@@ -472,7 +472,7 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
     }
     std::string reason;
     if (!cli::ReadFileAtMost(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
-        error = "cannot read " + cli::Shown(path) + ": " + reason;
+        error = "cannot read " + cli::ShownPath(path) + ": " + reason;
         return false;
     }
     return ParseScript(text, path, std::filesystem::path(path).parent_path().string(), script, error);

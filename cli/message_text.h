@@ -15,4 +15,13 @@ inline constexpr std::size_t MaxShownBytes = 80;
 
 std::string Shown(std::string_view text, std::size_t most = MaxShownBytes);
 
+// A file's name is shown whole up to the system's limit on a path (a longer
+// word names no file), so that a message always says which file it means,
+// however deep the folder.
+inline constexpr std::size_t MaxShownPathBytes = 4096;
+
+inline std::string ShownPath(std::string_view path) {
+    return Shown(path, MaxShownPathBytes);
+}
+
 } // namespace zeph::cli

@@ -31,7 +31,7 @@ std::string LinkProblem(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return "there is no folder " + zeph::cli::Shown(folder);
+        return "there is no folder " + zeph::cli::ShownPath(folder);
     return "";
 }
 
@@ -221,10 +221,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         args.Fail("--link goes with a pseudo-terminal, not with --port");
     }
     if (!args.Failed() && !o.port.empty() && !PortProblem(o.port).empty()) {
-        args.Fail("--port " + zeph::cli::Shown(o.port) + ": " + PortProblem(o.port));
+        args.Fail("--port " + zeph::cli::ShownPath(o.port) + ": " + PortProblem(o.port));
     }
     if (!args.Failed() && !o.link.empty() && !LinkProblem(o.link).empty()) {
-        args.Fail("--link " + zeph::cli::Shown(o.link) + ": " + LinkProblem(o.link));
+        args.Fail("--link " + zeph::cli::ShownPath(o.link) + ": " + LinkProblem(o.link));
     }
     if (!args.Failed() && o.replay.empty() && (o.replayLoop || o.replayOnly || o.replaySpeed != 1)) {
         args.Fail("--speed, --loop and --replay-only go with --replay");

@@ -15,7 +15,7 @@ bool Scenario::Load(const std::string& path, std::string& error) {
                                    "longer than " + std::to_string(MaxBytes >> 20) +
                                        " MB, the most a scenario may hold",
                                    content, reason)) {
-        error = "cannot read " + zeph::cli::Shown(path) + ": " + reason;
+        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
         return false;
     }
     std::istringstream in(content);
@@ -25,7 +25,7 @@ bool Scenario::Load(const std::string& path, std::string& error) {
     int previousLine = 0;
     std::string previousTime;
     const auto fail = [&](const std::string& why) {
-        error = zeph::cli::Shown(path) + ":" + std::to_string(number) + ": " + why;
+        error = zeph::cli::ShownPath(path) + ":" + std::to_string(number) + ": " + why;
         return false;
     };
     while (std::getline(in, line)) {

@@ -1,6 +1,7 @@
 // Many scripts in one run: a line a script in the order given, the summary,
 // the exit status and the JUnit report, whatever became of each script.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "bench/tests/bench_run.h"
 
@@ -104,6 +105,26 @@ TEST(Runner, OptionsReachEveryScript) {
     EXPECT_EQ(o.out,
               "FAIL  state.zb:1: expected Contrast=5, found Contrast=0\nPASS  screen.zb (1 golden written)\n"
               "1 passed, 1 failed\n");
+}
+
+TEST(Runner, NamesEveryScriptWholeAndEscaped) {
+    // CTest hands over absolute paths, easily longer than a word in a
+    // message may be; a name's bytes a terminal would act on are escaped.
+    const std::string folder = MakeFolder();
+    const std::string deep =
+        "a-folder-deep-enough-that-the-path-of-a-script-in-it-is-longer-than-eighty-bytes";
+    ASSERT_EQ(mkdir((folder + "/" + deep).c_str(), 0755), 0);
+    const std::string state = deep + "/state\x1b[2J.zb";
+    const std::string crash = deep + "/crash\x1b[2J.zb";
+    WriteText(folder + "/" + state, "expect Contrast 5\n");
+    WriteText(folder + "/" + crash, "on\nwait 2000000000\n"); // ended by the processor-time limit
+    const std::string shown = deep + "/state\\x1b[2J.zb";
+    const std::string crashShown = deep + "/crash\\x1b[2J.zb";
+    const Outcome many = RunBench({"-j", "2", state, crash}, folder, "", 1);
+    EXPECT_EQ(many.out, "FAIL  " + shown + ":1: expected Contrast=5, found Contrast=0\nERROR " + crashShown +
+                            ": ended by signal 24 (CPU time limit exceeded)\n0 passed, 1 failed, 1 error\n");
+    const Outcome one = RunBench({state}, folder);
+    EXPECT_EQ(one.err, shown + ":1: expected Contrast=5, found Contrast=0\n");
 }
 
 } // namespace

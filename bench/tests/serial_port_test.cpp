@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -104,13 +105,22 @@ TEST(SerialPort, BytesFromTheLineArriveAsReceiveEvents) {
     EXPECT_EQ(o.out, "Contrast=37\nHeading=300\nCompassValid=1\n") << o.err;
 }
 
+// The ticks between the two prints of "print CommandTicks" the output
+// starts with; -1 when it does not start so. The first print may already
+// see a tick or two when the bench was slow to start on a loaded machine.
+int TicksBetweenPrints(const std::string& out) {
+    int first = 0;
+    int second = 0;
+    if (std::sscanf(out.c_str(), "CommandTicks=%d\nCommandTicks=%d\n", &first, &second) != 2) return -1;
+    return second - first;
+}
+
 TEST(Realtime, TheTimerFollowsTheWallClock) {
     // 50 passes of at least 40 ms each take 2 s or more: 19 ticks at the least.
     const char* script = "on\nprint CommandTicks\nwait 50\nprint CommandTicks\n";
     const Outcome real = RunScript(script, {"--realtime"});
     EXPECT_EQ(real.status, 0);
-    ASSERT_EQ(real.out.rfind("CommandTicks=0\nCommandTicks=", 0), 0u) << real.out;
-    EXPECT_GE(std::stoi(real.out.substr(28)), 19) << real.out;
+    EXPECT_GE(TicksBetweenPrints(real.out), 19) << real.out;
     // In virtual time only tick lines and autotick move the timer.
     EXPECT_EQ(RunScript(script).out, "CommandTicks=0\nCommandTicks=0\n");
 }
@@ -162,8 +172,7 @@ TEST(Realtime, PassesKeepTheirPaceUnderAFlood) {
         o = RunScript(script, {"--realtime", "--port", pty.slave});
     }
     EXPECT_EQ(o.status, 0) << o.err;
-    ASSERT_EQ(o.out.rfind("CommandTicks=0\nCommandTicks=", 0), 0u) << o.out;
-    EXPECT_GE(std::stoi(o.out.substr(28)), 19) << o.out;
+    EXPECT_GE(TicksBetweenPrints(o.out), 19) << o.out;
     // And the bytes were delivered meanwhile.
     EXPECT_NE(o.out.find("\nHeading=45\n"), std::string::npos) << o.out;
 }

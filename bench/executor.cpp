@@ -154,6 +154,9 @@ void Executor::Receive(const std::vector<u8>& bytes) {
 }
 
 bool Executor::ReplayDrivesTimer() const {
+    // While off there are no passes: the replay's clock stands still, and a
+    // timed wait's ticks are the only ones.
+    if (PowerOnDepth == 0) return false;
     for (const Playing& p : replays_)
         if (!p.replay.Finished()) return true;
     return false;

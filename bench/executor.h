@@ -72,7 +72,7 @@ class Executor : private ReplaySink {
     void ProcessEvents();
     // A replay hands over received bytes (its ticks come through Tick).
     void Receive(const std::vector<u8>& bytes) override;
-    // While a replay plays, its clock drives the timer.
+    // While a replay plays in a running loop, its clock drives the timer.
     bool ReplayDrivesTimer() const;
     void ReportMismatch(const Command& c, const ReplayMismatch& m);
     // Whether a pending wait lets this pass run script lines (reporting a

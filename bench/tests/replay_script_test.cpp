@@ -131,6 +131,16 @@ TEST_P(ReplayTraceError, IsAScriptErrorNamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Bench, ReplayTraceError, testing::ValuesIn(TraceErrors));
 
+// The replay's ticks take the place of a timed wait's only while passes run.
+TEST(ReplayScript, ItsClockAndATimedWaitShareTheTimer) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/t.trace", "0.000 rx 00\n5000.000 rx 00\n");
+    const Outcome o = RunScript("replay t.trace\nwait 300ms\nexpect CommandTicks 3\non\nwait 80\n"
+                                "expect CommandTicks 35\nwait 500ms\nexpect CommandTicks 40\n",
+                                {}, folder);
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
 TEST(ReplayScript, AFileNameMayHoldBlanksAndTheWordsAfterItComeInAnyOrder) {
     const std::string folder = MakeFolder();
     WriteText(folder + "/a trace.txt", "0.000 rx 82 E5 04 32 2C 01 01 5A 83\n");

@@ -29,7 +29,8 @@ const char* const UsageText =
     "  --update           goldens that differ from the screen are rewritten\n"
     "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
     "                     script's folder)\n"
-    "  -j, --jobs N       scripts run at once (default: the number of cores)\n"
+    "  -j, --jobs N       scripts run at once (default: the number of cores; with\n"
+    "                     --port one at a time, as they share the line)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
     "  --trace FILE       write every frame of one script's run, both ways,\n"
     "                     decoded, to FILE in the link trace format, in\n"
@@ -95,6 +96,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     if (!args.Failed() && line.scripts.empty() && !line.help) args.Fail("no script given");
     if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())
         args.Fail("--trace goes with one script run on its own");
+    // Scripts running at once on one line would take each other's bytes.
+    if (!args.Failed() && !run.portPath.empty() && line.ManyScripts()) {
+        if (line.jobsGiven && line.runner.jobs > 1) args.Fail("--port runs one script at a time: -j 1");
+        line.runner.jobs = 1;
+    }
     return !args.Failed();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "bench/options.h"
 #include "bench/tests/bench_run.h"
 
 namespace zeph::bench::test {
@@ -105,6 +106,28 @@ TEST(Runner, OptionsReachEveryScript) {
     EXPECT_EQ(o.out,
               "FAIL  state.zb:1: expected Contrast=5, found Contrast=0\nPASS  screen.zb (1 golden written)\n"
               "1 passed, 1 failed\n");
+}
+
+TEST(Runner, ScriptsOnARealPortRunOneAtATime) {
+    // At once they would share the line, each reading the other's bytes.
+    const struct {
+        std::vector<std::string> args;
+        int jobs;
+    } cases[] = {
+        {{"-j", "3", "a.zb", "b.zb"}, 3},
+        {{"--port", "/dev/ttyUSB0", "a.zb", "b.zb"}, 1},
+        {{"--port", "/dev/ttyUSB0", "-j", "1", "a.zb", "b.zb"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"zeph-bench"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        CommandLine line;
+        ASSERT_TRUE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line)) << c.args[0];
+        EXPECT_EQ(line.runner.jobs, c.jobs) << c.args[0];
+    }
 }
 
 TEST(Runner, NamesEveryScriptWholeAndEscaped) {

@@ -187,6 +187,7 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
         {{"--port=", "s.zb"}, 2, "zeph-bench: --port needs a device path"},
         {{"s.zb", "--trace"}, 2, "zeph-bench: --trace needs a file"},
         {{"--trace", "t", "a.zb", "b.zb"}, 2, "zeph-bench: --trace goes with one script run on its own"},
+        {{"--port", "p", "-j", "2", "a.zb", "b.zb"}, 2, "zeph-bench: --port runs one script at a time: -j 1"},
         {{"missing.zb"}, 2, "cannot read missing.zb: No such file or directory"},
     };
     for (const OptionCase& c : cases) {

@@ -86,7 +86,13 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     return result;
 }
 
-QString NoDisplayText(const QByteArray& display) {
+QString NoDisplayText(const QByteArray& display, const QByteArray& platform, const QByteArray& source) {
+    // Another platform than the display's own (xcb) failed for reasons of its own.
+    if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+        return QStringLiteral("Qt's platform \"%1\" (from %2) cannot be started; without it the window "
+                              "uses the display, or run it under Xvfb: xvfb-run -a zeph [OPTIONS]")
+            .arg(ShownArgument(QString::fromLocal8Bit(platform)), QString::fromLatin1(source));
+    }
     const QString what = display.isEmpty() ? QStringLiteral("DISPLAY is not set")
                                            : QStringLiteral("display %1 cannot be opened")
                                                  .arg(ShownArgument(QString::fromLocal8Bit(display)));

@@ -26,8 +26,9 @@ struct ParsedOptions {
 // Arguments without the program name.
 ParsedOptions ParseOptions(const QStringList& arguments);
 QString UsageText();
-// Why the window cannot start when Qt finds no display to open (display: the
-// DISPLAY variable), and how to run it without one.
-QString NoDisplayText(const QByteArray& display);
+// Why the window cannot start when Qt's platform does not start (display:
+// the DISPLAY variable; platform: the one asked for, empty for Qt's default,
+// and source where it was asked for), and how to run it without a display.
+QString NoDisplayText(const QByteArray& display, const QByteArray& platform, const QByteArray& source);
 
 } // namespace zeph::host

@@ -17,18 +17,43 @@ namespace {
 
 // The arguments as given, before Qt takes its own out of argv.
 QStringList GivenArguments;
+// argv as Qt leaves it: it takes its own options (-platform and the like)
+// out before it tries to start the platform.
+int* QtArgc = nullptr;
+char** QtArgv = nullptr;
+
+// The platform asked for: -platform NAME, else QT_QPA_PLATFORM; empty for
+// Qt's default. source says where it came from.
+QByteArray PlatformAsked(QByteArray& source) {
+    for (qsizetype i = 0; i + 1 < GivenArguments.size(); ++i) {
+        if (GivenArguments[i] == QLatin1String("-platform") ||
+            GivenArguments[i] == QLatin1String("--platform")) {
+            source = "-platform";
+            return GivenArguments[i + 1].toLocal8Bit();
+        }
+    }
+    source = "QT_QPA_PLATFORM";
+    return qgetenv("QT_QPA_PLATFORM");
+}
 
 int ReportBadOptions(const zeph::host::ParsedOptions& parsed) {
     std::fprintf(stderr, "zeph: %s\nTry 'zeph --help'.\n", qPrintable(parsed.error));
     return 2;
 }
 
-// Qt could not start (no display to open): a bad option is still reported
-// as such; otherwise one line on the missing display.
+// Qt could not start (no display to open, or a platform that cannot
+// start): a bad option is still reported as such; otherwise one line on
+// what is missing.
 [[noreturn]] void CannotStart() {
-    const zeph::host::ParsedOptions parsed = zeph::host::ParseOptions(GivenArguments);
+    QStringList ours;
+    for (int i = 1; i < *QtArgc; ++i)
+        ours.append(QString::fromLocal8Bit(QtArgv[i]));
+    const zeph::host::ParsedOptions parsed = zeph::host::ParseOptions(ours);
     if (!parsed.error.isEmpty()) std::_Exit(ReportBadOptions(parsed));
-    std::fprintf(stderr, "zeph: %s\n", qPrintable(zeph::host::NoDisplayText(qgetenv("DISPLAY"))));
+    QByteArray source;
+    const QByteArray platform = PlatformAsked(source);
+    std::fprintf(stderr, "zeph: %s\n",
+                 qPrintable(zeph::host::NoDisplayText(qgetenv("DISPLAY"), platform, source)));
     std::_Exit(2);
 }
 
@@ -44,6 +69,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i)
         GivenArguments.append(QString::fromLocal8Bit(argv[i]));
+    QtArgc = &argc;
+    QtArgv = argv;
     std::optional<zeph::host::StartGuard> starting(std::in_place, CannotStart);
     zeph::host::ZephApplication app(argc, argv);
     starting.reset();

@@ -35,5 +35,12 @@ expect 2 1 "zeph: the window needs a display, but DISPLAY is not set; without on
     -- $nodisplay "$zeph"
 expect 2 1 "zeph: the window needs a display, but display :1999 cannot be opened" \
     -- $nodisplay DISPLAY=:1999 "$zeph" --power-on
+# Qt's own options are no options of ours, and a platform asked for is named.
+expect 2 1 "zeph: the window needs a display, but DISPLAY is not set" -- $nodisplay "$zeph" -platform xcb --power-on
+expect 2 1 'zeph: Qt'"'"'s platform "bogus" (from QT_QPA_PLATFORM) cannot be started' \
+    -- $nodisplay QT_QPA_PLATFORM=bogus "$zeph"
+expect 2 1 'zeph: Qt'"'"'s platform "bogus" (from -platform) cannot be started' \
+    -- $nodisplay DISPLAY=:1999 "$zeph" -platform bogus
+expect 2 2 "zeph: unknown option: --bogus" -- $nodisplay "$zeph" -platform xcb --bogus
 expect 0 0 "" -- $nodisplay "$zeph" --help
 [ "$failures" -eq 0 ]

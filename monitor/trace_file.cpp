@@ -1,5 +1,6 @@
 #include "monitor/trace_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,11 +46,20 @@ bool ReadTraceFile(const std::string& path, const std::string& name, std::vector
     }
     std::string text;
     char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+    // One byte past the limit at most, so that a device without an end
+    // (/dev/zero) is refused instead of filling memory.
+    for (std::size_t n; text.size() <= MaxTraceBytes &&
+                        (n = std::fread(buffer, 1, std::min(sizeof buffer, MaxTraceBytes + 1 - text.size()),
+                                        file.get())) > 0;)
         text.append(buffer, n);
     if (std::ferror(file.get())) {
         // A folder opens but does not read.
         error = "cannot read the trace " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    if (text.size() > MaxTraceBytes) {
+        error = "cannot read the trace " + name + ": longer than " + std::to_string(MaxTraceBytes >> 20) +
+                " MB, the most a trace may hold";
         return false;
     }
     return ParseTraceText(text, name, lines, error);

@@ -4,6 +4,7 @@
 // file and the line ("trace.txt:12: bad hex byte '8G'").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct TraceFileLine {
 // Parses the text of a trace; name is how messages call it.
 bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
                     std::string& error);
+// The longest trace read: many hours of the line; a longer file, or a
+// device without an end, is an error.
+inline constexpr std::size_t MaxTraceBytes = std::size_t{64} << 20;
+
 // Reads and parses the file at path; name is how messages call it.
 bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,
                    std::string& error);

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "monitor/tests/records.h"
+#include "monitor/trace_file.h"
 
 namespace monitor::test {
 namespace {
@@ -132,6 +134,30 @@ TEST(MonitorTrace, ATraceThatCannotBeWrittenSaysSo) {
     EXPECT_FALSE(writer.Open("/nonexistent-folder/x.trace", "start", error));
     EXPECT_EQ(error, "cannot write the trace /nonexistent-folder/x.trace: No such file or directory");
     EXPECT_FALSE(writer.IsOpen());
+}
+
+TEST(MonitorTrace, ATraceIsReadOnlyAsFarAsItCanGo) {
+    // A device without an end, a file one byte too long, and what does not read.
+    const std::string large = ::testing::TempDir() + "/large.trace";
+    std::ofstream(large).put('#');
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(MaxTraceBytes + 1)), 0);
+    const std::string limit = ": longer than 64 MB, the most a trace may hold";
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", "cannot read the trace t" + limit},
+        {large, "cannot read the trace t" + limit},
+        {"/", "cannot read the trace t: Is a directory"},
+        {"/nonexistent-folder/x.trace", "cannot read the trace t: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TraceFileLine> lines;
+        std::string error;
+        EXPECT_FALSE(ReadTraceFile(c.path, "t", lines, error)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    std::remove(large.c_str());
 }
 
 } // namespace

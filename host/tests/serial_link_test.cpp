@@ -13,6 +13,7 @@
 #include "core/run_loop.h"
 #include "core/state.h"
 #include "displays/main_display_page.h"
+#include "host/com_port.h"
 #include "host/form1.h"
 #include "link/commands.h"
 #include "link/framing.h"
@@ -64,10 +65,21 @@ struct PseudoTerminal {
     }
 };
 
+// The serial port takes a lock file named after the device, and the system
+// gives a pseudo-terminal's number out again as soon as it is closed: a
+// port of the same number that another program has just closed may hold
+// that lock a moment longer. Connect tries again while that is the reason.
 bool Connect(TForm1& form, const QString& port) {
-    form.PortBox->setEditText(port);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    return form.PortConnected();
+    const QDeadlineTimer bound(30000);
+    for (;;) {
+        form.PortBox->setEditText(port);
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        if (form.PortConnected()) return true;
+        QMessageBox* box = form.findChild<QMessageBox*>();
+        if (box == nullptr || !box->text().contains("locking the device") || bound.hasExpired()) return false;
+        delete box;
+        QTest::qWait(10);
+    }
 }
 
 } // namespace
@@ -206,6 +218,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     QVERIFY(pty.Open());
     QVERIFY(Connect(form, pty.slaveName));
     pty.CloseSlave();
+    QSignalSpy lost(form.ComPort1, &ComPort::LinkLost); // told once, however often the port fails
 
     int step = 0;
     QString statusAfterLoss;
@@ -235,10 +248,12 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
         }
     });
     poll.start(2);
-    QTimer::singleShot(20000, [] { RequestClose(); });
+    // A bound for a test that goes wrong; it ends with the test.
+    QTimer::singleShot(60000, &poll, [] { RequestClose(); });
     form.Button1->click();
     poll.stop();
     QCOMPARE(step, 3);
+    QCOMPARE(lost.count(), 1);
     QCOMPARE(
         statusAfterLoss,
         QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(pty.slaveName));

@@ -29,6 +29,7 @@
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/face_picture.h"
+#include "host/health_button.h"
 #include "host/lcd_image.h"
 #include "host/link_monitor.h"
 #include "host/port_policy.h"
@@ -260,7 +261,7 @@ void TForm1::BuildLink() {
     PortStatus = new QLabel(StatusBar1);
     StatusBar1->addWidget(PortStatus);
     // The health line is also the way into the link monitor.
-    LinkHealth = new QToolButton(StatusBar1);
+    LinkHealth = new HealthButton(StatusBar1);
     LinkHealth->setObjectName(QStringLiteral("LinkHealth"));
     LinkHealth->setToolTip(
         QStringLiteral("Link health: frames a second from each sensor, the age of its newest "

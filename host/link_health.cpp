@@ -1,5 +1,6 @@
 #include "host/link_health.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "link/framing.h"
@@ -55,8 +56,16 @@ std::string LinkHealth::Part(const char* name, const Sensor& s) {
 }
 
 std::string LinkHealth::Line(monitor::Micros now) const {
-    return Part("attitude", Attitude(now)) + " · " + Part("compass", Compass(now)) + " · " +
-           std::to_string(bad_) + " bad";
+    const Sensor attitude = Attitude(now);
+    const Sensor compass = Compass(now);
+    const std::string bad = std::to_string(bad_) + " bad";
+    // A warning leads: the status bar cuts the line at its right end.
+    if (attitude.silent && compass.silent) {
+        const monitor::Micros silentFor = std::min(attitude.silentFor, compass.silentFor);
+        return "no data from either sensor for " + std::to_string(silentFor / 1'000'000) + " s · " + bad;
+    }
+    if (compass.silent) return Part("compass", compass) + " · " + Part("attitude", attitude) + " · " + bad;
+    return Part("attitude", attitude) + " · " + Part("compass", compass) + " · " + bad;
 }
 
 } // namespace zeph::host

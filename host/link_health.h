@@ -31,8 +31,10 @@ class LinkHealth {
     Sensor Compass(monitor::Micros now) const { return Look(compass_, now); }
     std::uint64_t BadFrames() const { return bad_; }
 
-    // "attitude 10/s 0.1 s · compass 10/s 0.0 s · 0 bad", a sensor silent
-    // for more than a second as "no data from the compass sensor for 3 s".
+    // "attitude 10/s 0.1 s · compass 10/s 0.0 s · 0 bad". A sensor silent
+    // for more than a second is named first, "no data from the compass
+    // sensor for 3 s · attitude 10/s 0.1 s · 0 bad"; both silent, "no data
+    // from either sensor for 3 s · 0 bad" (the shorter silence).
     std::string Line(monitor::Micros now) const;
 
   private:

@@ -12,6 +12,7 @@
 #include "core/run_loop.h"
 #include "core/state.h"
 #include "host/form1.h"
+#include "host/health_button.h"
 #include "host/link_health.h"
 #include "host/link_monitor.h"
 #include "host/monitor_model.h"
@@ -113,6 +114,7 @@ class MonitorTest : public QObject {
     void savesAsTraceAndCsv();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthLineInTheStatusBar();
+    void aLongHealthLineShowsItsWarningWhole();
 };
 
 void MonitorTest::theTableKeepsTheNewestAndCountsTheDropped() {
@@ -322,8 +324,8 @@ void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
     // Before any data: both silent once a second has gone by.
     QCOMPARE(QString::fromStdString(health.Line(500'000)),
              QString("attitude: waiting · compass: waiting · 0 bad"));
-    QVERIFY(
-        QString::fromStdString(health.Line(1'500'000)).contains("no data from the attitude sensor for 1 s"));
+    QCOMPARE(QString::fromStdString(health.Line(1'500'000)),
+             QString("no data from either sensor for 1 s · 0 bad"));
     // Both send ten a second until 1 s; then only the attitude sensor.
     for (monitor::Micros t = 100'000; t <= 1'000'000; t += 100'000) {
         health.Take(at(attitude, t));
@@ -340,8 +342,9 @@ void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
     attitudeUntil(2'000'000);
     QVERIFY(!QString::fromStdString(health.Line(2'000'000)).contains("no data"));
     attitudeUntil(2'100'001);
+    // The warning leads: the status bar cuts a long line at its right end.
     QCOMPARE(QString::fromStdString(health.Line(2'100'001)),
-             QString("attitude 10/s 0.0 s · no data from the compass sensor for 1 s · 0 bad"));
+             QString("no data from the compass sensor for 1 s · attitude 10/s 0.0 s · 0 bad"));
     attitudeUntil(4'000'000);
     QVERIFY(
         QString::fromStdString(health.Line(4'000'000)).contains("no data from the compass sensor for 3 s"));
@@ -350,6 +353,12 @@ void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
     health.Take(at(heading, 4'000'000));
     QCOMPARE(QString::fromStdString(health.Line(4'060'000)),
              QString("attitude 10/s 0.1 s · compass 1/s 0.1 s · 1 bad"));
+    // Both silent: one warning, for the shorter silence.
+    QCOMPARE(QString::fromStdString(health.Line(6'500'000)),
+             QString("no data from either sensor for 2 s · 1 bad"));
+    health.Take(at(attitude, 6'500'000));
+    QCOMPARE(QString::fromStdString(health.Line(6'600'000)),
+             QString("no data from the compass sensor for 2 s · attitude 1/s 0.1 s · 1 bad"));
 }
 
 void MonitorTest::healthLineInTheStatusBar() {
@@ -364,15 +373,39 @@ void MonitorTest::healthLineInTheStatusBar() {
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(attitude); });
     feed.start(50);
     QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains("no data from the compass sensor"), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")), 15000);
     // The compass comes back.
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
-    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealth->text().contains("no data from the compass sensor"),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealth->text().contains("no data from the compass sensor"), 15000);
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(form.LinkHealth->text(), QString("Link Monitor"));
     QVERIFY(form.PortStatus->text().contains("closed"));
+}
+
+void MonitorTest::aLongHealthLineShowsItsWarningWhole() {
+    // The window has its fixed size: a line that does not fit loses its
+    // end, never the warning at its start.
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(Connect(form, pty.slaveName));
+    auto* health = qobject_cast<HealthButton*>(form.LinkHealth);
+    QVERIFY(health != nullptr);
+    // Nothing comes on the line.
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().startsWith("no data from either sensor for "), 15000);
+    QVERIFY2(health->ShownText().startsWith("no data from either sensor"), qPrintable(health->ShownText()));
+    const QString line =
+        QStringLiteral("no data from the compass sensor for 3 s · attitude 10/s 0.0 s · ").repeated(3) +
+        QStringLiteral("12345 bad");
+    form.LinkHealth->setText(line);
+    const QString shown = health->ShownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && line.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY2(health->fontMetrics().horizontalAdvance(shown) < health->width(), qPrintable(shown));
+    // What fits is shown as it is.
+    form.LinkHealth->setText(QStringLiteral("7 bad"));
+    QCOMPARE(health->ShownText(), QString("7 bad"));
 }
 
 QTEST_MAIN(MonitorTest)

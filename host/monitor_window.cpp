@@ -1,10 +1,13 @@
 #include "host/monitor_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -137,6 +140,15 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     const int widths[MonitorModel::ColumnCount] = {92, 76, 30, 190, 125, 105, 420, 420};
     for (int c = 0; c < MonitorModel::ColumnCount; ++c)
         Table->setColumnWidth(c, widths[c]);
+    // Room for a day-long session's times, whatever the font.
+    const QFontMetrics metrics = Table->fontMetrics();
+    const int padding = 12; // the delegate's margins and the grid
+    Table->setColumnWidth(MonitorModel::Time,
+                          std::max(widths[MonitorModel::Time],
+                                   metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + padding));
+    Table->setColumnWidth(MonitorModel::SinceConnect,
+                          std::max(widths[MonitorModel::SinceConnect],
+                                   metrics.horizontalAdvance(QStringLiteral("00000000.000")) + padding));
     Counts = new QLabel(this);
     publishTimer_ = new QTimer(this);
     publishTimer_->setInterval(250);

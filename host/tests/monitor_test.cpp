@@ -112,6 +112,7 @@ class MonitorTest : public QObject {
     void rowsAppearForBytesReceivedAndSent();
     void ctrlLAndTheStatusBarOpenTheMonitor();
     void savesAsTraceAndCsv();
+    void aDayLongSessionsTimesFitTheirColumns();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthLineInTheStatusBar();
     void aLongHealthLineShowsItsWarningWhole();
@@ -310,6 +311,18 @@ void MonitorTest::savesAsTraceAndCsv() {
     QVERIFY(!window.SaveTrace(dir.filePath("no-such-folder/run.trace"), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(model.rowCount(), 4);
+}
+
+void MonitorTest::aDayLongSessionsTimesFitTheirColumns() {
+    MonitorModel model(10);
+    model.Append(Decode(monitor::Direction::Rx, HeadingFrame, 86'399'999'999), 0);
+    MonitorWindow window(&model);
+    for (int column : {int(MonitorModel::Time), int(MonitorModel::SinceConnect)}) {
+        const QString text = model.Text(0, column);
+        // The delegate leaves 3 pixels either side.
+        QVERIFY2(window.Table->fontMetrics().horizontalAdvance(text) + 6 <= window.Table->columnWidth(column),
+                 qPrintable(text));
+    }
 }
 
 void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {

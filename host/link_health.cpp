@@ -12,15 +12,8 @@ void LinkHealth::Reset() {
 }
 
 void LinkHealth::Take(const monitor::Record& r) {
-    using monitor::Verdict;
-    switch (r.verdict) {
-    case Verdict::BadChecksum:
-    case Verdict::MissingEnd:
-    case Verdict::BodyTooLong:
-    case Verdict::CutShort: ++bad_; return;
-    case Verdict::Ok: break;
-    default: return;
-    }
+    if (monitor::IsBad(r.verdict)) ++bad_;
+    if (r.verdict != monitor::Verdict::Ok) return;
     if (r.direction != monitor::Direction::Rx) return;
     Track* t = r.from == AttitudeAddress ? &attitude_ : r.from == CompassAddress ? &compass_ : nullptr;
     if (t == nullptr) return;

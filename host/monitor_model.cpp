@@ -190,12 +190,9 @@ QVariant MonitorModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) {
         // Bad frames stand out; noise and frames for others less so.
         if (v == monitor::Verdict::Ok) return {};
-        if (v == monitor::Verdict::Noise || v == monitor::Verdict::ForAnotherUnit)
-            return QBrush(QColor(255, 244, 204));
-        return QBrush(QColor(255, 204, 204));
+        return monitor::IsBad(v) ? QBrush(QColor(255, 204, 204)) : QBrush(QColor(255, 244, 204));
     }
-    if (role == Qt::ForegroundRole && v != monitor::Verdict::Ok && v != monitor::Verdict::Noise &&
-        v != monitor::Verdict::ForAnotherUnit && index.column() == Verdict)
+    if (role == Qt::ForegroundRole && monitor::IsBad(v) && index.column() == Verdict)
         return QBrush(QColor(176, 0, 0));
     return {};
 }

@@ -269,10 +269,7 @@ QString MonitorWindow::CsvText() const {
 }
 
 bool MonitorWindow::SaveTrace(const QString& path, QString* error) const {
-    const QString heading =
-        QStringLiteral("# ZEPH link trace: TIME DIR BYTES # MEANING\n"
-                       "# TIME: milliseconds from the window's Connect; DIR: rx towards the "
-                       "display, tx from it\n");
+    const QString heading = QString::fromStdString(monitor::TraceHeading("the window's Connect"));
     return WriteText(path, heading + TraceText(false), error);
 }
 

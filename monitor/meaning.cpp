@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/state.h"
 #include "link/command_forms.h"
 #include "link/commands.h"
 #include "link/framing.h"
@@ -85,9 +86,9 @@ void AddFlags(std::string& s, std::uint8_t flags) {
     for (int bit = 0; bit < 8; ++bit) {
         if ((flags & (1 << bit)) == 0) continue;
         s += separator;
-        if (bit == 1) {
+        if ((1 << bit) == zeph::AttitudeRangeExceeded) {
             s += "range exceeded";
-        } else if (bit == 4) {
+        } else if ((1 << bit) == zeph::AttitudeNegativeG) {
             s += "negative G";
         } else {
             Add(s, "bit %d", bit);
@@ -147,7 +148,7 @@ std::string AttitudeMeaning(const Record& r, const Payload& p) {
     pitch = zeph::SensorSigned16(static_cast<zeph::i32>(pitch));
     const long slip = zeph::SensorSigned8(static_cast<zeph::i32>(p.Byte(7)));
     const auto flags = static_cast<std::uint8_t>(p.Byte(10));
-    const double g = p.Field16(8) / 256.0 * ((flags & 16) != 0 ? -1 : 1);
+    const double g = p.Field16(8) / 256.0 * ((flags & zeph::AttitudeNegativeG) != 0 ? -1 : 1);
     std::string s;
     Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", bank, pitch, slip, g, heading);
     if (r.kind == Kind::Attitude18)

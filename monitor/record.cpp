@@ -21,6 +21,11 @@ std::string_view VerdictName(Verdict v) {
     return "?";
 }
 
+bool IsBad(Verdict v) {
+    return v == Verdict::BadChecksum || v == Verdict::MissingEnd || v == Verdict::BodyTooLong ||
+           v == Verdict::CutShort;
+}
+
 std::string_view UnitName(std::uint8_t address) {
     switch (address) {
     case zeph::AttitudeAddress: return "attitude sensor";

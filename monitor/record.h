@@ -27,6 +27,11 @@ enum class Verdict : std::uint8_t {
 };
 inline constexpr int VerdictCount = 7;
 
+// A frame spoilt on the line (bad checksum, missing end byte, body too long,
+// cut short): the bad frames the health line counts and the monitor marks
+// in red. Noise and frames for another unit are not.
+bool IsBad(Verdict v);
+
 enum class Kind : std::uint8_t {
     Noise,
     Claim,    // the display's claim byte 229 in front of its transmission

@@ -81,6 +81,11 @@ std::string HexBytes(const Bytes& bytes) {
     return s;
 }
 
+std::string TraceHeading(std::string_view origin) {
+    return "# ZEPH link trace: TIME DIR BYTES # MEANING\n# TIME: milliseconds from " + std::string(origin) +
+           "; DIR: rx towards the display, tx from it\n";
+}
+
 std::string TraceLine(const Record& r) {
     std::string s = TraceTime(r.time);
     s += ' ';
@@ -167,8 +172,7 @@ void TraceWriter::Adopt(std::FILE* file, std::string_view origin) {
 
 void TraceWriter::Start(std::string_view origin) {
     failed_ = false;
-    Comment("ZEPH link trace: TIME DIR BYTES # MEANING");
-    Comment("TIME: milliseconds from " + std::string(origin) + "; DIR: rx towards the display, tx from it");
+    if (std::fputs(TraceHeading(origin).c_str(), file_) < 0) failed_ = true;
 }
 
 void TraceWriter::Write(const Record& r) {

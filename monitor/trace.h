@@ -23,6 +23,9 @@ std::string TraceLine(const Record& r);
 std::string TraceTime(Micros time);
 // "82 E5 05": two upper-case hex digits a byte, single spaces between.
 std::string HexBytes(const Bytes& bytes);
+// The comment lines a trace starts with, each with its line end; origin
+// names where its times count from ("the bench's start").
+std::string TraceHeading(std::string_view origin);
 
 struct TraceEntry {
     Micros time = 0;

@@ -295,6 +295,10 @@ void MonitorTest::savesAsTraceAndCsv() {
         ++records;
     }
     QCOMPARE(records, 4);
+    // The heading names the origin of the times, as every trace's does.
+    QCOMPARE(lines[0] + '\n' + lines[1] + '\n',
+             QString::fromStdString(monitor::TraceHeading("the window's Connect")));
+    QVERIFY(lines[1].contains("from the window's Connect;"));
     QVERIFY(lines[4].startsWith("2.000 rx 82 E5 04 32 2C 01 02 59 83 # "));
 
     QVERIFY2(window.SaveCsv(dir.filePath("run.csv"), &error), qPrintable(error));

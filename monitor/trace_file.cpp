@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace monitor {
+namespace {
+
+std::string TooLong(const std::string& name) {
+    return "cannot read the trace " + name + ": longer than " + std::to_string(MaxTraceBytes >> 20) +
+           " MB, the most a trace may hold";
+}
+
+} // namespace
 
 bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
                     std::string& error) {
@@ -44,6 +55,13 @@ bool ReadTraceFile(const std::string& path, const std::string& name, std::vector
         error = "cannot read the trace " + name + ": " + std::strerror(errno);
         return false;
     }
+    // A file known to be too long is refused before any of it is read.
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > MaxTraceBytes) {
+        error = TooLong(name);
+        return false;
+    }
     std::string text;
     char buffer[1 << 16];
     // One byte past the limit at most, so that a device without an end
@@ -58,8 +76,7 @@ bool ReadTraceFile(const std::string& path, const std::string& name, std::vector
         return false;
     }
     if (text.size() > MaxTraceBytes) {
-        error = "cannot read the trace " + name + ": longer than " + std::to_string(MaxTraceBytes >> 20) +
-                " MB, the most a trace may hold";
+        error = TooLong(name);
         return false;
     }
     return ParseTraceText(text, name, lines, error);

@@ -21,9 +21,10 @@ struct TraceFileLine {
 // Parses the text of a trace; name is how messages call it.
 bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
                     std::string& error);
-// The longest trace read: many hours of the line; a longer file, or a
-// device without an end, is an error.
-inline constexpr std::size_t MaxTraceBytes = std::size_t{64} << 20;
+// The longest trace read: a trace of the line at its full rate, meanings
+// and all, takes about 73 MB an hour, so this holds some fourteen hours. A
+// longer file, or a device without an end, is an error.
+inline constexpr std::size_t MaxTraceBytes = std::size_t{1} << 30;
 
 // Reads and parses the file at path; name is how messages call it.
 bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,

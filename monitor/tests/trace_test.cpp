@@ -141,7 +141,7 @@ TEST(MonitorTrace, ATraceIsReadOnlyAsFarAsItCanGo) {
     const std::string large = ::testing::TempDir() + "/large.trace";
     std::ofstream(large).put('#');
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(MaxTraceBytes + 1)), 0);
-    const std::string limit = ": longer than 64 MB, the most a trace may hold";
+    const std::string limit = ": longer than 1024 MB, the most a trace may hold";
     const struct {
         std::string path;
         std::string error;

@@ -174,6 +174,11 @@ void TForm1::BuildFace() {
     Image5->setGeometry(132, 250, 46, 43);
     Image6 = new ClickArea(this);
     Image6->setGeometry(199, 237, 42, 42);
+    Image3->setToolTip(QStringLiteral("F1 (key F1)"));
+    Image5->setToolTip(QStringLiteral("Push button (Enter or Space)"));
+    Image6->setToolTip(QStringLiteral("F2 (key F2)"));
+    Shape1->setToolTip(QStringLiteral("Lamp: red while the attitude sensor reports its range exceeded"));
+    Image1->setToolTip(QStringLiteral("The LCD; right-click the face for Help and to save the picture"));
     connect(Image3, &ClickArea::clicked, this, &TForm1::Image3Click);
     connect(Image5, &ClickArea::clicked, this, &TForm1::Image5Click);
     connect(Image6, &ClickArea::clicked, this, &TForm1::Image6Click);
@@ -182,6 +187,10 @@ void TForm1::BuildFace() {
     Button6 = MakeButton(this, QStringLiteral("AntiClockwise"), QRect(236, 285, 75, 25));
     Button1 = MakeButton(this, QStringLiteral("ON"), QRect(24, 328, 129, 49));
     Button2 = MakeButton(this, QStringLiteral("OFF"), QRect(176, 328, 137, 49));
+    Button5->setToolTip(QStringLiteral("Turn the knob clockwise (Right arrow, or the wheel away from you)"));
+    Button6->setToolTip(QStringLiteral("Turn the knob anticlockwise (Left arrow, or the wheel toward you)"));
+    Button1->setToolTip(QStringLiteral("Power on (again while on: a power-on inside the running one)"));
+    Button2->setToolTip(QStringLiteral("Power off; the LCD keeps its last picture"));
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -228,11 +237,14 @@ void TForm1::BuildSliders() {
     connect(CheckBox3, &QCheckBox::toggled, this, [this](bool checked) {
         session_.Input(checked ? QStringLiteral("keyfast on") : QStringLiteral("keyfast off"));
     });
+    CheckBox3->setToolTip(QStringLiteral("The variation setting steps by 10 instead of 1"));
 }
 
 void TForm1::BuildLink() {
     Button3 = MakeButton(this, QStringLiteral("&Connect"), QRect(408, 200, 75, 25));
     Button4 = MakeButton(this, QStringLiteral("&Disconnect"), QRect(504, 200, 75, 25));
+    Button3->setToolTip(QStringLiteral("Open the serial port named below (Alt+C)"));
+    Button4->setToolTip(QStringLiteral("Close the serial port (Alt+D)"));
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 
@@ -245,6 +257,9 @@ void TForm1::BuildLink() {
     Memo1->setMaximumBlockCount(log_.Capacity());
     Memo1->setFocusPolicy(Qt::ClickFocus);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1->setToolTip(
+        QStringLiteral("Every byte sent; while the port is open, the values received each frame. "
+                       "Right-click to save or clear"));
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = Memo1->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -560,6 +575,44 @@ void TForm1::ShowPortState() {
                                                  : QString());
     PortStatus->setText(text);
     LinkHealth->setText(Monitor1->HealthText());
+    ShowPortControls();
+}
+
+void TForm1::ShowPortControls() {
+    const bool open = ComPort1->Connected();
+    Button3->setEnabled(!open);
+    Button4->setEnabled(open);
+    // While the port is open the sensors feed the instrument: the sliders
+    // still move and keep their values, but look greyed and say why.
+    // Repainted only on a change: the timer shows the port's state every tick.
+    const QVariant shown = TrackBar1->property("portOpen");
+    if (shown.isValid() && shown.toBool() == open) return;
+    QPalette greyed = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            greyed.setColor(group, r, greyed.color(QPalette::Disabled, r));
+        }
+    }
+    QSlider* const sliders[6] = {TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5, TrackBar6};
+    QLabel* const captions[6] = {Label2, Label1, Label5, Label7, Label9, Label11};
+    QLabel* const values[6] = {Label3, Label4, Label6, Label8, Label10, Label12};
+    static const char* const Names[6] = {"Heading", "Pitch", "Roll", "Slip", "Turn", "G-Force"};
+    for (int i = 0; i < 6; ++i) {
+        const QString range = QStringLiteral("%1..%2").arg(SliderRanges[i].min).arg(SliderRanges[i].max);
+        QString tip =
+            open ? QStringLiteral("%1 %2: not used while the port is open; the sensors' values are shown")
+                       .arg(QLatin1String(Names[i]), range)
+                 : QStringLiteral("%1 %2: stands in for the sensors while the port is closed")
+                       .arg(QLatin1String(Names[i]), range);
+        if (sliders[i] == TrackBar5)
+            tip += QStringLiteral(" (moving it marks the attitude data as carrying a turn rate)");
+        for (QWidget* w : std::initializer_list<QWidget*>{sliders[i], captions[i], values[i]}) {
+            w->setPalette(open ? greyed : QPalette());
+            w->setToolTip(tip);
+        }
+    }
+    TrackBar1->setProperty("portOpen", open);
 }
 
 void TForm1::OnLinkLost(const QString& reason) {
@@ -569,6 +622,7 @@ void TForm1::OnLinkLost(const QString& reason) {
     trace_.Disconnected();
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
+    ShowPortControls();
 }
 
 void TForm1::ShowErrorBox(const QString& text) {
@@ -783,7 +837,30 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
         if (PowerOnDepth > 0) record->setToolTip(QStringLiteral("A script starts with the instrument off"));
     }
     menu->addAction(MarkScreenAction);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Help"), this, &TForm1::ShowHelp);
     menu->popup(event->globalPos());
+}
+
+QString TForm1::HelpText() {
+    return QStringLiteral(
+        "Keys: F1 and F2 press the face's F1 and F2; Enter or Space the push button; "
+        "Right and Left arrows (or the mouse wheel over the face) turn the knob clockwise and "
+        "anticlockwise. Alt+C and Alt+D connect and disconnect the serial port; Ctrl+L opens the link "
+        "monitor; Ctrl+M marks the screen in a script being recorded.\n\n"
+        "The lamp is red while the attitude sensor reports its range exceeded and for 1.5 s "
+        "after, dark red otherwise (red, too, until the first frame after the window opens).\n\n"
+        "OFF stops the instrument at the end of its frame; the LCD keeps its last picture until "
+        "the next ON.\n\n"
+        "The sliders stand in for the sensors while the port is closed.");
+}
+
+void TForm1::ShowHelp() {
+    // open(), not exec(), as for the error box: no event loop of its own.
+    auto* box = new QMessageBox(QMessageBox::Information, windowTitle() + QStringLiteral(" Help"), HelpText(),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace zeph::host

@@ -138,6 +138,8 @@ class TForm1 : public QWidget {
     qint64 BytesReceived() const { return bytesReceived_; }
     void SaveLogTo(const QString& path, QString* error) const;
     bool SaveLcdPictureTo(const QString& path) const;
+    // The text of the face's Help entry: the keys, the lamp, OFF.
+    static QString HelpText();
 
     // "Record Script...": the session from now on as a bench script at path,
     // starting from the inputs as they stand. Only while the instrument is
@@ -167,6 +169,8 @@ class TForm1 : public QWidget {
     void BuildSliders();
     void BuildLink();
     void ShowPortState();
+    // Connect and Disconnect as the port allows, and the sliders' look.
+    void ShowPortControls();
     void OnLinkLost(const QString& reason);
     void ShowErrorBox(const QString& text);
     void AskSaveLog();
@@ -174,6 +178,7 @@ class TForm1 : public QWidget {
     void AskRecordScript();
     void AskRecordTrace();
     void ShowRecordState();
+    void ShowHelp();
     QString ChosenPortName() const;
 
     HostOptions options_;

@@ -73,6 +73,8 @@ class Form1Test : public QObject {
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void windowIsFixedAndCaptioned();
+    void everyControlSaysWhatItDoesAndItsKey();
+    void faceHelpTellsTheKeysTheLampAndOff();
     void captionsAndValuesStandApart_data();
     void captionsAndValuesStandApart();
     void slidersSetLabelsAndInputs_data();
@@ -142,6 +144,64 @@ void Form1Test::controlsSitWhereTheFormPutsThem() {
     QCOMPARE(w->geometry(), geometry);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
     if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
+}
+
+void Form1Test::everyControlSaysWhatItDoesAndItsKey() {
+    TForm1 form;
+    struct Control {
+        QWidget* widget;
+        const char* key; // "" when it has none
+    };
+    const Control controls[] = {
+        {form.Image3, "key F1"},
+        {form.Image5, "Enter or Space"},
+        {form.Image6, "key F2"},
+        {form.Button5, "Right arrow"},
+        {form.Button6, "Left arrow"},
+        {form.Button3, "Alt+C"},
+        {form.Button4, "Alt+D"},
+        {form.Button1, ""},
+        {form.Button2, ""},
+        {form.CheckBox3, ""},
+        {form.Shape1, ""},
+        {form.Image1, ""},
+        {form.Memo1, ""},
+        {form.PortBox, ""},
+    };
+    for (const Control& c : controls) {
+        const QString tip = c.widget->toolTip();
+        QVERIFY2(!tip.isEmpty(), qPrintable(c.widget->metaObject()->className()));
+        QVERIFY2(tip.contains(QLatin1String(c.key)), qPrintable(tip));
+    }
+    // Each slider names its range.
+    const QSlider* sliders[] = {form.TrackBar1, form.TrackBar2, form.TrackBar3,
+                                form.TrackBar4, form.TrackBar5, form.TrackBar6};
+    for (int i = 0; i < 6; ++i) {
+        const QString range = QStringLiteral("%1..%2").arg(SliderRanges[i].min).arg(SliderRanges[i].max);
+        QVERIFY2(sliders[i]->toolTip().contains(range), qPrintable(sliders[i]->toolTip()));
+    }
+}
+
+void Form1Test::faceHelpTellsTheKeysTheLampAndOff() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    const QPoint onFace(150, 60);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, onFace, form.mapToGlobal(onFace));
+    QCoreApplication::sendEvent(&form, &request);
+    QMenu* menu = form.findChild<QMenu*>();
+    QVERIFY(menu != nullptr);
+    QAction* help = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Help")) help = a;
+    QVERIFY(help != nullptr);
+    help->trigger();
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible(), 30000);
+    for (const char* words : {"F1", "F2", "Enter", "Space", "arrows", "wheel", "lamp is red",
+                              "range exceeded", "OFF", "keeps its last picture"})
+        QVERIFY2(box->text().contains(QLatin1String(words)), words);
+    box->close();
 }
 
 void Form1Test::windowIsFixedAndCaptioned() {

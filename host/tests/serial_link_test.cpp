@@ -94,6 +94,7 @@ class SerialLinkTest : public QObject {
     void bytesReceivedReachTheReceiver();
     void portThatWillNotOpenShowsTheReason();
     void connectAndDisconnectTwiceDoNothing();
+    void openPortGreysTheSlidersAndSwapsTheButtons();
     void altCAndAltDConnectAndDisconnect();
     void lostPeerClosesOnceAndReconnects();
 };
@@ -197,6 +198,41 @@ void SerialLinkTest::connectAndDisconnectTwiceDoNothing() {
     QVERIFY(!form.PortConnected());
 }
 
+void SerialLinkTest::openPortGreysTheSlidersAndSwapsTheButtons() {
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    const QColor normal = form.TrackBar3->palette().color(QPalette::Active, QPalette::Highlight);
+    const QString normalTip = form.TrackBar3->toolTip();
+    QVERIFY(form.Button3->isEnabled());
+    QVERIFY(!form.Button4->isEnabled());
+
+    QVERIFY(Connect(form, pty.slaveName));
+    QVERIFY(!form.Button3->isEnabled());
+    QVERIFY(form.Button4->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{form.TrackBar3, form.Label5, form.Label6}) {
+        const QPalette look = w->palette();
+        QCOMPARE(look.color(QPalette::Active, QPalette::Highlight),
+                 look.color(QPalette::Disabled, QPalette::Highlight));
+        QCOMPARE(look.color(QPalette::Active, QPalette::WindowText),
+                 look.color(QPalette::Disabled, QPalette::WindowText));
+        QVERIFY2(w->toolTip().contains("not used while the port is open"), qPrintable(w->toolTip()));
+    }
+    // Still a slider: it moves, its value shows and is kept for later.
+    QVERIFY(form.TrackBar3->isEnabled());
+    form.TrackBar3->setValue(-40);
+    QCOMPARE(form.Label6->text(), QStringLiteral("-40"));
+    QCOMPARE(SimBank, -40);
+
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.PortConnected());
+    QVERIFY(form.Button3->isEnabled());
+    QVERIFY(!form.Button4->isEnabled());
+    QCOMPARE(form.TrackBar3->palette().color(QPalette::Active, QPalette::Highlight), normal);
+    QCOMPARE(form.TrackBar3->toolTip(), normalTip);
+    QCOMPARE(form.TrackBar3->value(), -40);
+}
+
 void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
     PseudoTerminal pty;
     QVERIFY(pty.Open());
@@ -222,6 +258,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
 
     int step = 0;
     QString statusAfterLoss;
+    bool connectEnabledAfterLoss = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (PowerOnDepth == 0 || CurrentPage != MainDisplayPage) return;
@@ -236,6 +273,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
             // when the port has been closed, a moment later.
             if (form.PortConnected() || !form.PortStatus->text().contains("lost")) return;
             statusAfterLoss = form.PortStatus->text();
+            connectEnabledAfterLoss = form.Button3->isEnabled() && !form.Button4->isEnabled();
             // Back on the sliders.
             form.TrackBar1->setValue(123);
             ++step;
@@ -257,6 +295,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     QCOMPARE(
         statusAfterLoss,
         QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(pty.slaveName));
+    QVERIFY(connectEnabledAfterLoss);
     QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
     // The loss stays reported while nothing else happens.
     QTest::qWait(50);

@@ -106,7 +106,7 @@ QString UsageText() {
                           "       zeph --demo [--frame-ms N] [--monitor]\n"
                           "  --port NAME     serial port to connect to (a name from the list or a path)\n"
                           "  --connect       connect to the port as soon as the window shows\n"
-                          "  --frame-ms N    minimum frame period in milliseconds (default %1; 0 unpaced)\n"
+                          "  --frame-ms N    frame period in milliseconds (default %1; 0 unpaced)\n"
                           "  --power-on      press ON as soon as the window shows\n"
                           "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
                           "                  power on: the whole instrument live; closing the window ends\n"

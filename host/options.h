@@ -10,7 +10,7 @@ inline constexpr int DefaultFrameMs = 40;
 
 struct HostOptions {
     QString port;                 // empty: the system's first serial port
-    int frameMs = DefaultFrameMs; // minimum frame period; 0 runs unpaced
+    int frameMs = DefaultFrameMs; // frame period; 0 runs unpaced
     bool powerOn = false;         // press ON as soon as the window shows
     bool connect = false;         // press Connect as soon as the window shows
     bool demo = false;            // start zeph-sensors for this window, connect there and power on

@@ -15,15 +15,18 @@ if (!nativeBenchmark || !(seconds > 0)) {
   process.exit(2);
 }
 
+// The fastest of ten repetitions, as the page's figure: on a shared machine
+// the fastest is the one least disturbed by the others.
 function nativeFrames() {
-  const run = spawnSync(nativeBenchmark, ["--benchmark_format=json", "--benchmark_repetitions=5",
-                                          "--benchmark_report_aggregates_only=true"], { encoding: "utf8" });
+  const run = spawnSync(nativeBenchmark, ["--benchmark_format=json", "--benchmark_repetitions=10"], {
+    encoding: "utf8",
+  });
   if (run.status !== 0) throw new Error(`${nativeBenchmark} failed: ${run.stderr}`);
   const micros = new Map();
   for (const b of JSON.parse(run.stdout).benchmarks) {
-    if (b.aggregate_name !== "median") continue;
+    if (b.run_type !== "iteration") continue;
     const scale = { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit];
-    micros.set(b.run_name, b.real_time * scale);
+    micros.set(b.run_name, Math.min(micros.get(b.run_name) ?? Infinity, b.real_time * scale));
   }
   return micros;
 }

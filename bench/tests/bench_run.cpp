@@ -25,6 +25,20 @@ namespace {
 
 } // namespace
 
+std::string BlankPicture() {
+    std::string text;
+    for (int y = 0; y < 64; ++y)
+        text += std::string(114, '.') + "\n";
+    return text;
+}
+
+std::string PictureWith(std::initializer_list<std::pair<int, int>> dark) {
+    std::string text = BlankPicture();
+    for (const auto& [x, y] : dark)
+        text[static_cast<std::size_t>(y) * 115 + static_cast<std::size_t>(x)] = '#';
+    return text;
+}
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

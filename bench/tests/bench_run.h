@@ -1,7 +1,9 @@
 // Runs the zeph-bench program as a user would, in a folder of its own.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zeph::bench::test {
@@ -23,6 +25,11 @@ Outcome RunBench(const std::vector<std::string>& args, const std::string& folder
                  const std::string& stdinText = "", int cpuSeconds = 0);
 
 std::string ReadText(const std::string& path);
+
+// A screen picture as the bench prints and reads it: 64 lines of 114 '.'
+// (light) each; PictureWith makes the given (x, y) pixels '#' (dark).
+std::string BlankPicture();
+std::string PictureWith(std::initializer_list<std::pair<int, int>> dark);
 
 // A script of text written to folder/s.zb, run as "zeph-bench [options] s.zb".
 Outcome RunScript(const std::string& text, const std::vector<std::string>& options = {},

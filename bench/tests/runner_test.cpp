@@ -9,14 +9,6 @@
 namespace zeph::bench::test {
 namespace {
 
-std::string PictureWithOnePixel() {
-    std::string text;
-    for (int y = 0; y < 64; ++y)
-        text += std::string(114, '.') + "\n";
-    text[5 * 115 + 12] = '#';
-    return text;
-}
-
 struct ScriptCase {
     const char* name;
     const char* text;
@@ -39,7 +31,7 @@ const ScriptCase Cases[] = {
 
 std::string Folder() {
     const std::string folder = MakeFolder();
-    WriteText(folder + "/one.lcd", PictureWithOnePixel());
+    WriteText(folder + "/one.lcd", PictureWith({{12, 5}}));
     for (const ScriptCase& c : Cases)
         WriteText(folder + "/" + c.name, c.text);
     return folder;

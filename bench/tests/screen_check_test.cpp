@@ -14,21 +14,6 @@
 namespace zeph::bench::test {
 namespace {
 
-std::string BlankPicture() {
-    std::string text;
-    for (int y = 0; y < 64; ++y)
-        text += std::string(114, '.') + "\n";
-    return text;
-}
-
-// A picture text with the given pixels dark.
-std::string PictureWith(std::initializer_list<std::pair<int, int>> dark) {
-    std::string text = BlankPicture();
-    for (const auto& [x, y] : dark)
-        text[static_cast<std::size_t>(y) * 115 + static_cast<std::size_t>(x)] = '#';
-    return text;
-}
-
 void SetPixel(u8* frame, int x, int y) {
     frame[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8));
 }

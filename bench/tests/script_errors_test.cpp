@@ -13,13 +13,6 @@
 namespace zeph::bench::test {
 namespace {
 
-std::string BlankPicture() {
-    std::string text;
-    for (int y = 0; y < 64; ++y)
-        text += std::string(114, '.') + "\n";
-    return text;
-}
-
 struct ErrorCase {
     const char* script;
     int status;

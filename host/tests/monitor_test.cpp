@@ -17,6 +17,7 @@
 #include "host/link_monitor.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
+#include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "monitor/decoder.h"
 #include "monitor/trace.h"
@@ -56,21 +57,7 @@ std::vector<u8> Spoilt(std::vector<u8> frame) {
     return frame;
 }
 
-struct PseudoTerminal {
-    int master = -1;
-    int slave = -1;
-    QString slaveName;
-    bool Open() {
-        char name[128] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
-        termios raw{};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        slaveName = QString::fromLocal8Bit(name);
-        return true;
-    }
+struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
     void Write(const std::vector<u8>& bytes) const {
         QCOMPARE(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
@@ -78,10 +65,6 @@ struct PseudoTerminal {
         char buf[256];
         while (::read(master, buf, sizeof buf) > 0) {
         }
-    }
-    ~PseudoTerminal() {
-        if (slave >= 0) ::close(slave);
-        if (master >= 0) ::close(master);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "displays/main_display_page.h"
 #include "host/com_port.h"
 #include "host/form1.h"
+#include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "link/framing.h"
 
@@ -24,35 +25,7 @@ using namespace zeph::host;
 namespace {
 
 // The far end of the line.
-struct PseudoTerminal {
-    int master = -1;
-    int slave = -1;
-    QString slaveName;
-
-    bool Open() {
-        char name[128] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
-        termios raw{};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        slaveName = QString::fromLocal8Bit(name);
-        return true;
-    }
-    // The emulator keeps its own descriptor; ours is not needed.
-    void CloseSlave() {
-        if (slave >= 0) ::close(slave);
-        slave = -1;
-    }
-    void CloseMaster() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    ~PseudoTerminal() {
-        CloseSlave();
-        CloseMaster();
-    }
+struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
     QByteArray ReadAvailable() {
         QByteArray got;
         char buf[256];

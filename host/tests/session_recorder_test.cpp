@@ -16,6 +16,7 @@
 #include "displays/main_display_page.h"
 #include "host/form1.h"
 #include "host/link_monitor.h"
+#include "host/tests/pseudo_terminal.h"
 #include "link/framing.h"
 #include "menus/pages.h"
 #include "monitor/trace_file.h"
@@ -26,27 +27,9 @@ using namespace zeph::host;
 namespace {
 
 // The sensors' end of the line.
-struct PseudoTerminal {
-    int master = -1;
-    int slave = -1;
-    QString slaveName;
+struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
     QByteArray heard; // what the display sent
 
-    bool Open() {
-        char name[128] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
-        termios raw{};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        slaveName = QString::fromLocal8Bit(name);
-        return true;
-    }
-    ~PseudoTerminal() {
-        if (slave >= 0) ::close(slave);
-        if (master >= 0) ::close(master);
-    }
     void Send(const QByteArray& bytes) {
         QVERIFY(::write(master, bytes.data(), bytes.size()) == bytes.size());
     }

@@ -6,13 +6,7 @@
 set -u
 sensors=$1 bench=$2
 shift 2
-dir=$(mktemp -d) || exit 1
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -INT "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/sensors_on_line.sh"
 
 # The marks: once the sensors' values are in, and a second later.
 cat >"$dir/marks" <<'MARKS'
@@ -41,18 +35,7 @@ MARKS
 { printf 'connect\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/live.zb"
 { printf 'connect\nreplay line.trace\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/replay.zb"
 
-"$sensors" --link "$dir/line" --record "$dir/line.trace" "$@" >"$dir/sensors.out" 2>&1 &
-pid=$!
-tries=0
-while [ ! -L "$dir/line" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
-        echo "zeph-sensors did not come up"
-        cat "$dir/sensors.out"
-        exit 1
-    fi
-    sleep 0.1
-done
+start_sensors "$sensors" --record "$dir/line.trace" "$@"
 "$bench" --port "$dir/line" --realtime "$dir/live.zb" >"$dir/live.out"
 live=$?
 kill -INT "$pid" && wait "$pid"

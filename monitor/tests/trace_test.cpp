@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 #include "monitor/tests/records.h"
@@ -93,7 +94,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(MonitorTrace, AWrittenTraceReadsBackRecordForRecord) {
-    const std::string path = testing::TempDir() + "monitor_trace_test.trace";
+    const std::string path = testing::TempDir() + "monitor_trace_test_" + std::to_string(getpid()) + ".trace";
     const Bytes stream = Join({Transmission(zeph::AttitudeAddress, {53, 9, 0xF4, 0x01}), {0x01, 0x02}});
     std::vector<Record> records = Decode(Direction::Tx, stream);
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -138,7 +139,8 @@ TEST(MonitorTrace, ATraceThatCannotBeWrittenSaysSo) {
 
 TEST(MonitorTrace, ATraceIsReadOnlyAsFarAsItCanGo) {
     // A device without an end, a file one byte too long, and what does not read.
-    const std::string large = ::testing::TempDir() + "/large.trace";
+    // Named for this process: test runs elsewhere on the machine share the folder.
+    const std::string large = ::testing::TempDir() + "monitor_large_" + std::to_string(getpid()) + ".trace";
     std::ofstream(large).put('#');
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(MaxTraceBytes + 1)), 0);
     const std::string limit = ": longer than 1024 MB, the most a trace may hold";

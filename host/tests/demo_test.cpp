@@ -14,27 +14,10 @@
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/sensor_demo.h"
+#include "host/tests/poller.h"
 
 using namespace zeph;
 using namespace zeph::host;
-
-namespace {
-
-// Runs `step` every few milliseconds from the window's event processing,
-// which is where the instrument's loops let handlers run.
-class Poller {
-  public:
-    explicit Poller(std::function<void()> step) : step_(std::move(step)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { step_(); });
-        timer_.start(5);
-    }
-
-  private:
-    QTimer timer_;
-    std::function<void()> step_;
-};
-
-} // namespace
 
 class DemoTest : public QObject {
     Q_OBJECT
@@ -69,14 +52,17 @@ void DemoTest::demoShowsTheSensorsLive() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     SensorDemo demo(form);
     bool live = false;
-    Poller poll([&] {
-        // Powered on, on the main display, with data from both sensors over the port.
-        if (!live && PowerOnDepth > 0 && CurrentPage == MainDisplayPage && form.ComPort1->Connected() &&
-            AttitudeValid == 1 && HeadingFromCompass == 1 && form.Memo1->toPlainText().contains("Pitch:")) {
-            live = true;
-            form.Button2Click(); // OFF
-        }
-    });
+    test::Poller poll(
+        [&] {
+            // Powered on, on the main display, with data from both sensors over the port.
+            if (!live && PowerOnDepth > 0 && CurrentPage == MainDisplayPage && form.ComPort1->Connected() &&
+                AttitudeValid == 1 && HeadingFromCompass == 1 &&
+                form.Memo1->toPlainText().contains("Pitch:")) {
+                live = true;
+                form.Button2Click(); // OFF
+            }
+        },
+        5);
     QTimer::singleShot(60000, [] { RequestClose(); }); // a safety net, not a timing check
     demo.Start(QStringLiteral(ZEPH_SENSORS_PROGRAM));
     QTRY_VERIFY_WITH_TIMEOUT(live, 60000);

@@ -11,6 +11,7 @@
 #include "displays/main_display_page.h"
 #include "host/form1.h"
 #include "host/lcd_image.h"
+#include "host/tests/poller.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
 #include "link/commands.h"
@@ -19,21 +20,6 @@ using namespace zeph;
 using namespace zeph::host;
 
 namespace {
-
-// Runs `step` every few milliseconds from the window's event processing,
-// which is where the instrument's loops let handlers run.
-class Poller {
-  public:
-    explicit Poller(std::function<void()> step) : step_(std::move(step)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { step_(); });
-        timer_.start(2);
-    }
-    void Stop() { timer_.stop(); }
-
-  private:
-    QTimer timer_;
-    std::function<void()> step_;
-};
 
 bool Running() {
     return PowerOnDepth > 0 && CurrentPage == MainDisplayPage;
@@ -439,7 +425,7 @@ void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     int splashChecks = 0, splashMismatches = 0, splashDark = 0, mainDark = 0;
     bool checked = false, lcdMatches = false;
-    Poller poll([&] {
+    test::Poller poll([&] {
         if (PowerOnDepth > 0 && CurrentPage == nullptr) {
             ++splashChecks;
             splashMismatches += !LcdShowsFrameBuffer(form);
@@ -475,7 +461,7 @@ void Form1Test::unchangedFramesAreNotRepainted() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     qint64 stillFrom = -1, filledWhenStill = -1, filledAfterMove = -1;
     bool moved = false, lcdMatches = false;
-    Poller poll([&] {
+    test::Poller poll([&] {
         if (!Running()) return;
         if (stillFrom < 0) {
             stillFrom = form.FramesPresented();
@@ -506,7 +492,7 @@ void Form1Test::lampFollowsRangeIndication() {
     TForm1 form(fast);
     int step = 0;
     QColor normal, raised, after;
-    Poller poll([&] {
+    test::Poller poll([&] {
         if (!Running()) return;
         switch (step) {
         case 0:
@@ -543,7 +529,7 @@ void Form1Test::keyFastSetsTheVariationStep() {
     fast.frameMs = 1;
     TForm1 form(fast);
     int step = 0;
-    Poller poll([&] {
+    test::Poller poll([&] {
         if (!Running()) return;
         if (step == 0 && VariationStep == 1) {
             form.CheckBox3->click();
@@ -626,7 +612,7 @@ void Form1Test::closeEndsRunningLoops() {
     QVERIFY(QTest::qWaitForWindowExposed(form, 30000));
     bool closed = false, nested = false, exchanging = false, inExchange = false, exchangeEnded = false;
     u8 depthAtClose = 0;
-    Poller poll([&] {
+    test::Poller poll([&] {
         if (closed) return;
         if (moment == "nested" && Running() && !nested) {
             nested = true;
@@ -685,7 +671,7 @@ void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
     const int wanted = 300;
     int presses = 0, depthSeen = 0;
     bool closed = false;
-    Poller poll([&] {
+    test::Poller poll([&] {
         depthSeen = qMax(depthSeen, int(PowerOnDepth));
         if (closed) return;
         if (presses < wanted) {

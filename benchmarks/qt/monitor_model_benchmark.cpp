@@ -25,6 +25,14 @@ std::vector<monitor::Record> Batch(std::size_t count) {
     return records;
 }
 
+// Fills the model to its bound: the steady state of a long session.
+void FillToBound(zeph::host::MonitorModel& model, const std::vector<monitor::Record>& records) {
+    while (model.Kept() < zeph::host::MonitorBound) {
+        std::vector<monitor::Record> copy = records;
+        model.Append(std::move(copy), 0);
+    }
+}
+
 void BM_AppendBatches(benchmark::State& state) {
     const std::size_t batch = static_cast<std::size_t>(state.range(0));
     zeph::host::MonitorModel model;
@@ -33,11 +41,7 @@ void BM_AppendBatches(benchmark::State& state) {
     view.resize(900, 500);
     view.show();
     const std::vector<monitor::Record> records = Batch(batch);
-    // Fill it to its bound first: the steady state of a long session.
-    while (model.Kept() < zeph::host::MonitorBound) {
-        std::vector<monitor::Record> copy = records;
-        model.Append(std::move(copy), 0);
-    }
+    FillToBound(model, records);
     for (auto _ : state) {
         std::vector<monitor::Record> copy = records;
         model.Append(std::move(copy), 0);
@@ -52,10 +56,7 @@ void BM_AppendBatchesNoView(benchmark::State& state) {
     const std::size_t batch = static_cast<std::size_t>(state.range(0));
     zeph::host::MonitorModel model;
     const std::vector<monitor::Record> records = Batch(batch);
-    while (model.Kept() < zeph::host::MonitorBound) {
-        std::vector<monitor::Record> copy = records;
-        model.Append(std::move(copy), 0);
-    }
+    FillToBound(model, records);
     for (auto _ : state) {
         std::vector<monitor::Record> copy = records;
         model.Append(std::move(copy), 0);

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/build-web.sh
 if [ ! -x build/release/bench/zeph-bench ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPH_WERROR=ON >/dev/null
-  cmake --build build/release -j "$(nproc)" --target zeph-bench
+  cmake --build build/release -j "${ZEPH_JOBS:-$(nproc)}" --target zeph-bench
 fi
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" -lt 18 ]; then

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
 
-jobs=$(nproc)
+jobs=${ZEPH_JOBS:-$(nproc)}   # ZEPH_JOBS=N limits the build and the tests to N at once
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 

@@ -171,6 +171,8 @@ class TForm1 : public QWidget {
     void ShowPortState();
     // Connect and Disconnect as the port allows, and the sliders' look.
     void ShowPortControls();
+    // The sliders greyed, with a tooltip that says why, while the port is open.
+    void ShowSlidersFor(bool open);
     void OnLinkLost(const QString& reason);
     void ShowErrorBox(const QString& text);
     void AskSaveLog();

@@ -1,0 +1,24 @@
+// What the window's parts (form1*.cpp: the face, the slider panel, the port
+// and log panel, the recordings) share: the window's size, its font and the
+// way its buttons are made.
+#pragma once
+
+#include <QFont>
+
+class QPushButton;
+class QRect;
+class QString;
+class QWidget;
+
+namespace zeph::host {
+
+inline constexpr int ClientWidth = 621;
+inline constexpr int ClientHeight = 404;
+
+// The window's font: one at which the slider panel's captions fit their room.
+QFont WindowFont(const QFont& base);
+
+// A button of the window; it never takes the keyboard focus.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
+
+} // namespace zeph::host

@@ -1,0 +1,128 @@
+// The recordings: a session as a bench script with its golden screens, and
+// the line as a link trace.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+
+#include "core/run_loop.h"
+#include "core/state.h"
+#include "host/com_port.h"
+#include "host/form1.h"
+#include "host/link_monitor.h"
+
+namespace zeph::host {
+
+bool TForm1::StartScriptRecording(const QString& path, QString* error) {
+    if (PowerOnDepth > 0) {
+        if (error != nullptr)
+            *error = QStringLiteral("switch the instrument off first: a script starts there");
+        return false;
+    }
+    // The script starts from a fresh bench: bring it to the inputs as they stand.
+    QStringList first;
+    const QSlider* sliders[6] = {TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5, TrackBar6};
+    for (int i = 0; i < 6; ++i) {
+        if (sliders[i]->value() != 0)
+            first << QStringLiteral("slider %1 %2")
+                         .arg(QLatin1String(SliderRanges[i].name))
+                         .arg(sliders[i]->value());
+    }
+    if (CheckBox3->isChecked()) first << QStringLiteral("keyfast on");
+    if (ComPort1->Connected()) first << QStringLiteral("connect");
+    // The timer's two-second period in the same phase.
+    if (SecondTicks > 0) first << QStringLiteral("tick %1").arg(SecondTicks);
+    if (!session_.Start(path, first, error)) return false;
+    MarkScreenAction->setEnabled(true);
+    ShowRecordState();
+    return true;
+}
+
+void TForm1::StopScriptRecording() {
+    if (!session_.Recording()) return;
+    const QString path = session_.Path();
+    QString error;
+    const bool ok = session_.Stop(&error);
+    MarkScreenAction->setEnabled(false);
+    ShowRecordState();
+    if (!ok) ShowErrorBox(QStringLiteral("The script %1 could not be written whole:\n%2").arg(path, error));
+}
+
+void TForm1::MarkScreen() {
+    QString error;
+    if (session_.Mark(&error).isEmpty()) {
+        ShowErrorBox(QStringLiteral("Cannot write the golden screen:\n%1").arg(error));
+        return;
+    }
+    ShowRecordState();
+}
+
+void TForm1::ShowRecordState() {
+    QStringList parts;
+    if (session_.Recording()) {
+        parts << QStringLiteral("Recording script %1, %2 marked (Ctrl+M)")
+                     .arg(QFileInfo(session_.Path()).fileName())
+                     .arg(session_.Marks());
+    }
+    if (trace_.Recording())
+        parts << QStringLiteral("Recording trace %1").arg(QFileInfo(trace_.Path()).fileName());
+    if (MonitorWindow* window = Monitor1->Window()) window->ShowTraceRecording(trace_.Recording());
+    RecordStatus->setText(parts.join(QStringLiteral("; ")));
+    RecordStatus->setVisible(!parts.isEmpty());
+}
+
+bool TForm1::StartTraceRecording(const QString& path, QString* error) {
+    const bool connected = ComPort1->Connected();
+    if (!trace_.Start(path, connected, connected ? connectedAt_.elapsed() : 0, error)) return false;
+    ShowRecordState();
+    return true;
+}
+
+void TForm1::StopTraceRecording() {
+    if (!trace_.Recording()) return;
+    const QString path = trace_.Path();
+    QString error;
+    const bool ok = trace_.Stop(&error);
+    ShowRecordState();
+    if (!ok) ShowErrorBox(QStringLiteral("The trace %1 could not be written whole:\n%2").arg(path, error));
+}
+
+void TForm1::AskRecordTrace() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Record Trace"), QString(),
+                                   QStringLiteral("Link traces (*.trace);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("trace"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QString error;
+        if (!StartTraceRecording(path, &error))
+            ShowErrorBox(QStringLiteral("Cannot record the trace %1:\n%2").arg(path, error));
+    });
+    dialog->open();
+}
+
+void TForm1::AskRecordScript() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Record Script"), QString(),
+                                   QStringLiteral("Bench scripts (*.zb);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("zb"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QString error;
+        if (!StartScriptRecording(path, &error))
+            ShowErrorBox(QStringLiteral("Cannot record the script %1:\n%2").arg(path, error));
+    });
+    dialog->open();
+}
+
+void TForm1::ToggleTraceRecording() {
+    if (RecordingTrace()) {
+        StopTraceRecording();
+    } else {
+        AskRecordTrace();
+    }
+}
+
+} // namespace zeph::host

@@ -67,8 +67,10 @@ u8 FrameChecksum(u8 address, u8 length, const u8* body);
 // Bytes of a frame around its body: start, address, length, checksum, end.
 inline constexpr u32 FrameOverhead = 5;
 // The whole frame of `length` body bytes, written to `out` (room for
-// length + FrameOverhead bytes); returns how many bytes it wrote. The one
-// frame builder: SendPacket and the hosts that play a sensor use it.
+// length + FrameOverhead bytes); returns how many bytes it wrote. SendPacket
+// and the bench's scripts frame with it. The simulated sensors build their
+// frames on their own (sensors/wire.cpp), on purpose: the tests hold this
+// unit's receiver against them.
 u32 BuildFrame(u8 address, const u8* body, u8 length, u8* out);
 
 // One received byte through the frame receiver.

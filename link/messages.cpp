@@ -12,14 +12,10 @@
 #include "link/calibration_progress.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/message_forms.h"
 
 namespace zeph {
 namespace {
-
-// Payload bytes in the frame just received.
-u32 PayloadLength() {
-    return RxLength > 0 ? static_cast<u32>(RxLength) - 1 : 0;
-}
 
 i32 Field16(u32 at) {
     return RxPayload[at] | (RxPayload[at + 1] << 8);
@@ -31,9 +27,9 @@ void SetReceivedHeading(i32 h) {
 }
 
 void CompassHeading() {
-    if (PayloadLength() < 2) return;
-    SetReceivedHeading(Field16(0));
-    if (PayloadLength() >= 3) TiltComp = RxPayload[2];
+    if (RxLength < HeadingForm.length) return;
+    SetReceivedHeading(Field16(HeadingFields::Heading));
+    if (RxLength >= HeadingTiltForm.length) TiltComp = RxPayload[HeadingFields::TiltMode];
     CompassTimeout = 5;
     CompassValid = 1;
     HeadingFromCompass = 1;
@@ -42,17 +38,17 @@ void CompassHeading() {
 }
 
 void CompassRaw() {
-    if (RxLength < 13) return;
-    CalEwMax = Field16(0);
-    CalEwMin = Field16(2);
-    CalNsMax = Field16(4);
-    CalNsMin = Field16(6);
-    CalEw = Field16(8);
-    CalNs = Field16(10);
-    if (RxLength == 19) {
-        CalZMax = Field16(12);
-        CalZMin = Field16(14);
-        CalZ = Field16(16);
+    if (RxLength < RawForm.length) return;
+    CalEwMax = Field16(RawFields::EwMax);
+    CalEwMin = Field16(RawFields::EwMin);
+    CalNsMax = Field16(RawFields::NsMax);
+    CalNsMin = Field16(RawFields::NsMin);
+    CalEw = Field16(RawFields::Ew);
+    CalNs = Field16(RawFields::Ns);
+    if (RxLength == RawZForm.length) {
+        CalZMax = Field16(RawFields::ZMax);
+        CalZMin = Field16(RawFields::ZMin);
+        CalZ = Field16(RawFields::Z);
     }
     CompassTimeout = 5;
     CompassValid = 1;
@@ -61,32 +57,32 @@ void CompassRaw() {
 
 void ShortAttitude() {
     AttitudeFormat = 0;
-    Bank = Field16(0);
-    Pitch = Field16(2);
+    Bank = Field16(ShortAttitudeFields::Bank);
+    Pitch = Field16(ShortAttitudeFields::Pitch);
     Pitch = Pitch - PitchTrim;
 }
 
 void FullAttitude() {
-    const u8 subFormat = RxPayload[0];
-    Bank = Field16(1);
-    Pitch = Field16(3);
-    Slip = RxPayload[7];
-    GForceRaw = Field16(8);
-    AttitudeFlags = RxPayload[10];
+    const u8 subFormat = RxPayload[AttitudeFields::SubFormat];
+    Bank = Field16(AttitudeFields::Bank);
+    Pitch = Field16(AttitudeFields::Pitch);
+    Slip = RxPayload[AttitudeFields::Slip];
+    GForceRaw = Field16(AttitudeFields::GForce);
+    AttitudeFlags = RxPayload[AttitudeFields::Status];
     if (HeadingFromCompass == 0) {
-        i32 h = Field16(11);
-        if (subFormat == 5) h = h / 10;
+        i32 h = Field16(AttitudeFields::Heading);
+        if (subFormat == TenthsSubFormat) h = h / 10;
         SetReceivedHeading(h);
         CompassTimeout = 5;
         CompassValid = 1;
     }
-    if (RxLength == 16) {
+    if (RxLength == AttitudeForm.length) {
         AttitudeFormat = 1;
     } else {
         AttitudeFormat = 2;
-        TurnRate = SensorSigned16(Field16(15));
+        TurnRate = SensorSigned16(Field16(AttitudeFields::TurnRate));
     }
-    if (subFormat == 5) {
+    if (subFormat == TenthsSubFormat) {
         // Tenths of a degree. The quotients are never sign-converted: that
         // is how the sensors' tenths are read.
         Pitch = Pitch / 10;
@@ -99,11 +95,10 @@ void FullAttitude() {
 }
 
 void Attitude() {
-    if (RxLength == 7) {
+    if (RxLength == ShortAttitudeForm.length) {
         ShortAttitude();
-    } else if (RxLength == 16 || RxLength == 18) {
-        const u8 subFormat = RxPayload[0];
-        if (subFormat == 0 || subFormat == 4 || subFormat == 5) FullAttitude();
+    } else if (RxLength == AttitudeForm.length || RxLength == AttitudeTurnForm.length) {
+        if (DecodedSubFormat(RxPayload[AttitudeFields::SubFormat])) FullAttitude();
     }
     AttitudeValid = 1;
 }

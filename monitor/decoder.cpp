@@ -3,6 +3,7 @@
 #include "link/command_forms.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/message_forms.h"
 
 namespace monitor {
 namespace {
@@ -102,19 +103,26 @@ void Classify(Record& r, std::uint8_t lastCommanded) {
         return;
     case zeph::MsgCompassHeading:
         r.from = zeph::CompassAddress;
-        r.kind = length < 3 ? Kind::HeadingShort : length == 3 ? Kind::Heading : Kind::HeadingTilt;
+        r.kind = length < zeph::HeadingForm.length    ? Kind::HeadingShort
+                 : length == zeph::HeadingForm.length ? Kind::Heading
+                                                      : Kind::HeadingTilt;
         return;
     case zeph::MsgCompassRaw:
         r.from = zeph::CompassAddress;
-        r.kind = length < 13 ? Kind::RawShort : length == 19 ? Kind::RawZ : Kind::Raw;
+        r.kind = length < zeph::RawForm.length     ? Kind::RawShort
+                 : length == zeph::RawZForm.length ? Kind::RawZ
+                                                   : Kind::Raw;
         return;
     case zeph::MsgAttitude: {
         r.from = zeph::AttitudeAddress;
-        const bool decodedSub = have >= 2 && (body[1] == 0 || body[1] == 4 || body[1] == 5);
-        if (length == 7) {
+        const bool decodedSub = have >= 2 + zeph::AttitudeFields::SubFormat &&
+                                zeph::DecodedSubFormat(body[1 + zeph::AttitudeFields::SubFormat]);
+        if (length == zeph::ShortAttitudeForm.length) {
             r.kind = Kind::AttitudeShort;
-        } else if ((length == 16 || length == 18) && decodedSub) {
-            r.kind = length == 16 ? Kind::Attitude16 : Kind::Attitude18;
+        } else if (length == zeph::AttitudeForm.length && decodedSub) {
+            r.kind = Kind::Attitude16;
+        } else if (length == zeph::AttitudeTurnForm.length && decodedSub) {
+            r.kind = Kind::Attitude18;
         } else {
             r.kind = Kind::AttitudeUndecoded;
         }

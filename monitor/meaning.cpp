@@ -7,6 +7,7 @@
 #include "link/command_forms.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/message_forms.h"
 #include "menus/value_names.h"
 
 namespace monitor {
@@ -134,11 +135,12 @@ std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
 }
 
 std::string AttitudeMeaning(const Record& r, const Payload& p) {
-    const long sub = p.Byte(0);
-    long bank = p.Field16(1);
-    long pitch = p.Field16(3);
-    long heading = p.Field16(11);
-    if (sub == 5) {
+    using F = zeph::AttitudeFields;
+    const long sub = p.Byte(F::SubFormat);
+    long bank = p.Field16(F::Bank);
+    long pitch = p.Field16(F::Pitch);
+    long heading = p.Field16(F::Heading);
+    if (sub == zeph::TenthsSubFormat) {
         // Tenths of a degree.
         bank /= 10;
         pitch /= 10;
@@ -146,13 +148,13 @@ std::string AttitudeMeaning(const Record& r, const Payload& p) {
     }
     bank = zeph::SensorSigned16(static_cast<zeph::i32>(bank));
     pitch = zeph::SensorSigned16(static_cast<zeph::i32>(pitch));
-    const long slip = zeph::SensorSigned8(static_cast<zeph::i32>(p.Byte(7)));
-    const auto flags = static_cast<std::uint8_t>(p.Byte(10));
-    const double g = p.Field16(8) / 256.0 * ((flags & zeph::AttitudeNegativeG) != 0 ? -1 : 1);
+    const long slip = zeph::SensorSigned8(static_cast<zeph::i32>(p.Byte(F::Slip)));
+    const auto flags = static_cast<std::uint8_t>(p.Byte(F::Status));
+    const double g = p.Field16(F::GForce) / 256.0 * ((flags & zeph::AttitudeNegativeG) != 0 ? -1 : 1);
     std::string s;
     Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", bank, pitch, slip, g, heading);
     if (r.kind == Kind::Attitude18)
-        Add(s, ", turn rate %d", zeph::SensorSigned16(static_cast<zeph::i32>(p.Field16(15))));
+        Add(s, ", turn rate %d", zeph::SensorSigned16(static_cast<zeph::i32>(p.Field16(F::TurnRate))));
     AddFlags(s, flags);
     return s;
 }
@@ -164,27 +166,31 @@ std::string FrameMeaning(const Record& r) {
     switch (r.kind) {
     case Kind::Ack: return "acknowledge";
     case Kind::HeadingShort: Add(s, "%u-byte heading message: too short, ignored", length); return s;
-    case Kind::Heading: Add(s, "heading %ld°", p.Field16(0)); return s;
+    case Kind::Heading: Add(s, "heading %ld°", p.Field16(zeph::HeadingFields::Heading)); return s;
     case Kind::HeadingTilt:
-        Add(s, "heading %ld°, tilt mode ", p.Field16(0));
-        return s + TiltModeName(static_cast<std::uint8_t>(p.Byte(2)));
+        Add(s, "heading %ld°, tilt mode ", p.Field16(zeph::HeadingFields::Heading));
+        return s + TiltModeName(static_cast<std::uint8_t>(p.Byte(zeph::HeadingFields::TiltMode)));
     case Kind::RawShort: Add(s, "%u-byte raw data message: too short, ignored", length); return s;
     case Kind::Raw:
-    case Kind::RawZ:
-        Add(s, "EW max %ld min %ld value %ld; NS max %ld min %ld value %ld", p.Field16(0), p.Field16(2),
-            p.Field16(8), p.Field16(4), p.Field16(6), p.Field16(10));
+    case Kind::RawZ: {
+        using F = zeph::RawFields;
+        Add(s, "EW max %ld min %ld value %ld; NS max %ld min %ld value %ld", p.Field16(F::EwMax),
+            p.Field16(F::EwMin), p.Field16(F::Ew), p.Field16(F::NsMax), p.Field16(F::NsMin),
+            p.Field16(F::Ns));
         if (r.kind == Kind::RawZ)
-            Add(s, "; Z max %ld min %ld value %ld", p.Field16(12), p.Field16(14), p.Field16(16));
+            Add(s, "; Z max %ld min %ld value %ld", p.Field16(F::ZMax), p.Field16(F::ZMin), p.Field16(F::Z));
         return s;
+    }
     case Kind::AttitudeShort:
         // The short form is read without sign conversion.
-        Add(s, "bank %ld°, pitch %ld°", p.Field16(0), p.Field16(2));
+        Add(s, "bank %ld°, pitch %ld°", p.Field16(zeph::ShortAttitudeFields::Bank),
+            p.Field16(zeph::ShortAttitudeFields::Pitch));
         return s;
     case Kind::Attitude16:
     case Kind::Attitude18: return AttitudeMeaning(r, p);
     case Kind::AttitudeUndecoded:
-        if (length == 16 || length == 18) {
-            Add(s, "sub-format %ld: not decoded", p.Byte(0));
+        if (length == zeph::AttitudeForm.length || length == zeph::AttitudeTurnForm.length) {
+            Add(s, "sub-format %ld: not decoded", p.Byte(zeph::AttitudeFields::SubFormat));
         } else {
             Add(s, "%u-byte attitude message: not decoded", length);
         }
@@ -226,7 +232,8 @@ std::string KindName(const Record& r) {
     case Kind::Attitude16:
     case Kind::Attitude18: {
         std::string s = r.kind == Kind::Attitude16 ? "attitude 16/" : "attitude 18/";
-        return s + std::to_string(r.bytes.size() > 4 ? r.bytes[4] : 0);
+        constexpr std::size_t At = 4 + zeph::AttitudeFields::SubFormat;
+        return s + std::to_string(r.bytes.size() > At ? r.bytes[At] : 0);
     }
     case Kind::AttitudeUndecoded: return "attitude";
     case Kind::UnknownMessage: return "unknown message";

@@ -81,6 +81,10 @@ bool SensorPair::Silent(Unit unit) const {
     return unit == Unit::Attitude ? options_.attitudeSilent : options_.compassSilent;
 }
 
+// The message bodies are laid out here byte by byte, not from the unit's
+// message table: they are what the unit's reader is tested against (see
+// wire.h).
+//
 // Sub-format 5 carries tenths of a degree; the display divides them by ten
 // before its sign conversion, so a negative bank or pitch arrives as a large
 // positive value there. That is how this form is read.

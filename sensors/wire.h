@@ -1,5 +1,10 @@
 // The sensors' side of the line: frames built for the display, and a
 // receiver that picks command frames out of what the display sends.
+//
+// Written apart from the unit's own framing (link/framing.h) on purpose, as
+// the message bodies in sensor_pair.cpp are written apart from the unit's
+// message table (link/message_forms.h): the tests hold the unit's receiver
+// and reader against this side, so a fault in one is not copied into both.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/message_forms.h"
 
 namespace zeph::web {
 
@@ -27,9 +28,10 @@ void SimulatedLine::Deliver(LineMonitor& monitor) {
     const auto now = sensors::Clock::now();
     pair_->Stream(now, true);
     while (pair_ && pair_->NextDue(now, frame_)) {
-        // 0x82, address, length, body...: a heading message's body is its id
-        // and the heading, low byte first.
-        if (frame_.size() > 5 && frame_[3] == MsgCompassHeading) lastHeading_ = frame_[4] | (frame_[5] << 8);
+        // 0x82, address, length, then the body: the id, then the payload.
+        constexpr std::size_t At = 4 + HeadingFields::Heading;
+        if (frame_.size() > At + 1 && frame_[3] == MsgCompassHeading)
+            lastHeading_ = frame_[At] | (frame_[At + 1] << 8);
         monitor.Received(frame_.data(), static_cast<u32>(frame_.size()));
         ReceiveBytes(frame_.data(), static_cast<u32>(frame_.size()));
     }

@@ -19,9 +19,18 @@ int main(int argc, char** argv) {
     while (args.Next()) {
         if (args.Help()) {
             std::fputs("Usage: zeph-lcd-png PICTURE OUT.png\n"
+                       "  or:  zeph-lcd-png --help | --version\n"
                        "Draws a 114 x 64 picture of '#' (dark) and '.' (clear) lines, as\n"
-                       "zeph-bench prints and compares them, into a 228 x 128 PNG.\n",
+                       "zeph-bench prints and compares them, into a 228 x 128 PNG.\n"
+                       "\n"
+                       "Options:\n"
+                       "  -h, --help   this text\n"
+                       "  --version    the program's name and version\n",
                        stdout);
+            return 0;
+        }
+        if (args.Version()) {
+            cli::PrintVersion("zeph-lcd-png");
             return 0;
         }
         if (args.Operand() && given < 2) {

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText, stdout);
         return ExitOk;
     }
+    if (line.version) {
+        zeph::cli::PrintVersion("zeph-bench");
+        return ExitOk;
+    }
     if (line.ManyScripts()) return RunScripts(line.scripts, line.runner);
     Script script;
     std::string error;

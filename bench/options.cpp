@@ -8,7 +8,7 @@ namespace zeph::bench {
 
 const char* const UsageText =
     "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
-    "       zeph-bench --help\n"
+    "  or:  zeph-bench --help | --version\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
     "script asks for. SCRIPT is a file, or - for standard input. Files named in\n"
@@ -37,6 +37,7 @@ const char* const UsageText =
     "                     milliseconds from the start (virtual: 100 a timer tick)\n"
     "  --record FILE      the same as --trace FILE: a recording to replay later\n"
     "  -h, --help         this text\n"
+    "  --version          the program's name and version\n"
     "\n"
     "Script commands, one a line (# starts a comment; bytes are two hex digits):\n"
     "  on | off | push | right | left | f1 | f2    buttons, keys and the knob\n"
@@ -58,6 +59,13 @@ const char* const UsageText =
     "                                             virtual time; check its tx side\n"
     "  close                                      close the window and end\n"
     "\n"
+    "Trace (--trace, replay): one frame a line, TIME DIR BYTES # MEANING:\n"
+    "  TIME     milliseconds from the start, with three decimals\n"
+    "  DIR      rx towards the display, tx from it\n"
+    "  BYTES    the frame's bytes, two hex digits each, one space apart\n"
+    "  MEANING  route | kind | meaning | verdict, for people; readers skip it\n"
+    "Lines that start with # are comments.\n"
+    "\n"
     "Exit status: 0 every script ran to its end or to close and every expect\n"
     "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
     "that could not run to its end, or a file that cannot be written.\n";
@@ -71,6 +79,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     while (args.Next()) {
         if (args.Help()) {
             line.help = true;
+        } else if (args.Version()) {
+            line.version = true;
         } else if (args.Switch("--realtime")) {
             run.realtime = true;
         } else if (args.Switch("--stop-on-failure")) {
@@ -93,7 +103,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             args.Unknown();
         }
     }
-    if (!args.Failed() && line.scripts.empty() && !line.help) args.Fail("no script given");
+    if (!args.Failed() && line.scripts.empty() && !line.help && !line.version) args.Fail("no script given");
     if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())
         args.Fail("--trace goes with one script run on its own");
     // Scripts running at once on one line would take each other's bytes.

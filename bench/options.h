@@ -13,6 +13,7 @@ struct CommandLine {
     RunnerOptions runner;             // runner.run: how each script runs
     bool jobsGiven = false;
     bool help = false;
+    bool version = false;
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
     bool ManyScripts() const { return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty(); }

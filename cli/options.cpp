@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/message_text.h"
+#include "cli/version.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -51,6 +52,14 @@ bool Arguments::Next() {
 
 bool Arguments::Help() const {
     return current_ == "-h" || current_ == "--help";
+}
+
+bool Arguments::Version() const {
+    return current_ == "--version";
+}
+
+void PrintVersion(const char* program) {
+    std::printf("%s %s\n", program, Version);
 }
 
 bool Arguments::Switch(const char* name) {

@@ -19,6 +19,9 @@ namespace zeph::cli {
 // The exit status of a program given a bad command line.
 inline constexpr int UsageStatus = 2;
 
+// Prints "PROGRAM VERSION" on standard output, the answer to --version.
+void PrintVersion(const char* program);
+
 // A value read and checked against the closed range lo..hi. On a fault the
 // result is false, `out` keeps what it held and `must` says what the value
 // must be ("must be 0..359", "must be a number -90..90"), for a message of
@@ -48,6 +51,8 @@ class Arguments {
 
     // True when the argument is "-h" or "--help".
     bool Help() const;
+    // True when the argument is "--version".
+    bool Version() const;
     // True when the argument is the switch NAME; "NAME=..." is a fault.
     bool Switch(const char* name);
     // True when the argument is the option NAME; its value is then in

@@ -102,8 +102,15 @@ QString NoDisplayText(const QByteArray& display, const QByteArray& platform, con
 }
 
 QString UsageText() {
-    return QStringLiteral("usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor]\n"
-                          "       zeph --demo [--frame-ms N] [--monitor]\n"
+    return QStringLiteral("Usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor]\n"
+                          "  or:  zeph --demo [--frame-ms N] [--monitor]\n"
+                          "  or:  zeph --help | --version\n"
+                          "\n"
+                          "Runs the instrument's own logic in a window: its face with the LCD, keys\n"
+                          "and knob, sliders that stand in for the sensors, a serial port for real\n"
+                          "ones and a log of every byte on the line.\n"
+                          "\n"
+                          "Options:\n"
                           "  --port NAME     serial port to connect to (a name from the list or a path)\n"
                           "  --connect       connect to the port as soon as the window shows\n"
                           "  --frame-ms N    frame period in milliseconds (default %1; 0 unpaced)\n"
@@ -111,7 +118,9 @@ QString UsageText() {
                           "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
                           "                  power on: the whole instrument live; closing the window ends\n"
                           "                  the simulator\n"
-                          "  --monitor       open the link monitor with the window\n")
+                          "  --monitor       open the link monitor with the window\n"
+                          "  -h, --help      this text\n"
+                          "  --version       the program's name and version\n")
         .arg(DefaultFrameMs);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/options.h"
 #include "host/application.h"
 #include "host/form1.h"
 #include "host/options.h"
@@ -60,10 +61,14 @@ int ReportBadOptions(const zeph::host::ParsedOptions& parsed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The usage needs no display.
+    // The usage and the version need no display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(qPrintable(zeph::host::UsageText()), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            zeph::cli::PrintVersion("zeph");
             return 0;
         }
     }

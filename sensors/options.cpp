@@ -36,6 +36,7 @@ std::string LinkProblem(const std::string& path) {
 }
 
 const char Help[] = R"(Usage: zeph-sensors [OPTION]...
+  or:  zeph-sensors --help | --version
 Plays the instrument's attitude sensor (address 230) and compass sensor
 (address 228) on one serial line: streams attitude and heading messages,
 answers the display's commands and prints one line per command received.
@@ -119,6 +120,7 @@ Other:
   --ignore-stdin       accepted for older scripts; does nothing (the end of
                        standard input never stops zeph-sensors)
   --help               show this help and exit
+  --version            show the program's name and version and exit
 
 Every command frame for one of the two sensors is acknowledged, except the
 tilt compensation command, whose mode then shows in the heading messages.
@@ -154,6 +156,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     while (args.Next()) {
         if (args.Help()) {
             std::fputs(Help, stdout);
+            return std::nullopt;
+        } else if (args.Version()) {
+            zeph::cli::PrintVersion("zeph-sensors");
             return std::nullopt;
         } else if (args.Switch("--fixed")) {
             o.fixed = true;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <unistd.h>
 
 #include "bench/script_parser.h"
@@ -244,6 +245,13 @@ TEST(CommandLine, HelpDocumentsUsage) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("Usage: zeph-bench [OPTIONS] SCRIPT...\n", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("rxframe ADDR B"), std::string::npos);
+}
+
+TEST(CommandLine, VersionNeedsNoScript) {
+    const Outcome o = RunBench({"--version"}, MakeFolder());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(std::regex_match(o.out, std::regex("zeph-bench [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << o.out;
+    EXPECT_EQ(o.err, "");
 }
 
 TEST(CommandLine, StandardInputTakesFilesFromTheCurrentFolder) {

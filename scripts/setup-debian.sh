@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  # The manual pages, the Debian package and Debian's checkers of both.
+  help2man dpkg-dev file lintian desktop-file-utils man-db
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: an ordinary build with warnings
 # as errors, then a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The ordinary build also becomes the Debian package, which is checked with
+# the programs it installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,10 @@ echo "== ordinary build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPH_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --timeout 600
+
+echo "== Debian package"
+deb=$(ZEPH_JOBS=$jobs scripts/package.sh build/release)
+scripts/check-package.sh "$deb" build/release
 
 echo "== sanitizer build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPH_WERROR=ON -DZEPH_SANITIZE=ON \

@@ -3,11 +3,16 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "cli/version.h"
+
 namespace zeph::host {
 
 ZephApplication::ZephApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("zeph"));
     setApplicationDisplayName(QStringLiteral("Lumorial ZEPH"));
+    setApplicationVersion(QString::fromLatin1(cli::Version));
+    // The installed zeph.desktop: a desktop finds the window's menu entry and icon by it.
+    setDesktopFileName(QStringLiteral("zeph"));
 }
 
 bool ZephApplication::notify(QObject* receiver, QEvent* event) {

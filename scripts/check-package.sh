@@ -71,7 +71,8 @@ fi
 desktop-file-validate "$prefix/share/applications/zeph.desktop" >"$work/desktop" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/desktop")"
 
-# The installed programs, from an empty folder, on an empty PATH besides.
+# The installed programs, from an empty folder, with only the system's own
+# folders besides on the PATH.
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 export PATH=$prefix/bin:/usr/bin:/bin QT_QPA_PLATFORM=offscreen
@@ -83,8 +84,8 @@ for p in "${programs[@]}"; do
   page=$(MANPATH=$prefix/share/man man -w "$p" 2>&1) || fail "man -w $p: $page"
   [ "$page" = "$prefix/share/man/man1/$p.1.gz" ] || fail "man -w $p finds $page"
   # The page renders without a warning and carries the version and the options of --help.
-  text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man-warnings")
-  [ -s "$work/man-warnings" ] && fail "man $p warns: $(cat "$work/man-warnings")"
+  text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man-warnings") || fail "man $p failed"
+  if [ -s "$work/man-warnings" ]; then fail "man $p warns: $(cat "$work/man-warnings")"; fi
   grep -qF "$p $version" <<<"$text" || fail "man $p does not give the version $version"
   grep -qE '^ +--version$' <<<"$text" || fail "man $p does not list --version among the options"
 done

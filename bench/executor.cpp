@@ -11,9 +11,9 @@
 #include "bench/screen_diff.h"
 #include "bench/text_format.h"
 #include "cli/message_text.h"
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "link/framing.h"
+#include "unit/run_loop.h"
 
 namespace zeph::bench {
 namespace {

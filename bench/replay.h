@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "monitor/trace_file.h"
 
 namespace zeph::bench {

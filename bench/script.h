@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/types.h"
 #include "bench/replay.h"
-#include "core/state_table.h"
-#include "core/types.h"
 #include "lcd/framebuffer.h"
+#include "unit/state_table.h"
 
 namespace zeph::bench {
 

@@ -8,9 +8,9 @@
 #include "bench/text_format.h"
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
-#include "core/run_loop.h"
 #include "link/framing.h"
 #include "monitor/trace_file.h"
+#include "unit/run_loop.h"
 
 namespace zeph::bench {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/state_table.h"
-#include "core/types.h"
+#include "base/types.h"
 #include "lcd/framebuffer.h"
+#include "unit/state_table.h"
 
 namespace zeph::bench {
 

@@ -3,8 +3,8 @@
 // the same states, so the two figures compare.
 #pragma once
 
+#include "base/types.h"
 #include "core/state.h"
-#include "core/types.h"
 
 namespace zeph {
 

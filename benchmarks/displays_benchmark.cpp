@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/display_frames.h"
-#include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
+#include "menus/main_display_page.h"
 
 namespace {
 

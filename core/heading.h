@@ -1,7 +1,7 @@
 // The heading the instrument shows, from a sensor's or a slider's heading.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

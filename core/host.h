@@ -3,7 +3,7 @@
 // instrument calls nothing else of it.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -4,7 +4,7 @@
 // their defaults (ResetSettings) and clears part of the rest (PowerOn).
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -2,7 +2,7 @@
 // (attitude.cpp) and its overlays (attitude_overlays.cpp).
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

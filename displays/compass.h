@@ -3,7 +3,7 @@
 // is in rose.h.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

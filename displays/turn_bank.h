@@ -1,7 +1,7 @@
 // Main display mode 2 (DisplayTurnBank): the turn needle and the slip band.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -7,7 +7,7 @@
 #include <QSerialPort>
 #include <QString>
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph::host {
 

@@ -12,10 +12,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1_parts.h"
+#include "unit/run_loop.h"
 
 namespace zeph::host {
 namespace {

@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 #include <cstring>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "host/face_picture.h"
 #include "host/form1.h"
@@ -21,6 +20,7 @@
 #include "host/link_monitor.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
+#include "unit/run_loop.h"
 
 namespace zeph::host {
 namespace {

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/link_monitor.h"
+#include "unit/run_loop.h"
 
 namespace zeph::host {
 

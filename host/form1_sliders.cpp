@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "core/run_loop.h"
 #include "host/form1.h"
 #include "host/form1_parts.h"
+#include "unit/run_loop.h"
 
 namespace zeph::host {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph::host {
 

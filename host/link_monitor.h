@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "host/link_health.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"

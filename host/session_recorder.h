@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "host/session_script.h"
 #include "lcd/framebuffer.h"
 

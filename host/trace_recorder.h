@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "monitor/session.h"
 
 namespace zeph::host {

@@ -1,7 +1,7 @@
 // The glyph and icon tables, packed from their drawings at compile time.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -2,7 +2,7 @@
 // Pixel (x, y) is bit (y mod 8) of byte (y / 8) * 114 + x; a set bit is dark.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -2,7 +2,7 @@
 // and table sine and cosine. Integer arithmetic only.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 #include "lcd/framebuffer.h"
 
 namespace zeph {

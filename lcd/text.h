@@ -1,7 +1,7 @@
 // Text in the four fonts, and the 32 x 32 icons.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 #include "lcd/framebuffer.h"
 
 namespace zeph {

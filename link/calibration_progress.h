@@ -7,7 +7,7 @@
 //                 then, in tenths of a per cent (a full circle reads 1000).
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -3,7 +3,7 @@
 // monitor reads frames back with it.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 #include "link/commands.h"
 
 namespace zeph {

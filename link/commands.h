@@ -13,7 +13,7 @@
 //   TiltComp  any byte value
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

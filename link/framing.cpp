@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "core/state.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 

@@ -3,7 +3,7 @@
 // Sending is in framing.cpp, receiving in receiver.cpp.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

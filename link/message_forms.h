@@ -5,7 +5,7 @@
 // frames with it; the link monitor names and explains them with it.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 #include "link/commands.h"
 
 namespace zeph {

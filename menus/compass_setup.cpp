@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "link/calibration_progress.h"
 #include "link/commands.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 

@@ -1,8 +1,8 @@
 // The main menu: one entry at a time, with its icon and the scroll bar.
 #include "core/hooks.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "lcd/text.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 

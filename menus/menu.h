@@ -3,7 +3,7 @@
 // (message_pages.cpp) and the command step (command_report.cpp).
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 #include "menus/value_names.h"
 
 namespace zeph {

@@ -1,8 +1,8 @@
 // DONE and COMMS ERROR: the report of a setup command. Any key goes back to
 // the page that sent it, with its cursor as that page left it.
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "lcd/text.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 
 namespace zeph {

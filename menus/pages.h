@@ -5,7 +5,7 @@
 // calibration's pages), sensor_data.cpp, alignment.cpp.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

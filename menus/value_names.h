@@ -2,7 +2,7 @@
 // past a table: a sensor (or the bench) can leave a setting at any byte value.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "link/calibration_progress.h"
 #include "link/commands.h"
@@ -13,6 +12,7 @@
 #include "menus/pages.h"
 #include "tests/link_test_frames.h"
 #include "tests/test_host.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

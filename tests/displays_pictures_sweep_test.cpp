@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
+#include "menus/main_display_page.h"
 #include "tests/displays_test_util.h"
 
 namespace zeph {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "link/commands.h"
 #include "link/framing.h"
 #include "tests/link_test_frames.h"
 #include "tests/test_host.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "link/framing.h"
 
 namespace zeph::test {

@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "tests/displays_test_util.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "tests/link_test_frames.h"
 #include "tests/test_host.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

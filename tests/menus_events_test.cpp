@@ -2,12 +2,12 @@
 // how values step and wrap, and which page comes next with which cursor.
 #include <gtest/gtest.h>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "tests/test_host.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

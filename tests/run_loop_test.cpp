@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/run_loop.h"
-#include "core/splash.h"
 #include "core/state.h"
-#include "core/state_table.h"
 #include "lcd/framebuffer.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
-#include "displays/main_display_page.h"
 #include "tests/test_host.h"
+#include "unit/run_loop.h"
+#include "unit/splash.h"
+#include "unit/state_table.h"
 
 namespace zeph {
 namespace {

@@ -5,11 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "core/splash.h"
 #include "core/state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/text.h"
 #include "tests/test_host.h"
+#include "unit/splash.h"
 
 namespace zeph {
 namespace {

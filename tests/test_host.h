@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/types.h"
 #include "core/host.h"
-#include "core/types.h"
 #include "lcd/framebuffer.h"
 
 namespace zeph::test {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "monitor/decoder.h"
 
 namespace zeph::web {

@@ -2,7 +2,7 @@
 // hand the work to the page's script (page/zeph-page.js).
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 // The page's inputs, as zeph_page_take_event returns them. page/zeph-page.js
 // holds the same numbers in its Input table.

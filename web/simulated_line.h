@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/types.h"
+#include "base/types.h"
 #include "sensors/sensor_pair.h"
 #include "web/line_monitor.h"
 

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "core/state_table.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
+#include "unit/run_loop.h"
+#include "unit/state_table.h"
 #include "web/line_monitor.h"
 #include "web/page_bridge.h"
 #include "web/simulated_line.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "bench/tests/bench_run.h"
-#include "core/state_table.h"
+#include "unit/state_table.h"
 
 namespace zeph::bench::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/tests/bench_run.h"
-#include "core/run_loop.h"
+#include "unit/run_loop.h"
 
 namespace zeph::bench::test {
 namespace {

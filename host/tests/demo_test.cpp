@@ -8,13 +8,13 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/sensor_demo.h"
 #include "host/tests/poller.h"
+#include "menus/main_display_page.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;

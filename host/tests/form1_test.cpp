@@ -6,15 +6,15 @@
 
 #include <functional>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "host/form1.h"
 #include "host/lcd_image.h"
 #include "host/tests/poller.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
 #include "link/commands.h"
+#include "menus/main_display_page.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;

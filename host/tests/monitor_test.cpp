@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/health_button.h"
@@ -22,6 +21,7 @@
 #include "monitor/decoder.h"
 #include "monitor/trace.h"
 #include "tests/link_test_frames.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;

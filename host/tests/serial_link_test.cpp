@@ -10,14 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "menus/main_display_page.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;

@@ -11,15 +11,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "host/form1.h"
 #include "host/link_monitor.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/framing.h"
+#include "menus/main_display_page.h"
 #include "menus/pages.h"
 #include "monitor/trace_file.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;

@@ -12,11 +12,11 @@
 
 #include "bench/text_format.h"
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "host/session_script.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
+#include "unit/run_loop.h"
 
 using namespace zeph;
 

@@ -22,10 +22,10 @@
 #include <sys/resource.h>
 
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "host/application.h"
 #include "host/form1.h"
 #include "host/options.h"
+#include "unit/run_loop.h"
 
 namespace {
 

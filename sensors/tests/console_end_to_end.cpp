@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "e2e_checks.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "pty_host.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/run_loop.h"
 #include "pty_host.h"
+#include "unit/run_loop.h"
 
 namespace e2e {
 namespace {

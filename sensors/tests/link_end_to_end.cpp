@@ -10,7 +10,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "e2e_checks.h"
 #include "link/commands.h"
@@ -18,6 +17,7 @@
 #include "pty_host.h"
 #include "sensor_process.h"
 #include "tests/link_test_frames.h"
+#include "unit/run_loop.h"
 
 namespace {
 

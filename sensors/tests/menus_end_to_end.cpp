@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "e2e_checks.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 #include "pty_host.h"
 #include "sensor_process.h"
+#include "unit/run_loop.h"
 
 namespace {
 

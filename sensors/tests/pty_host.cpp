@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "link/framing.h"
+#include "unit/run_loop.h"
 
 namespace e2e {
 namespace {

@@ -2,7 +2,7 @@
 // compare the instrument's state (the bench) and for ResetAllState.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

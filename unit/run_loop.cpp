@@ -1,14 +1,14 @@
-#include "core/run_loop.h"
+#include "unit/run_loop.h"
 
 #include <cstdio>
 
 #include "core/heading.h"
 #include "core/hooks.h"
 #include "core/host.h"
-#include "core/splash.h"
 #include "core/state.h"
-#include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
+#include "menus/main_display_page.h"
+#include "unit/splash.h"
 
 namespace zeph {
 namespace {

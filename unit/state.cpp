@@ -3,13 +3,13 @@
 #include "core/state.h"
 
 #include "core/hooks.h"
-#include "core/state_table.h"
 #include "displays/attitude.h"
 #include "displays/compass.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "link/calibration_progress.h"
 #include "link/framing.h"
+#include "unit/state_table.h"
 
 namespace zeph {
 

@@ -1,10 +1,9 @@
 // The page shown after power-on and whenever the menus are left: one of the
 // three flight displays, or a NO DATA screen, and the keys outside the menus.
-#include "displays/main_display_page.h"
+#include "menus/main_display_page.h"
 
 #include <cstdio>
 
-#include "core/run_loop.h"
 #include "core/state.h"
 #include "displays/attitude.h"
 #include "displays/compass.h"
@@ -14,6 +13,7 @@
 #include "link/commands.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

@@ -1,15 +1,15 @@
-#include "core/state_table.h"
+#include "unit/state_table.h"
 
 #include <cstring>
 
 #include "core/state.h"
 #include "displays/attitude.h"
 #include "displays/compass.h"
-#include "displays/main_display_page.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "link/calibration_progress.h"
 #include "link/framing.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 

@@ -1,11 +1,11 @@
-#include "core/splash.h"
+#include "unit/splash.h"
 
+#include "base/types.h"
 #include "core/host.h"
-#include "core/run_loop.h"
 #include "core/state.h"
-#include "core/types.h"
 #include "lcd/framebuffer.h"
 #include "lcd/text.h"
+#include "unit/run_loop.h"
 
 namespace zeph {
 

@@ -2,7 +2,7 @@
 // from its event processing.
 #pragma once
 
-#include "core/types.h"
+#include "base/types.h"
 
 namespace zeph {
 

@@ -1,5 +1,7 @@
 #include "core/host.h"
 
+#include "core/state.h"
+
 namespace zeph {
 namespace {
 
@@ -19,5 +21,9 @@ const HostInterface NullHost{NoEvents, NoFrame, NoVisible, NoLamp, NotChecked, N
 const HostInterface* Host = &NullHost;
 
 void InstallHost(const HostInterface* host) { Host = host != nullptr ? host : &NullHost; }
+
+void PumpMessages() {
+    if (CloseRequested == 0) Host->ProcessEvents();
+}
 
 } // namespace zeph

@@ -37,4 +37,9 @@ struct HostInterface {
 void InstallHost(const HostInterface* host);
 extern const HostInterface* Host;
 
+// Lets the host process its pending events; every loop that waits calls it.
+// Once the window is closing it does nothing, so a waiting loop sees the
+// close request and ends.
+void PumpMessages();
+
 } // namespace zeph

@@ -5,7 +5,6 @@
 
 #include "core/host.h"
 #include "core/state.h"
-#include "unit/run_loop.h"
 
 namespace zeph {
 

@@ -1,8 +1,8 @@
 // One command exchange: send once per timer tick until the answer's flag is
 // set or the time is up, pumping events so that ticks and bytes arrive.
+#include "core/host.h"
 #include "core/state.h"
 #include "link/commands.h"
-#include "unit/run_loop.h"
 
 namespace zeph {
 

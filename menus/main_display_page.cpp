@@ -13,7 +13,6 @@
 #include "link/commands.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
-#include "unit/run_loop.h"
 
 namespace zeph {
 namespace {

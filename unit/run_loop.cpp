@@ -102,10 +102,6 @@ void PowerOff() { PowerOffRequested = 1; }
 
 void RequestClose() { CloseRequested = 1; }
 
-void PumpMessages() {
-    if (CloseRequested == 0) Host->ProcessEvents();
-}
-
 void PressPush() { StoreEvent(EvPush); }
 void TurnKnobRight() { StoreEvent(EvKnobRight); }
 void TurnKnobLeft() { StoreEvent(EvKnobLeft); }

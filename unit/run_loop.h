@@ -22,8 +22,6 @@ void PowerOff();
 // The host's window is closing: every running loop, nested or waiting inside
 // a page, ends as soon as it next looks, and no new power-on starts.
 void RequestClose();
-// Lets the host process its pending events; every loop that waits calls it.
-void PumpMessages();
 
 // Face keys and knob: each stores its event only while none is pending.
 void PressPush();

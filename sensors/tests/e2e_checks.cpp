@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/host.h"
 #include "pty_host.h"
 #include "unit/run_loop.h"
 

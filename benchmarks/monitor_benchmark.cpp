@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/trace.h"
-#include "tests/link_test_frames.h"
 
 namespace {
 

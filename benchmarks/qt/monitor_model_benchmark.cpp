@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/monitor_model.h"
+#include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
-#include "tests/link_test_frames.h"
 
 namespace {
 

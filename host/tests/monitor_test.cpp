@@ -18,9 +18,9 @@
 #include "host/monitor_window.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
+#include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/trace.h"
-#include "tests/link_test_frames.h"
 #include "unit/run_loop.h"
 
 using namespace zeph;

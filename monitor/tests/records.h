@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/meaning.h"
-#include "tests/link_test_frames.h"
 
 namespace monitor {
 // Verdicts by name in the tests' messages.

@@ -14,9 +14,9 @@
 #include "e2e_checks.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/tests/test_frames.h"
 #include "pty_host.h"
 #include "sensor_process.h"
-#include "tests/link_test_frames.h"
 #include "unit/run_loop.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "link/commands.h"
+#include "link/tests/test_frames.h"
 #include "sensors/wire.h"
-#include "tests/link_test_frames.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/state.h"
 #include "displays/compass.h"
 #include "displays/rose.h"
+#include "displays/tests/test_util.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
-#include "tests/displays_test_util.h"
 
 namespace zeph {
 namespace {

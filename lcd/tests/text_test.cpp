@@ -5,8 +5,8 @@
 
 #include "lcd/fonts.h"
 #include "lcd/framebuffer.h"
+#include "lcd/tests/test_util.h"
 #include "lcd/text.h"
-#include "tests/lcd_test_util.h"
 
 namespace zeph {
 namespace {

@@ -3,10 +3,10 @@
 #include <climits>
 
 #include "core/state.h"
+#include "displays/tests/test_util.h"
 #include "displays/turn_bank.h"
 #include "lcd/framebuffer.h"
 #include "lcd/text.h"
-#include "tests/displays_test_util.h"
 
 namespace zeph {
 namespace {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "displays/tests/test_util.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
@@ -11,7 +12,6 @@
 #include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
-#include "tests/displays_test_util.h"
 #include "unit/run_loop.h"
 
 namespace zeph {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/state.h"
+#include "displays/tests/test_util.h"
 #include "lcd/framebuffer.h"
 #include "menus/main_display_page.h"
-#include "tests/displays_test_util.h"
 
 namespace zeph {
 namespace {
@@ -126,7 +126,7 @@ std::vector<Stretch> Sweep() {
 
 // Recorded from the drawing done one pixel at a time.
 const Stretch Recorded[] = {
-#include "tests/displays_pictures_sweep.inc"
+#include "displays/tests/pictures_sweep.inc"
 };
 
 TEST(DisplaysPicturesSweep, EveryDisplayKeepsItsPixels) {

@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "link/framing.h"
-#include "tests/link_test_frames.h"
+#include "link/tests/test_frames.h"
 #include "tests/test_host.h"
 
 namespace zeph {

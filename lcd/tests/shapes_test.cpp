@@ -4,7 +4,7 @@
 
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
-#include "tests/lcd_test_util.h"
+#include "lcd/tests/test_util.h"
 
 namespace zeph {
 namespace {

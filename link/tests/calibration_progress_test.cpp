@@ -8,9 +8,9 @@
 #include "link/calibration_progress.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/tests/test_frames.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
-#include "tests/link_test_frames.h"
 #include "tests/test_host.h"
 #include "unit/run_loop.h"
 

@@ -5,10 +5,10 @@
 
 #include "core/state.h"
 #include "displays/attitude.h"
+#include "displays/tests/test_util.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
-#include "tests/displays_test_util.h"
 
 namespace zeph {
 namespace {

@@ -10,10 +10,10 @@
 #include "core/state.h"
 #include "displays/attitude.h"
 #include "displays/compass.h"
+#include "displays/tests/test_util.h"
 #include "displays/turn_bank.h"
 #include "lcd/framebuffer.h"
 #include "menus/main_display_page.h"
-#include "tests/displays_test_util.h"
 
 namespace zeph {
 namespace {

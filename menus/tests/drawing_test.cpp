@@ -7,10 +7,10 @@
 
 #include "core/state.h"
 #include "lcd/framebuffer.h"
+#include "lcd/tests/test_util.h"
 #include "lcd/text.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
-#include "tests/lcd_test_util.h"
 #include "tests/test_host.h"
 
 namespace zeph {

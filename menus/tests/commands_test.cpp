@@ -7,10 +7,10 @@
 #include "core/state.h"
 #include "link/commands.h"
 #include "link/framing.h"
+#include "link/tests/test_frames.h"
 #include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
-#include "tests/link_test_frames.h"
 #include "tests/test_host.h"
 #include "unit/run_loop.h"
 

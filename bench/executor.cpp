@@ -13,6 +13,7 @@
 #include "cli/message_text.h"
 #include "core/state.h"
 #include "link/framing.h"
+#include "monitor/hex_text.h"
 #include "unit/run_loop.h"
 
 namespace zeph::bench {
@@ -164,7 +165,7 @@ bool Executor::ReplayDrivesTimer() const {
 
 void Executor::ReportMismatch(const Command& c, const ReplayMismatch& m) {
     const std::string name = c.replay->name;
-    const auto hex = [](u8 b) { return HexBytes(&b, 1); };
+    const auto hex = [](u8 b) { return monitor::HexBytes(&b, 1); };
     std::string message = "replay " + name + ": ";
     if (!m.expected) {
         message += "at " + monitor::TraceTime(m.timeUs) + " ms the instrument sent " + hex(*m.sent) +
@@ -394,7 +395,7 @@ std::string Executor::SubjectText(const Command& c) {
     }
     case Subject::Frames: return FramesText();
     case Subject::Tx: {
-        std::string text = HexBytes(tx_);
+        std::string text = monitor::HexBytes(tx_);
         tx_.clear();
         return text;
     }

@@ -9,6 +9,7 @@
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "link/framing.h"
+#include "monitor/hex_text.h"
 #include "monitor/trace_file.h"
 #include "unit/run_loop.h"
 
@@ -58,18 +59,10 @@ std::int64_t Number(const std::string& s, std::int64_t min, std::int64_t max, co
     return v;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 u8 Byte(const std::string& s) {
-    if (s.size() != 2 || HexDigit(s[0]) < 0 || HexDigit(s[1]) < 0) {
-        throw LineError{Quoted(s) + " is not a byte (two hexadecimal digits)"};
-    }
-    return static_cast<u8>(HexDigit(s[0]) * 16 + HexDigit(s[1]));
+    u8 b = 0;
+    if (!monitor::ParseHexByte(s, b)) throw LineError{Quoted(s) + " is not a byte (two hexadecimal digits)"};
+    return b;
 }
 
 std::vector<u8> Bytes(const Tokens& t, std::size_t from) {
@@ -121,7 +114,7 @@ std::string ExpectedValue(const StateVariable& v, const Tokens& t, std::size_t f
             throw LineError{std::string(v.name) + " has " + std::to_string(v.count) + " bytes, " +
                             std::to_string(bytes.size()) + " given"};
         }
-        return HexBytes(bytes);
+        return monitor::HexBytes(bytes);
     }
     if (n != 1)
         throw LineError{n == 0 ? "expect " + t[1] + " needs a value"
@@ -219,7 +212,7 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     if (what == "tx") {
         c.subject = Subject::Tx;
         if (!expect) Arguments(t, 1, 1);
-        c.text = HexBytes(Bytes(t, 2));
+        c.text = monitor::HexBytes(Bytes(t, 2));
         return c;
     }
     c.subject = Subject::Variable;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/hex_text.h"
+
 namespace zeph::bench {
 
 // Eight columns of a row at a time: the row's bit of eight neighbouring band
@@ -92,18 +94,6 @@ bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at) {
     return false;
 }
 
-std::string HexBytes(const u8* bytes, std::size_t count) {
-    std::string text;
-    text.reserve(count * 3);
-    char digits[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-        if (i > 0) text += ' ';
-        text += digits;
-    }
-    return text;
-}
-
 std::string ValueText(const StateVariable& variable) {
     switch (variable.kind) {
     case StateKind::Page: return PageRoutineName(*static_cast<const PageRoutine*>(variable.address));
@@ -119,7 +109,7 @@ std::string ValueText(const StateVariable& variable) {
         }
     case StateKind::U8:
         if (variable.count == 1) return std::to_string(*static_cast<const u8*>(variable.address));
-        return HexBytes(static_cast<const u8*>(variable.address), variable.count);
+        return monitor::HexBytes(static_cast<const u8*>(variable.address), variable.count);
     }
     return {};
 }

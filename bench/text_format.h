@@ -1,5 +1,6 @@
 // The texts the bench prints: the LCD picture as '#' and '.', state variables
-// as Name=value, bytes as upper-case hex. expect compares against the same texts.
+// as Name=value, bytes as upper-case hex (monitor/hex_text.h). expect compares
+// against the same texts.
 #pragma once
 
 #include <string>
@@ -28,12 +29,6 @@ struct PixelPosition {
 // The first pixel, row by row from the top, where the two pictures differ;
 // false when they are the same.
 bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at);
-
-// "82 E5 0A": upper-case hex bytes separated by blanks.
-std::string HexBytes(const u8* bytes, std::size_t count);
-inline std::string HexBytes(const std::vector<u8>& bytes) {
-    return HexBytes(bytes.data(), bytes.size());
-}
 
 // The value alone: decimal numbers, page names, or hex bytes for byte arrays.
 std::string ValueText(const StateVariable& variable);

@@ -7,6 +7,7 @@
 
 #include "bench/text_format.h"
 #include "core/state.h"
+#include "monitor/hex_text.h"
 
 namespace zeph::host {
 namespace {
@@ -76,7 +77,7 @@ void SessionRecorder::Tick() {
 void SessionRecorder::Received(const u8* bytes, qint64 count) {
     if (!Recording() || count <= 0) return;
     Input(QStringLiteral("rx ") +
-          QString::fromStdString(bench::HexBytes(bytes, static_cast<std::size_t>(count))));
+          QString::fromStdString(monitor::HexBytes(bytes, static_cast<std::size_t>(count))));
 }
 
 void SessionRecorder::Presented(const u8* frame) {

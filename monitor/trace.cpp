@@ -8,8 +8,6 @@
 namespace monitor {
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
@@ -24,13 +22,6 @@ std::string_view NextWord(std::string_view& rest) {
     const std::string_view word = rest.substr(i, j - i);
     rest.remove_prefix(j);
     return word;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // Milliseconds with up to three decimals, into microseconds.
@@ -68,17 +59,6 @@ std::string TraceTime(Micros time) {
     std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(time / 1000),
                   static_cast<long long>(time % 1000));
     return text;
-}
-
-std::string HexBytes(const Bytes& bytes) {
-    std::string s;
-    s.reserve(bytes.size() * 3);
-    for (std::uint8_t b : bytes) {
-        if (!s.empty()) s += ' ';
-        s += HexDigits[b >> 4];
-        s += HexDigits[b & 15];
-    }
-    return s;
 }
 
 std::string TraceHeading(std::string_view origin) {
@@ -120,13 +100,12 @@ TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::stri
         return TraceLineType::Bad;
     }
     for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
-        const int high = word.size() == 2 ? HexValue(word[0]) : -1;
-        const int low = word.size() == 2 ? HexValue(word[1]) : -1;
-        if (high < 0 || low < 0) {
+        std::uint8_t b = 0;
+        if (!ParseHexByte(word, b)) {
             error = "bad hex byte " + Quoted(word);
             return TraceLineType::Bad;
         }
-        e.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        e.bytes.push_back(b);
     }
     if (e.bytes.empty()) {
         error = "no bytes";

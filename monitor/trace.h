@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/hex_text.h"
 #include "monitor/record.h"
 
 namespace monitor {
@@ -21,8 +22,6 @@ namespace monitor {
 std::string TraceLine(const Record& r);
 // "1234.567" for 1234567 µs; times below 0 are written as 0.
 std::string TraceTime(Micros time);
-// "82 E5 05": two upper-case hex digits a byte, single spaces between.
-std::string HexBytes(const Bytes& bytes);
 // The comment lines a trace starts with, each with its line end; origin
 // names where its times count from ("the bench's start").
 std::string TraceHeading(std::string_view origin);

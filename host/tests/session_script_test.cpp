@@ -16,6 +16,7 @@
 #include "host/session_script.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
+#include "monitor/hex_text.h"
 #include "unit/run_loop.h"
 
 using namespace zeph;
@@ -33,7 +34,7 @@ struct Step {
 const std::string Heading300 = "rx 82 E5 04 32 2C 01 01 ";
 std::string HeadingFrame() {
     const u8 body[] = {0x32, 0x2C, 0x01, 0x01};
-    return Heading300 + bench::HexBytes(std::vector<u8>{FrameChecksum(0xE5, 4, body), 0x83});
+    return Heading300 + monitor::HexBytes(std::vector<u8>{FrameChecksum(0xE5, 4, body), 0x83});
 }
 
 struct Session {

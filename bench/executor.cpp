@@ -39,7 +39,10 @@ void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
 } // namespace
 
 Executor::Executor(const Script& script, const RunOptions& options)
-    : script_(script), options_(options), port_(options.portPath), frames_(MaxFrameRecords) {
+    : script_(script), options_(options), port_(options.portPath), line_([this] { return Now(); }),
+      frames_(MaxFrameRecords) {
+    line_.Listen(frames_);
+    line_.Listen(trace_);
     host_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                           KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
@@ -47,11 +50,12 @@ Executor::Executor(const Script& script, const RunOptions& options)
 int Executor::Run() {
     std::string error;
     if (!options_.tracePath.empty() &&
-        !frames_.Trace().Open(options_.tracePath,
-                              options_.realtime ? "the bench's start" : "the bench's virtual start", error)) {
+        !trace_.Open(options_.tracePath,
+                     options_.realtime ? "the bench's start" : "the bench's virtual start", error)) {
         std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
         return ExitScriptError;
     }
+    trace_.CountFrom(line_);
     start_ = std::chrono::steady_clock::now();
     Running = this;
     ResetAllState();
@@ -67,7 +71,8 @@ int Executor::Run() {
     Running = nullptr;
     std::fflush(stdout);
     if (status_ == ExitOk && !failures_.empty()) status_ = ExitExpectFailed;
-    if (!frames_.Finish(error)) {
+    line_.Close();
+    if (!trace_.Close(error)) {
         std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
         if (status_ == ExitOk) status_ = ExitScriptError;
     }
@@ -92,7 +97,7 @@ bool Executor::PortConnectedThunk() {
 }
 void Executor::WriteByteThunk(u8 b) {
     Running->tx_.push_back(b);
-    Running->frames_.Feed(monitor::Direction::Tx, Running->Now(), &b, 1);
+    Running->line_.Feed(monitor::Direction::Tx, &b, 1);
     for (Playing& p : Running->replays_)
         if (auto m = p.replay.Sent(b)) Running->ReportMismatch(*p.command, *m);
     Running->port_.Write(b);
@@ -254,12 +259,12 @@ monitor::Micros Executor::Now() const {
 }
 
 void Executor::Received(const u8* bytes, std::size_t count) {
-    frames_.Feed(monitor::Direction::Rx, Now(), bytes, count);
+    line_.Feed(monitor::Direction::Rx, bytes, count);
     ReceiveBytes(bytes, static_cast<u32>(count));
 }
 
 std::string Executor::FramesText() {
-    frames_.Idle(Now());
+    line_.Idle();
     std::size_t dropped = 0;
     const std::vector<monitor::Record> records = frames_.TakeRecords(dropped);
     std::string text;

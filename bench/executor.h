@@ -13,7 +13,9 @@
 #include "bench/script.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
+#include "monitor/record_keeper.h"
 #include "monitor/session.h"
+#include "monitor/trace_recorder.h"
 
 namespace zeph::bench {
 
@@ -159,7 +161,10 @@ class Executor : private ReplaySink {
     std::map<std::string, int> artifactNames_; // artifact names used so far
     std::chrono::steady_clock::time_point start_;
     std::int64_t ticks_ = 0;
-    monitor::Session frames_;
+    // The line: decoded once, for print frames and the trace.
+    monitor::Session line_;
+    monitor::RecordKeeper frames_;
+    monitor::TraceRecorder trace_;
     std::chrono::steady_clock::time_point passDue_;
 };
 

@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1_parts.h"
+#include "host/link_monitor.h"
 #include "unit/run_loop.h"
 
 namespace zeph::host {
@@ -56,6 +57,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
     setFocusPolicy(Qt::StrongFocus);
 
+    line_.Listen(session_);
     BuildFace();
     BuildSliders();
     BuildLink();
@@ -79,12 +81,13 @@ TForm1::~TForm1() {
         InstallHost(nullptr);
         Current = nullptr;
     }
+    // It listens to line_, which goes before the window's children do.
+    delete Monitor1;
 }
 
 void TForm1::Timer1Timer() {
     session_.Tick();
     TimerTick();
-    trace_.Idle();
     // Frames flush the log too, but none are drawn while the unit is off or
     // while a page waits for a sensor's answer.
     FlushLog();

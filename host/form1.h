@@ -13,6 +13,7 @@
 #include "host/session_recorder.h"
 #include "host/trace_recorder.h"
 #include "lcd/framebuffer.h"
+#include "monitor/session.h"
 
 class QCheckBox;
 class QComboBox;
@@ -185,9 +186,12 @@ class TForm1 : public QWidget {
 
     HostOptions options_;
     LogBuffer log_;
+    // The line, both ways, from Connect to Disconnect: fed once here, it
+    // hands its bytes and records to the link monitor, the trace recording
+    // and the script recording.
+    monitor::Session line_{monitor::SteadyMicros, monitor::Session::Line::Closed};
     SessionRecorder session_;
-    TraceRecorder trace_;
-    QElapsedTimer connectedAt_;
+    TraceRecorder trace_{line_};
     QElapsedTimer clock_;    // steady
     QElapsedTimer logShown_; // since Memo1 last took lines
     FramePacer pacer_;

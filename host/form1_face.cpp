@@ -135,7 +135,7 @@ void TForm1::PresentFrame() {
     // LogRefreshMs, in one batch; the timer brings the rest.
     session_.Presented(FrameBuffer);
     if (!logShown_.isValid() || logShown_.elapsed() >= LogRefreshMs) FlushLog();
-    Monitor1->Flush();
+    line_.Idle();
 }
 
 void TForm1::SetLamp(Lamp colour) {

@@ -75,7 +75,7 @@ void TForm1::BuildLink() {
     StatusBar1->addWidget(RecordStatus);
     RecordStatus->hide();
     connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
-    Monitor1 = new LinkMonitor(this);
+    Monitor1 = new LinkMonitor(line_, this);
     auto* monitorKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(monitorKey, &QShortcut::activated, this, &TForm1::ShowLinkMonitor);
     auto* portLabel = new QLabel(QStringLiteral("Port:"), StatusBar1);
@@ -112,19 +112,16 @@ void TForm1::Button3Click() {
         return;
     }
     bytesReceived_ = 0;
-    Monitor1->Connected();
-    connectedAt_.start();
+    line_.Open();
     session_.Input(QStringLiteral("connect"));
-    trace_.Connected();
     ShowPortState();
 }
 
 void TForm1::Button4Click() {
     if (!ComPort1->Connected()) return;
     ComPort1->Close();
-    Monitor1->Disconnected();
+    line_.Close();
     session_.Input(QStringLiteral("disconnect"));
-    trace_.Disconnected();
     ShowPortState();
 }
 
@@ -133,9 +130,7 @@ void TForm1::ComPort1RxChar() {
     for (;;) {
         const qint64 n = ComPort1->Read(reinterpret_cast<char*>(bytes), sizeof bytes);
         if (n <= 0) break;
-        Monitor1->Received(bytes, n);
-        session_.Received(bytes, n);
-        trace_.Received(bytes, n);
+        line_.Feed(monitor::Direction::Rx, bytes, static_cast<std::size_t>(n));
         ReceiveBytes(bytes, static_cast<u32>(n));
         bytesReceived_ += n;
     }
@@ -146,9 +141,8 @@ bool TForm1::PortConnected() const {
 }
 
 void TForm1::WriteByte(u8 b) {
-    Monitor1->Sent(b);
+    line_.Feed(monitor::Direction::Tx, &b, 1);
     ComPort1->Write(b);
-    if (ComPort1->Connected()) trace_.Sent(b);
 }
 
 void TForm1::AppendLog(const char* line) {
@@ -162,7 +156,7 @@ void TForm1::FlushLog() {
 }
 
 void TForm1::FlushMonitor() {
-    Monitor1->Flush();
+    line_.Idle();
     const QString health = Monitor1->HealthText();
     if (LinkHealth->text() != health) LinkHealth->setText(health);
 }
@@ -209,10 +203,9 @@ void TForm1::ShowPortControls() {
 }
 
 void TForm1::OnLinkLost(const QString& reason) {
-    Monitor1->Disconnected();
+    line_.Close();
     LinkHealth->setText(Monitor1->HealthText());
     session_.Input(QStringLiteral("disconnect"));
-    trace_.Disconnected();
     PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
     std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
     ShowPortControls();

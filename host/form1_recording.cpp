@@ -74,8 +74,7 @@ void TForm1::ShowRecordState() {
 }
 
 bool TForm1::StartTraceRecording(const QString& path, QString* error) {
-    const bool connected = ComPort1->Connected();
-    if (!trace_.Start(path, connected, connected ? connectedAt_.elapsed() : 0, error)) return false;
+    if (!trace_.Start(path, error)) return false;
     ShowRecordState();
     return true;
 }

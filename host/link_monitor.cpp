@@ -6,44 +6,34 @@
 
 namespace zeph::host {
 
-LinkMonitor::LinkMonitor(QObject* parent) : QObject(parent) {}
+LinkMonitor::LinkMonitor(monitor::Session& line, QObject* parent) : QObject(parent), line_(line) {
+    line_.Listen(*this);
+}
 
 LinkMonitor::~LinkMonitor() {
+    line_.Forget(*this);
     delete window_;
 }
 
-void LinkMonitor::Connected() {
+void LinkMonitor::Take(const monitor::Record& r) {
+    pending_.push_back(r);
+}
+
+void LinkMonitor::Opened(monitor::Micros) {
     Flush();
-    decoder_.Reset();
     health_.Reset();
-    clock_.start();
     originWallMs_ = QDateTime::currentMSecsSinceEpoch();
-    active_ = true;
 }
 
-void LinkMonitor::Disconnected() {
-    if (!active_) return;
-    decoder_.Finish(pending_);
+void LinkMonitor::Closed(monitor::Micros) {
     Flush();
-    active_ = false;
 }
 
-monitor::Micros LinkMonitor::Now() const {
-    return active_ ? clock_.nsecsElapsed() / 1000 : 0;
-}
-
-void LinkMonitor::Received(const u8* bytes, qint64 count) {
-    if (!active_) return;
-    decoder_.Feed(monitor::Direction::Rx, Now(), bytes, static_cast<std::size_t>(count), pending_);
-}
-
-void LinkMonitor::Sent(u8 b) {
-    if (!active_) return;
-    decoder_.Feed(monitor::Direction::Tx, Now(), &b, 1, pending_);
+void LinkMonitor::Idle(monitor::Micros) {
+    Flush();
 }
 
 void LinkMonitor::Flush() {
-    if (active_) decoder_.Idle(Now(), pending_);
     if (pending_.empty()) return;
     for (const monitor::Record& r : pending_)
         health_.Take(r);
@@ -53,8 +43,8 @@ void LinkMonitor::Flush() {
 
 QString LinkMonitor::HealthText() const {
     // The port field beside it says that the port is closed.
-    if (!active_) return QStringLiteral("Link Monitor");
-    return QString::fromStdString(health_.Line(Now()));
+    if (!line_.IsOpen()) return QStringLiteral("Link Monitor");
+    return QString::fromStdString(health_.Line(line_.Now()));
 }
 
 MonitorWindow* LinkMonitor::ShowWindow(QWidget* owner) {

@@ -1,41 +1,33 @@
-// The window's link monitor: every byte on the line, both ways, decoded into
-// records from Connect on, with the link's health. The records go into the
-// monitor's table in one batch a frame (and a timer tick, while no frames are
-// drawn); the monitor window shows it.
+// The window's link monitor: the records of the window's line session, from
+// Connect on, with the link's health. The records go into the monitor's table
+// in one batch each time the session looks for quiet frames (every frame, and
+// every timer tick while no frames are drawn); the monitor window shows it.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <vector>
 
-#include "base/types.h"
 #include "host/link_health.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
-#include "monitor/decoder.h"
+#include "monitor/session.h"
 
 namespace zeph::host {
 
-class LinkMonitor : public QObject {
+class LinkMonitor : public QObject, public monitor::Listener {
     Q_OBJECT
   public:
-    explicit LinkMonitor(QObject* parent = nullptr);
+    // Listens to line, which must outlive it.
+    explicit LinkMonitor(monitor::Session& line, QObject* parent = nullptr);
     ~LinkMonitor() override;
 
-    // The port has just been opened: times count from now, health starts
-    // afresh. The rows of earlier sessions stay.
-    void Connected();
-    // The port has been closed: what is left open is closed.
-    void Disconnected();
-    bool Active() const { return active_; }
-    void Received(const u8* bytes, qint64 count);
-    void Sent(u8 b);
-    // Moves the records decoded so far into the table, in one batch.
-    void Flush();
+    void Take(const monitor::Record& r) override;
+    // A Connect: health starts afresh. The rows of earlier Connects stay.
+    void Opened(monitor::Micros origin) override;
+    void Closed(monitor::Micros at) override;
+    void Idle(monitor::Micros now) override;
 
-    // Microseconds since Connect.
-    monitor::Micros Now() const;
     // The status bar's health line; "Link Monitor" while the port is closed.
     QString HealthText() const;
     const LinkHealth& Health() const { return health_; }
@@ -46,15 +38,14 @@ class LinkMonitor : public QObject {
     MonitorWindow* Window() const { return window_; }
 
   private:
-    void Deliver();
+    // Moves the records decoded so far into the table, in one batch.
+    void Flush();
 
-    monitor::Decoder decoder_;
+    monitor::Session& line_;
     std::vector<monitor::Record> pending_;
     LinkHealth health_;
     MonitorModel model_;
-    QElapsedTimer clock_;
-    qint64 originWallMs_ = 0;
-    bool active_ = false;
+    qint64 originWallMs_ = 0; // the time of day of the Connect
     QPointer<MonitorWindow> window_;
 };
 

@@ -74,10 +74,10 @@ void SessionRecorder::Tick() {
     if (Recording()) script_.Tick(Depth());
 }
 
-void SessionRecorder::Received(const u8* bytes, qint64 count) {
-    if (!Recording() || count <= 0) return;
-    Input(QStringLiteral("rx ") +
-          QString::fromStdString(monitor::HexBytes(bytes, static_cast<std::size_t>(count))));
+void SessionRecorder::Fed(monitor::Direction d, monitor::Micros, const std::uint8_t* bytes,
+                          std::size_t count) {
+    if (!Recording() || d != monitor::Direction::Rx) return;
+    Input(QStringLiteral("rx ") + QString::fromStdString(monitor::HexBytes(bytes, count)));
 }
 
 void SessionRecorder::Presented(const u8* frame) {

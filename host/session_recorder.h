@@ -11,10 +11,11 @@
 #include "base/types.h"
 #include "host/session_script.h"
 #include "lcd/framebuffer.h"
+#include "monitor/session.h"
 
 namespace zeph::host {
 
-class SessionRecorder {
+class SessionRecorder : public monitor::Listener {
   public:
     // Starts a script at path with the given first lines (the inputs as
     // they stand). On failure returns false with the reason in error.
@@ -32,7 +33,9 @@ class SessionRecorder {
     void PowerOn();
     void PowerOnReturned();
     void Tick();
-    void Received(const u8* bytes, qint64 count);
+    // Each receive event of the line, as the instrument takes it.
+    void Fed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes,
+             std::size_t count) override;
     // The picture the window has just presented.
     void Presented(const u8* frame);
 

@@ -1,44 +1,74 @@
 #include "monitor/session.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace monitor {
 
-void Session::Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count) {
-    decoder_.Feed(d, time, bytes, count, fresh_);
-    Deliver();
+Micros SteadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-void Session::Idle(Micros now) {
-    decoder_.Idle(now, fresh_);
-    Deliver();
-    trace_.Flush();
+void Listener::Fed(Direction, Micros, const std::uint8_t*, std::size_t) {}
+void Listener::Take(const Record&) {}
+void Listener::Opened(Micros) {}
+void Listener::Closed(Micros) {}
+void Listener::Idle(Micros) {}
+
+Session::Session(Clock clock, Line line) : clock_(std::move(clock)), open_(line == Line::Open) {}
+
+void Session::Listen(Listener& listener) {
+    listeners_.push_back(&listener);
 }
 
-bool Session::Finish(std::string& error) {
+void Session::Forget(Listener& listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
+
+void Session::Open() {
+    if (open_) Close();
+    decoder_.Reset();
+    origin_ = clock_();
+    open_ = true;
+    for (Listener* l : listeners_)
+        l->Opened(origin_);
+}
+
+void Session::Close() {
+    if (!open_) return;
     decoder_.Finish(fresh_);
     Deliver();
-    return trace_.Close(error);
+    open_ = false;
+    const Micros at = Now();
+    for (Listener* l : listeners_)
+        l->Closed(at);
 }
 
-std::vector<Record> Session::TakeRecords(std::size_t& dropped) {
-    dropped = dropped_;
-    dropped_ = 0;
-    std::vector<Record> taken;
-    taken.swap(kept_);
-    return taken;
+void Session::Feed(Direction d, const std::uint8_t* bytes, std::size_t count) {
+    if (!open_ || count == 0) return;
+    const Micros now = Now();
+    for (Listener* l : listeners_)
+        l->Fed(d, now, bytes, count);
+    decoder_.Feed(d, now, bytes, count, fresh_);
+    Deliver();
+}
+
+void Session::Idle() {
+    const Micros now = Now();
+    if (open_) {
+        decoder_.Idle(now, fresh_);
+        Deliver();
+    }
+    for (Listener* l : listeners_)
+        l->Idle(now);
 }
 
 void Session::Deliver() {
-    for (Record& r : fresh_) {
-        trace_.Write(r);
-        if (keepAtMost_ == 0) continue;
-        if (kept_.size() >= keepAtMost_) {
-            // Drop the older half at once, so that a long run costs little.
-            const std::size_t half = keepAtMost_ / 2 > 0 ? keepAtMost_ / 2 : 1;
-            kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(half));
-            dropped_ += half;
-        }
-        kept_.push_back(std::move(r));
-    }
+    for (const Record& r : fresh_)
+        for (Listener* l : listeners_)
+            l->Take(r);
     fresh_.clear();
 }
 

@@ -1,47 +1,85 @@
-// A monitored session of a program: the decoder, the trace being written
-// (if any) and the records kept for the program to show (if wanted). Every
-// record goes to the trace as soon as it is complete.
+// The line as one program sees it: every byte the program sends or receives
+// goes in here once. The session decodes the bytes on its own clock and
+// hands each record, as it completes, to whatever listens: a trace being
+// written, the window's monitor table and health line, the web page's frame
+// panel, the bench's print frames.
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "monitor/decoder.h"
-#include "monitor/trace.h"
 
 namespace monitor {
 
+// The host's time in microseconds from an origin of its own; it never goes
+// back.
+using Clock = std::function<Micros()>;
+// The steady clock of the standard library.
+Micros SteadyMicros();
+
+// What a session tells those who listen; each listener takes what it needs.
+// Records carry times on the session clock: microseconds from the origin of
+// the line they came on.
+class Listener {
+  public:
+    // Bytes as they were fed, before decoding (a receive event, a byte sent).
+    virtual void Fed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count);
+    // A record has just completed.
+    virtual void Take(const Record& r);
+    // A new line: its times count from 0 again, from origin on the host's
+    // clock.
+    virtual void Opened(Micros origin);
+    // The line has been closed, at this time of it, after its last records.
+    virtual void Closed(Micros at);
+    // The session has just looked for records whose bytes stopped coming:
+    // a moment to show or write out what is held.
+    virtual void Idle(Micros now);
+
+  protected:
+    ~Listener() = default;
+};
+
 class Session {
   public:
-    // keepAtMost: how many records TakeRecords holds at most (0 keeps none);
-    // beyond it the oldest are dropped and counted.
-    explicit Session(std::size_t keepAtMost = 0) : keepAtMost_(keepAtMost) {}
+    enum class Line { Open, Closed };
+    // Made open, the session counts from the clock's own zero until it is
+    // opened again; made closed, it takes no bytes until it is opened.
+    explicit Session(Clock clock, Line line = Line::Open);
 
-    TraceWriter& Trace() { return trace_; }
-    const TraceWriter& Trace() const { return trace_; }
+    // The listener hears every record from now on, in the order listened;
+    // it must outlive the session or be forgotten first.
+    void Listen(Listener& listener);
+    void Forget(Listener& listener);
 
-    void Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count);
-    // Closes a frame left open for longer than the decoder's gap.
-    void Idle(Micros now);
-    // Closes everything left open and the trace; false (with error) when the
-    // trace was not written whole.
-    bool Finish(std::string& error);
+    // A new line (a Connect): times count from now, the decoder starts
+    // afresh. An open line is closed first.
+    void Open();
+    // The line has gone: every record left open is closed and handed out,
+    // then the listeners are told.
+    void Close();
+    bool IsOpen() const { return open_; }
+    // The line's origin on the host's clock, and the time since it.
+    Micros Origin() const { return origin_; }
+    Micros Now() const { return clock_() - origin_; }
 
-    // The records since the last call, oldest first, and how many older ones
-    // were dropped meanwhile.
-    std::vector<Record> TakeRecords(std::size_t& dropped);
+    // Bytes that arrived (rx) or left (tx) just now; ignored while closed.
+    void Feed(Direction d, const std::uint8_t* bytes, std::size_t count);
+    // Closes a record whose bytes stopped for longer than the decoder's gap
+    // (call it now and then while the line is quiet).
+    void Idle();
 
   private:
     void Deliver();
 
+    Clock clock_;
+    Micros origin_ = 0;
+    bool open_;
     Decoder decoder_;
-    TraceWriter trace_;
     std::vector<Record> fresh_;
-    std::vector<Record> kept_;
-    std::size_t keepAtMost_;
-    std::size_t dropped_ = 0;
+    std::vector<Listener*> listeners_;
 };
 
 } // namespace monitor

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         if (ready) {
             while (pair.NextDue(now, frame)) {
                 if (line.Write(frame)) {
-                    trace.Written(frame, now);
+                    trace.Written(frame);
                 } else {
                     pair.Lost();
                 }
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
             if (ready) replay->Start(now);
             while (replay->NextDue(now, frame)) {
                 if (ready && line.Write(frame)) {
-                    trace.Written(frame, now);
+                    trace.Written(frame);
                 } else {
                     ++replayLost;
                 }
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
         if (consoleFd >= 0) fds[n++] = pollfd{consoleFd, POLLIN, 0};
         // A terminal is looked at again every 100 ms: we may have come to
         // its foreground.
-        trace.Idle(Clock::now());
+        trace.Idle();
         Clock::time_point wake = ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
         if (replay && ready) wake = std::min(wake, replay->NextWake());
         const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
             in.clear();
             line.Read(in);
             const Clock::time_point at = Clock::now();
-            trace.Read(in, at);
+            trace.Read(in);
             for (std::uint8_t c : in) {
                 if (auto received = receiver.Take(c)) pair.OnFrame(*received, at);
             }

@@ -7,9 +7,17 @@
 
 namespace sensors {
 
+TraceTap::TraceTap(Clock::time_point start)
+    : line_([start] {
+          return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+      }) {
+    line_.Listen(trace_);
+}
+
 bool TraceTap::Open(const std::string& path, std::string& error) {
     constexpr const char* Origin = "the simulator's start";
-    if (path != "-") return session_.Trace().Open(path, Origin, error);
+    trace_.CountFrom(line_);
+    if (path != "-") return trace_.Open(path, Origin, error);
     // The trace takes standard output for itself; everything else printed
     // goes to standard error from now on.
     std::fflush(stdout);
@@ -21,24 +29,21 @@ bool TraceTap::Open(const std::string& path, std::string& error) {
         return false;
     }
     std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
-    session_.Trace().Adopt(file, Origin);
+    trace_.Adopt(file, Origin);
     return true;
 }
 
-monitor::Micros TraceTap::Since(Clock::time_point at) const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count();
+void TraceTap::Feed(monitor::Direction d, const Bytes& bytes) {
+    if (IsOpen()) line_.Feed(d, bytes.data(), bytes.size());
 }
 
-void TraceTap::Feed(monitor::Direction d, const Bytes& bytes, Clock::time_point at) {
-    if (IsOpen()) session_.Feed(d, Since(at), bytes.data(), bytes.size());
-}
-
-void TraceTap::Idle(Clock::time_point now) {
-    if (IsOpen()) session_.Idle(Since(now));
+void TraceTap::Idle() {
+    if (IsOpen()) line_.Idle();
 }
 
 bool TraceTap::Close(std::string& error) {
-    return !IsOpen() || session_.Finish(error);
+    line_.Close();
+    return trace_.Close(error);
 }
 
 } // namespace sensors

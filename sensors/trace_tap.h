@@ -6,32 +6,33 @@
 #include <string>
 
 #include "monitor/session.h"
+#include "monitor/trace_recorder.h"
 #include "sensors/sensor_pair.h"
 
 namespace sensors {
 
 class TraceTap {
   public:
-    explicit TraceTap(Clock::time_point start) : start_(start) {}
+    explicit TraceTap(Clock::time_point start);
     // Opens the trace ("-": standard output, whose other messages then go to
     // standard error). False, with the reason in error, when it cannot be
     // written.
     bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return session_.Trace().IsOpen(); }
+    bool IsOpen() const { return trace_.IsOpen(); }
 
-    void Written(const Bytes& frame, Clock::time_point at) { Feed(monitor::Direction::Rx, frame, at); }
-    void Read(const Bytes& bytes, Clock::time_point at) { Feed(monitor::Direction::Tx, bytes, at); }
+    // A frame written, or bytes read, just now.
+    void Written(const Bytes& frame) { Feed(monitor::Direction::Rx, frame); }
+    void Read(const Bytes& bytes) { Feed(monitor::Direction::Tx, bytes); }
     // Closes a frame left open too long and pushes the lines out.
-    void Idle(Clock::time_point now);
+    void Idle();
     // Writes what is left; false (with error) when the trace was not written whole.
     bool Close(std::string& error);
 
   private:
-    void Feed(monitor::Direction d, const Bytes& bytes, Clock::time_point at);
-    monitor::Micros Since(Clock::time_point at) const;
+    void Feed(monitor::Direction d, const Bytes& bytes);
 
-    Clock::time_point start_;
-    monitor::Session session_;
+    monitor::Session line_;
+    monitor::TraceRecorder trace_;
 };
 
 } // namespace sensors

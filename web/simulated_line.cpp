@@ -23,7 +23,7 @@ void SimulatedLine::Write(u8 b) {
     if (auto frame = receiver_.Take(b)) pair_->OnFrame(*frame, sensors::Clock::now());
 }
 
-void SimulatedLine::Deliver(LineMonitor& monitor) {
+void SimulatedLine::Deliver(monitor::Session& line) {
     if (!pair_) return;
     const auto now = sensors::Clock::now();
     pair_->Stream(now, true);
@@ -32,7 +32,7 @@ void SimulatedLine::Deliver(LineMonitor& monitor) {
         constexpr std::size_t At = 4 + HeadingFields::Heading;
         if (frame_.size() > At + 1 && frame_[3] == MsgCompassHeading)
             lastHeading_ = frame_[At] | (frame_[At + 1] << 8);
-        monitor.Received(frame_.data(), static_cast<u32>(frame_.size()));
+        line.Feed(monitor::Direction::Rx, frame_.data(), frame_.size());
         ReceiveBytes(frame_.data(), static_cast<u32>(frame_.size()));
     }
 }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "base/types.h"
+#include "monitor/session.h"
 #include "sensors/sensor_pair.h"
-#include "web/line_monitor.h"
 
 namespace zeph::web {
 
@@ -21,8 +21,9 @@ class SimulatedLine {
     // A byte the instrument sends: the sensors' receiver takes it.
     void Write(u8 b);
     // Moves the flight on and hands the frames that are due to the
-    // instrument's receiver, each as one receive event, and to the monitor.
-    void Deliver(LineMonitor& monitor);
+    // instrument's receiver, each as one receive event, and to the line's
+    // session.
+    void Deliver(monitor::Session& line);
     // Milliseconds until something is due (0: now), at most `most`.
     int MillisecondsToWake(int most) const;
 

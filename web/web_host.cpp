@@ -11,9 +11,10 @@
 #include "core/state.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
+#include "monitor/session.h"
 #include "unit/run_loop.h"
 #include "unit/state_table.h"
-#include "web/line_monitor.h"
+#include "web/frame_panel.h"
 #include "web/page_bridge.h"
 #include "web/simulated_line.h"
 
@@ -25,7 +26,10 @@ constexpr int TimerMs = 100; // Timer1
 
 PageLine Line = PageLineClosed;
 SimulatedLine Simulated;
-LineMonitor Monitor;
+// Every byte of the line, both ways, decoded once; the frame panel listens.
+monitor::Session LineSession{[] { return static_cast<monitor::Micros>(emscripten_get_now() * 1000); },
+                             monitor::Session::Line::Closed};
+FramePanel Panel;
 double NextTick = 0;
 double FrameStart = 0;
 
@@ -33,7 +37,14 @@ void SetLine(PageLine line) {
     if (line != PageLineSimulated) Simulated.Disconnect();
     if (Line == PageLineSerial && line != PageLineSerial) zeph_page_serial_close();
     if (line == PageLineSimulated && !Simulated.Connected()) Simulated.Connect();
-    if (line != Line) Monitor.Start();
+    if (line != Line) {
+        // A new line counts from its start.
+        if (line == PageLineClosed) {
+            LineSession.Close();
+        } else {
+            LineSession.Open();
+        }
+    }
     Line = line;
     zeph_page_line_state(line);
 }
@@ -84,7 +95,7 @@ void RunReceived() {
         const int n = zeph_page_take_received(bytes, sizeof bytes);
         if (n <= 0) break;
         if (Line != PageLineSerial) continue;
-        Monitor.Received(bytes, static_cast<u32>(n));
+        LineSession.Feed(monitor::Direction::Rx, bytes, static_cast<std::size_t>(n));
         ReceiveBytes(bytes, static_cast<u32>(n));
     }
 }
@@ -93,9 +104,9 @@ void RunReceived() {
 // them runs a whole power-on, which processes the rest itself.
 void RunHandlers() {
     RunTimer();
-    if (Line == PageLineSimulated) Simulated.Deliver(Monitor);
+    if (Line == PageLineSimulated) Simulated.Deliver(LineSession);
     RunReceived();
-    if (Line != PageLineClosed) Monitor.Idle();
+    LineSession.Idle();
     int value = 0;
     for (int kind; CloseRequested == 0 && (kind = zeph_page_take_event(&value)) != PageNoEvent;) {
         RunInput(kind, value);
@@ -129,7 +140,7 @@ void PresentFrame() {
 }
 
 void WriteByte(u8 b) {
-    if (Line != PageLineClosed) Monitor.Sent(b);
+    LineSession.Feed(monitor::Direction::Tx, &b, 1);
     if (Line == PageLineSimulated) {
         Simulated.Write(b);
     } else if (Line == PageLineSerial) {
@@ -209,6 +220,7 @@ EMSCRIPTEN_KEEPALIVE const char* zeph_web_slider_name(int i) {
 int main() {
     using namespace zeph::web;
     zeph::InstallHost(&PageHost);
+    LineSession.Listen(Panel);
     NextTick = emscripten_get_now() + TimerMs;
     zeph_page_line_state(Line);
     for (;;) {

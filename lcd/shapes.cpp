@@ -19,10 +19,27 @@ u8 BitRun(u32 first, u32 last) {
     return static_cast<u8>((0xFFu << first) & (0xFFu >> (7 - last)));
 }
 
-// Applies mode to the bits of mask in bytes begin..end - 1 of one band.
+// Applies mode to the bits of mask in bytes begin..end - 1 of one band. The
+// mode is chosen once for the run, not once a byte, so that each loop is a
+// plain one the compiler can widen to many bytes a step.
 void ApplyMask(u8* begin, u8* end, u8 mask, PixelMode mode) {
-    for (u8* cell = begin; cell != end; ++cell)
-        LcdMaskByte(*cell, mask, mode);
+    switch (mode) {
+    case PixelClear: {
+        const u8 keep = static_cast<u8>(~mask);
+        for (u8* cell = begin; cell != end; ++cell)
+            *cell &= keep;
+        break;
+    }
+    case PixelSet:
+        for (u8* cell = begin; cell != end; ++cell)
+            *cell |= mask;
+        break;
+    case PixelToggle:
+        for (u8* cell = begin; cell != end; ++cell)
+            *cell ^= mask;
+        break;
+    default: break;
+    }
 }
 
 // Columns x0..x1 - 1 over rows top..bottom, all on the screen: one masked
@@ -34,7 +51,16 @@ void FillScreenBox(u32 x0, u32 x1, u32 top, u32 bottom, PixelMode mode) {
         const u32 first = band == firstBand ? top % 8 : 0;
         const u32 last = band == lastBand ? bottom % 8 : 7;
         u8* row = FrameBuffer + band * LcdWidth;
-        ApplyMask(row + x0, row + x1, BitRun(first, last), mode);
+        u8* end = row + x1;
+        // Across the whole width, whole bands lie end to end in the buffer:
+        // one run covers this band and every whole band after it.
+        if (x0 == 0 && x1 == LcdWidth && first == 0 && last == 7) {
+            while (band + 1 < lastBand || (band + 1 == lastBand && bottom % 8 == 7)) {
+                ++band;
+                end += LcdWidth;
+            }
+        }
+        ApplyMask(row + x0, end, BitRun(first, last), mode);
     }
 }
 

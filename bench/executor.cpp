@@ -38,6 +38,10 @@ void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
 
 } // namespace
 
+std::string TimedOutText(int seconds) {
+    return "timed out after " + std::to_string(seconds) + " s";
+}
+
 Executor::Executor(const Script& script, const RunOptions& options)
     : script_(script), options_(options), port_(options.portPath), line_([this] { return Now(); }),
       frames_(MaxFrameRecords) {
@@ -57,6 +61,8 @@ int Executor::Run() {
     }
     trace_.CountFrom(line_);
     start_ = std::chrono::steady_clock::now();
+    timeLimit_ = options_.timeoutSeconds > 0 ? start_ + std::chrono::seconds(options_.timeoutSeconds)
+                                             : std::chrono::steady_clock::time_point::max();
     Running = this;
     ResetAllState();
     InstallHost(&host_);
@@ -112,6 +118,7 @@ void Executor::AppendLogThunk(const char* line) {
 }
 
 void Executor::ProcessEvents() {
+    if (OutOfTime()) return;
     ServiceHost(options_.realtime ? NextPassDue() : std::chrono::steady_clock::now());
     for (Playing& p : replays_)
         p.replay.Pass(*this);
@@ -196,7 +203,8 @@ void Executor::WaitWhileOff(std::int64_t ms) {
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+    for (auto now = std::chrono::steady_clock::now(); now < end && !OutOfTime();
+         now = std::chrono::steady_clock::now())
         ServiceHost(std::min(end, now + PassPeriod));
 }
 
@@ -282,6 +290,7 @@ void Executor::RunLines(bool inPass) {
             return;
         }
         if (!inPass) ServiceHost(std::chrono::steady_clock::now());
+        if (OutOfTime()) return;
         const Command& c = script_.commands[next_++];
         // While the unit is off there is no pass to end.
         const bool passRuns = inPass && PowerOnDepth > 0;
@@ -318,6 +327,13 @@ void Executor::RunLines(bool inPass) {
         }
         Execute(c);
     }
+}
+
+bool Executor::OutOfTime() {
+    if (stopped_ || script_.commands.empty() || std::chrono::steady_clock::now() < timeLimit_) return false;
+    // The line that was running when the time ran out: the last one begun.
+    RunError(script_.commands[next_ > 0 ? next_ - 1 : 0], TimedOutText(options_.timeoutSeconds));
+    return true;
 }
 
 void Executor::Stop(int status) {

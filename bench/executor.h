@@ -26,7 +26,11 @@ struct RunOptions {
     bool stopOnFailure = false; // the first failed check ends the script
     bool update = false;        // goldens that differ are rewritten and pass
     std::string artifactsDir;   // where a differing screen's pictures go; empty: the script's folder
+    int timeoutSeconds = 0;     // wall-clock limit of the run; 0: none
 };
+
+// "timed out after 5 s": the error of a script stopped by its time limit.
+std::string TimedOutText(int seconds);
 
 // One failed check: the script line, one line of what was expected and what
 // was found, and the lines that go with it (a marked picture, file names).
@@ -113,6 +117,8 @@ class Executor : private ReplaySink {
     std::string WriteArtifacts(const Command& c, const u8* expected);
     void SaveLcd(const Command& c);
     void RunError(const Command& c, const std::string& message);
+    // Stops the run with an error once its time limit has passed.
+    bool OutOfTime();
     void Stop(int status);
     void Emit(const std::string& text);
     std::string Where(const Command& c) const;
@@ -160,6 +166,7 @@ class Executor : private ReplaySink {
     std::map<std::string, Settled> settled_;
     std::map<std::string, int> artifactNames_; // artifact names used so far
     std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point timeLimit_;
     std::int64_t ticks_ = 0;
     // The line: decoded once, for print frames and the trace.
     monitor::Session line_;

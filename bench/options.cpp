@@ -75,6 +75,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     line.runner.jobs = cores > 0 ? static_cast<int>(cores) : 1;
     RunOptions& run = line.runner.run;
+    run.timeoutSeconds = DefaultTimeoutSeconds;
     cli::Arguments args("zeph-bench", argc, argv);
     while (args.Next()) {
         if (args.Help()) {
@@ -91,6 +92,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.portPath = args.Value();
         } else if (args.Option("--artifacts", "a folder")) {
             run.artifactsDir = args.Value();
+        } else if (args.Option("--timeout", "a number of seconds")) {
+            args.Whole(0, 1'000'000, run.timeoutSeconds);
         } else if (args.Option("--junit", "a file name")) {
             line.runner.junitPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {

@@ -8,6 +8,10 @@
 
 namespace zeph::bench {
 
+// A script that runs longer than this (wall clock) is stopped as an error,
+// so that a mistaken wait cannot hold a CI job for ever.
+inline constexpr int DefaultTimeoutSeconds = 300;
+
 struct CommandLine {
     std::vector<std::string> scripts; // paths, or "-" for standard input
     RunnerOptions runner;             // runner.run: how each script runs

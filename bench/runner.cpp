@@ -1,5 +1,6 @@
 #include "bench/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -71,6 +72,10 @@ std::string ReadAll(std::FILE* f) {
 // In the child: runs the script with standard output and error on the files
 // given, writes the records, and ends the process with the script's status.
 [[noreturn]] void RunChild(const std::string& path, const RunOptions& run, int out, int err, int records) {
+    sigset_t childEnded;
+    sigemptyset(&childEnded);
+    sigaddset(&childEnded, SIGCHLD);
+    sigprocmask(SIG_UNBLOCK, &childEnded, nullptr);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     static char buffer[1 << 16];
@@ -177,6 +182,26 @@ void Finish(Running& r, int status, ScriptOutcome& o) {
     }
 }
 
+// A script's process that has not ended by its time limit and this much more
+// (it stops itself at the limit) is killed: it hangs where it cannot look at
+// the clock.
+constexpr auto KillGrace = std::chrono::seconds(2);
+
+// Waits for a script's process to end, but no later than until; returns its
+// pid, 0 when none ended by then, or -1 when none is left. SIGCHLD is blocked,
+// so that a child ending between the look and the wait is not missed.
+pid_t WaitForChild(int& status, Clock::time_point until, const sigset_t& childEnded) {
+    for (;;) {
+        const pid_t pid = waitpid(-1, &status, WNOHANG);
+        if (pid != 0) return pid;
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) return 0;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        sigtimedwait(&childEnded, nullptr, &wait);
+    }
+}
+
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -217,7 +242,10 @@ std::string SummaryLine(const std::vector<ScriptOutcome>& outcomes) {
     return line;
 }
 
-int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
+namespace {
+
+int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options,
+           const sigset_t& childEnded) {
     std::vector<ScriptOutcome> outcomes(scripts.size());
     std::vector<bool> done(scripts.size(), false);
     std::vector<Running> running;
@@ -236,9 +264,29 @@ int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& opt
             ++next;
         }
         if (!running.empty()) {
+            const int limit = options.run.timeoutSeconds;
+            auto until = Clock::time_point::max();
+            if (limit > 0)
+                for (const Running& r : running)
+                    until = std::min(until, r.start + std::chrono::seconds(limit) + KillGrace);
             int status = 0;
-            const pid_t pid = waitpid(-1, &status, 0);
+            const pid_t pid = WaitForChild(status, until, childEnded);
             if (pid < 0 && errno == EINTR) continue;
+            if (pid == 0) {
+                // Past its limit and still running: it is killed.
+                for (std::size_t i = 0; i < running.size(); ++i) {
+                    if (Clock::now() < running[i].start + std::chrono::seconds(limit) + KillGrace) continue;
+                    kill(running[i].pid, SIGKILL);
+                    waitpid(running[i].pid, &status, 0);
+                    const std::size_t index = running[i].index;
+                    Finish(running[i], status, outcomes[index]);
+                    outcomes[index].error = cli::ShownPath(scripts[index]) + ": " + TimedOutText(limit);
+                    done[index] = true;
+                    running.erase(running.begin() + static_cast<long>(i));
+                    break;
+                }
+                continue;
+            }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 if (running[i].pid != pid) continue;
                 const std::size_t index = running[i].index;
@@ -279,6 +327,19 @@ int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& opt
             return ExitScriptError;
         }
     }
+    return status;
+}
+
+} // namespace
+
+int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
+    sigset_t childEnded;
+    sigemptyset(&childEnded);
+    sigaddset(&childEnded, SIGCHLD);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &childEnded, &before);
+    const int status = RunAll(scripts, options, childEnded);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return status;
 }
 

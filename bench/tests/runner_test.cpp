@@ -142,5 +142,59 @@ TEST(Runner, NamesEveryScriptWholeAndEscaped) {
     EXPECT_EQ(one.err, shown + ":1: expected Contrast=5, found Contrast=0\n");
 }
 
+TEST(Runner, AScriptPastItsTimeLimitIsAnErrorAndTheOthersRunOn) {
+    // A wait that would take weeks of passes, on the instrument and off it.
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/pass.zb", "expect Contrast 0\n");
+    WriteText(folder + "/hang.zb", "print lamp\non\nwait 2000000000\n");
+    WriteText(folder + "/off.zb", "wait 2000000000ms\n");
+    const Outcome many = RunBench(
+        {"--timeout", "1", "--realtime", "-j", "2", "--junit", "r.xml", "hang.zb", "pass.zb", "off.zb"},
+        folder);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(many.out,
+              "ERROR hang.zb:3: timed out after 1 s\nPASS  pass.zb\nERROR off.zb:1: timed out after 1 "
+              "s\n1 passed, 0 failed, 2 errors\n");
+    const std::string xml = ReadText(folder + "/r.xml");
+    EXPECT_NE(xml.find("<error message=\"hang.zb:3: timed out after 1 s\">"), std::string::npos) << xml;
+    // What it printed before is kept.
+    EXPECT_NE(xml.find("<system-out>Lamp=red\n</system-out>"), std::string::npos) << xml;
+
+    // Run on its own, in this process.
+    const Outcome one = RunBench({"--timeout", "1", "hang.zb"}, folder);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(one.out, "Lamp=red\n");
+    EXPECT_EQ(one.err, "hang.zb:3: timed out after 1 s\n");
+}
+
+TEST(Runner, TimeLimitsOnTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        int seconds;
+    } cases[] = {
+        {{"a.zb"}, true, 300},
+        {{"--timeout", "0", "a.zb"}, true, 0},
+        {{"--timeout", "5", "a.zb", "b.zb"}, true, 5},
+        {{"--timeout", "-1", "a.zb"}, false, 0},
+        {{"--timeout", "1.5", "a.zb"}, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"zeph-bench"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        CommandLine line;
+        testing::internal::CaptureStderr();
+        const bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, c.ok) << c.args[1];
+        if (ok) {
+            EXPECT_EQ(line.runner.run.timeoutSeconds, c.seconds) << c.args[0];
+        }
+    }
+}
+
 } // namespace
 } // namespace zeph::bench::test

@@ -1,6 +1,7 @@
 #include "bench/junit_report.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace zeph::bench {
 namespace {
@@ -19,13 +20,30 @@ std::string Count(std::size_t n) {
     return std::to_string(n);
 }
 
+// The folder of the script from the current folder, so that CI servers group
+// the test cases by folder: "tests/scripts", or "." beside the run.
+std::string ClassName(const std::string& script) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(script, ec).parent_path();
+    std::filesystem::path relative = folder.lexically_relative(std::filesystem::current_path(ec));
+    if (relative.empty()) relative = folder;
+    return relative.string();
+}
+
 std::string TestCase(const ScriptOutcome& o) {
-    std::string xml = "    <testcase" + Attribute("name", o.script) + Attribute("classname", "zeph-bench") +
-                      Attribute("time", Seconds(o.seconds)) + ">\n";
-    for (const Failure& f : o.failures) {
-        const std::string where = o.script + ":" + std::to_string(f.line);
-        xml += "      <failure" + Attribute("message", where + ": " + f.message) + ">" +
-               XmlEscaped(f.message + "\n" + f.detail) + "</failure>\n";
+    std::string xml = "    <testcase" + Attribute("name", o.script) +
+                      Attribute("classname", ClassName(o.script)) + Attribute("time", Seconds(o.seconds)) +
+                      ">\n";
+    // One failure a test case, as CI servers count them: the first in the
+    // message, every one in the body.
+    if (!o.failures.empty()) {
+        std::string body;
+        for (const Failure& f : o.failures)
+            body += o.script + ":" + std::to_string(f.line) + ": " + f.message + "\n" + f.detail;
+        const Failure& first = o.failures.front();
+        xml += "      <failure" +
+               Attribute("message", o.script + ":" + std::to_string(first.line) + ": " + first.message) +
+               ">" + XmlEscaped(body) + "</failure>\n";
     }
     if (o.result == ScriptOutcome::Result::Error)
         xml += "      <error" + Attribute("message", o.error) + ">" + XmlEscaped(o.err) + "</error>\n";

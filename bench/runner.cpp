@@ -333,6 +333,16 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
 } // namespace
 
 int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
+    // A report that cannot be written is found out before a long run, not after.
+    if (!options.junitPath.empty()) {
+        std::FILE* report = std::fopen(options.junitPath.c_str(), "a");
+        if (report == nullptr) {
+            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n",
+                         cli::ShownPath(options.junitPath).c_str(), std::strerror(errno));
+            return ExitScriptError;
+        }
+        std::fclose(report);
+    }
     sigset_t childEnded;
     sigemptyset(&childEnded);
     sigaddset(&childEnded, SIGCHLD);

@@ -59,10 +59,13 @@ TEST(Runner, ReportsEveryScriptInOrderAndSumsUp) {
         << xml;
     for (const ScriptCase& c : Cases)
         EXPECT_NE(xml.find("<testcase name=\"" + std::string(c.name) + "\""), std::string::npos) << c.name;
-    EXPECT_NE(xml.find("<failure message=\"state.zb:1: expected Contrast=5, found Contrast=0\">"),
-              std::string::npos);
-    EXPECT_NE(xml.find("<failure message=\"state.zb:2: expected Contrast=6, found Contrast=0\">"),
-              std::string::npos);
+    // One failure a test case: the first in its message, all of them in its body.
+    EXPECT_NE(xml.find("<failure message=\"state.zb:1: expected Contrast=5, found Contrast=0\">state.zb:1: "
+                       "expected Contrast=5, found Contrast=0\nstate.zb:2: expected Contrast=6, found "
+                       "Contrast=0\n</failure>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find("<failure message=\"state.zb:2:"), std::string::npos) << xml;
     // The marked picture goes with a screen's failure.
     EXPECT_NE(
         xml.find("rows 5..5\n  (# dark in both, . clear in both, + dark only on the screen, - dark only in "
@@ -87,9 +90,25 @@ TEST(Runner, ExitsZeroOnlyWhenEveryScriptPassed) {
     EXPECT_EQ(one.out, "PASS  pass.zb\n1 passed, 0 failed\n");
     EXPECT_NE(ReadText(folder + "/one.xml").find("tests=\"1\" failures=\"0\" errors=\"0\""),
               std::string::npos);
+    // A report that cannot be written stops the run before any script runs.
     const Outcome unwritable = RunBench({"--junit", "no/such/folder/r.xml", "pass.zb"}, folder);
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_NE(unwritable.err.find("zeph-bench: cannot write no/such/folder/r.xml: "), std::string::npos);
+    EXPECT_EQ(unwritable.out, "");
+    EXPECT_EQ(unwritable.err, "zeph-bench: cannot write no/such/folder/r.xml: No such file or directory\n");
+}
+
+TEST(Runner, ReportGroupsTheScriptsByTheirFolder) {
+    const std::string folder = Folder();
+    ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0755), 0);
+    WriteText(folder + "/sub/deep.zb", "expect Contrast 0\n");
+    const Outcome o =
+        RunBench({"--junit", "r.xml", "pass.zb", "sub/deep.zb", folder + "/sub/deep.zb"}, folder);
+    EXPECT_EQ(o.status, 0) << o.out;
+    const std::string xml = ReadText(folder + "/r.xml");
+    EXPECT_NE(xml.find("<testcase name=\"pass.zb\" classname=\".\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase name=\"sub/deep.zb\" classname=\"sub\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase name=\"" + folder + "/sub/deep.zb\" classname=\"sub\""), std::string::npos)
+        << xml;
 }
 
 TEST(Runner, OptionsReachEveryScript) {

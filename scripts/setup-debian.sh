@@ -12,6 +12,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   # The manual pages, the Debian package and Debian's checkers of both.
   help2man dpkg-dev file lintian desktop-file-utils man-db
+  # The bench's JUnit report read back as CI servers read it.
+  python3 python3-junitparser
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""A many-script run's JUnit report as a CI server reads it: parsed by
+junitparser (Debian's python3-junitparser), not by our own reading of it.
+
+usage: junit_read_back.py ZEPH_BENCH
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from junitparser import Error, Failure, JUnitXml
+
+SCRIPTS = {
+    "pass.zb": "expect Contrast 0\n",
+    "sub/fail.zb": "expect Contrast 5\nexpect Contrast 6\n",
+    "error.zb": "print lamp\njump\n",
+    "hang.zb": "print lamp\non\nwait 2000000000\n",
+}
+
+
+def main(bench):
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkdir(os.path.join(folder, "sub"))
+        for name, text in SCRIPTS.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        run = subprocess.run([bench, "--timeout", "1", "--junit", "r.xml", *SCRIPTS], cwd=folder,
+                             capture_output=True, text=True, timeout=120)
+        assert run.returncode == 2, run
+        report = JUnitXml.fromfile(os.path.join(folder, "r.xml"))
+        suites = list(report)
+        assert len(suites) == 1, suites
+        suite = suites[0]
+        assert (suite.tests, suite.failures, suite.errors) == (4, 1, 2), (suite.tests, suite.failures, suite.errors)
+        cases = {case.name: case for case in suite}
+        assert sorted(cases) == sorted(SCRIPTS), cases
+
+        assert cases["pass.zb"].is_passed and cases["pass.zb"].classname == "."
+        failed = cases["sub/fail.zb"]
+        assert failed.classname == "sub", failed.classname
+        # One failure a case: the first in the message, both in the text.
+        assert len(failed.result) == 1 and isinstance(failed.result[0], Failure), failed.result
+        assert failed.result[0].message == "sub/fail.zb:1: expected Contrast=5, found Contrast=0"
+        assert "sub/fail.zb:2: expected Contrast=6, found Contrast=0" in failed.result[0].text
+        for name, message in [("error.zb", "error.zb:2: unknown command 'jump'"),
+                              ("hang.zb", "hang.zb:3: timed out after 1 s")]:
+            result = cases[name].result
+            assert len(result) == 1 and isinstance(result[0], Error), (name, result)
+            assert result[0].message == message, (name, result[0].message)
+        # What a script printed before it stopped is kept.
+        assert cases["hang.zb"].system_out == "Lamp=red\n", cases["hang.zb"].system_out
+    print("the JUnit report reads back as written")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
         zeph::cli::PrintVersion("zeph-bench");
         return ExitOk;
     }
+    if (line.shards > 0) line.scripts = ShardOf(line.scripts, line.shard, line.shards);
+    if (line.list) {
+        for (const std::string& s : line.scripts)
+            std::printf("%s\n", s.c_str());
+        return ExitOk;
+    }
     if (line.ManyScripts()) return RunScripts(line.scripts, line.runner);
     Script script;
     std::string error;

@@ -1,7 +1,9 @@
 #include "bench/options.h"
 
+#include <algorithm>
 #include <unistd.h>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace zeph::bench {
@@ -32,6 +34,14 @@ const char* const UsageText =
     "  -j, --jobs N       scripts run at once (default: the number of cores; with\n"
     "                     --port one at a time, as they share the line)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
+    "  --timeout SECONDS  a script still running after this long on the wall\n"
+    "                     clock is stopped and counts as an error (default 300;\n"
+    "                     0: no limit)\n"
+    "  --shard K/N        run only slice K of N of the scripts (a stable split by\n"
+    "                     path: every script is in exactly one slice), for a CI\n"
+    "                     matrix of N machines\n"
+    "  --list             print the scripts the run would take, one a line, and\n"
+    "                     run none\n"
     "  --trace FILE       write every frame of one script's run, both ways,\n"
     "                     decoded, to FILE in the link trace format, in\n"
     "                     milliseconds from the start (virtual: 100 a timer tick)\n"
@@ -70,6 +80,38 @@ const char* const UsageText =
     "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
     "that could not run to its end, or a file that cannot be written.\n";
 
+namespace {
+
+// "K/N", two whole numbers with 1 <= K <= N.
+void ReadShard(cli::Arguments& args, CommandLine& line) {
+    const std::string& v = args.Value();
+    const std::size_t slash = v.find('/');
+    long k = 0;
+    long n = 0;
+    std::string must;
+    if (slash == std::string::npos || !cli::ReadWhole(v.substr(0, slash), 1, 100000, k, must) ||
+        !cli::ReadWhole(v.substr(slash + 1), 1, 100000, n, must) || k > n) {
+        args.Fail("--shard " + cli::Shown(v) + ": must be K/N with 1 <= K <= N, as in 2/4");
+        return;
+    }
+    line.shard = static_cast<int>(k);
+    line.shards = static_cast<int>(n);
+}
+
+} // namespace
+
+std::vector<std::string> ShardOf(const std::vector<std::string>& scripts, int k, int n) {
+    std::vector<std::string> paths = scripts;
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<std::string> slice;
+    for (const std::string& s : scripts) {
+        const auto at = std::lower_bound(paths.begin(), paths.end(), s) - paths.begin();
+        if (at % n == k - 1) slice.push_back(s);
+    }
+    return slice;
+}
+
 bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     line = CommandLine{};
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -94,6 +136,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.artifactsDir = args.Value();
         } else if (args.Option("--timeout", "a number of seconds")) {
             args.Whole(0, 1'000'000, run.timeoutSeconds);
+        } else if (args.Option("--shard", "K/N")) {
+            ReadShard(args, line);
+        } else if (args.Switch("--list")) {
+            line.list = true;
         } else if (args.Option("--junit", "a file name")) {
             line.runner.junitPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {

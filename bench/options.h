@@ -18,10 +18,22 @@ struct CommandLine {
     bool jobsGiven = false;
     bool help = false;
     bool version = false;
+    bool list = false; // print the scripts the run would take, and run none
+    // --shard K/N: the run takes slice K (1..N) of N; 0/0 takes them all.
+    int shard = 0;
+    int shards = 0;
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
-    bool ManyScripts() const { return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty(); }
+    bool ManyScripts() const {
+        return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty() || shards > 0;
+    }
 };
+
+// Slice k (1..n) of n of the scripts, in the order given: the distinct paths
+// in sorted order are dealt out to the slices in turn, so that every script
+// falls in exactly one slice, the same one on every machine, and the slices
+// differ in size by one script at most.
+std::vector<std::string> ShardOf(const std::vector<std::string>& scripts, int k, int n);
 
 // Reads the arguments; on a bad one prints why (see cli/options.h) and
 // returns false.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "bench/options.h"
 #include "bench/tests/bench_run.h"
 
@@ -212,6 +216,55 @@ TEST(Runner, TimeLimitsOnTheCommandLine) {
         if (ok) {
             EXPECT_EQ(line.runner.run.timeoutSeconds, c.seconds) << c.args[0];
         }
+    }
+}
+
+TEST(Runner, ShardsCoverASuiteExactlyOnce) {
+    // Sorted, the paths are dealt out in turn: a b c d e -> 1 2 3 1 2.
+    EXPECT_EQ(ShardOf({"d", "b", "e", "a", "c"}, 1, 3), (std::vector<std::string>{"d", "a"}));
+    EXPECT_EQ(ShardOf({"d", "b", "e", "a", "c"}, 2, 3), (std::vector<std::string>{"b", "e"}));
+    EXPECT_EQ(ShardOf({"d", "b", "e", "a", "c"}, 3, 3), (std::vector<std::string>{"c"}));
+
+    std::vector<std::string> suite;
+    for (int i = 0; i < 23; ++i)
+        suite.push_back("tests/scripts/s" + std::to_string((i * 7) % 23) + ".zb");
+    std::vector<std::string> reversed(suite.rbegin(), suite.rend());
+    for (int n = 1; n <= 6; ++n) {
+        std::map<std::string, int> slices; // the slice of each script
+        std::size_t smallest = suite.size();
+        std::size_t largest = 0;
+        for (int k = 1; k <= n; ++k) {
+            const std::vector<std::string> slice = ShardOf(suite, k, n);
+            smallest = std::min(smallest, slice.size());
+            largest = std::max(largest, slice.size());
+            for (const std::string& s : slice)
+                EXPECT_TRUE(slices.emplace(s, k).second) << s << " in two slices of " << n;
+            // The same scripts in another order: the same slice.
+            const std::vector<std::string> again = ShardOf(reversed, k, n);
+            EXPECT_EQ(std::set<std::string>(again.begin(), again.end()),
+                      std::set<std::string>(slice.begin(), slice.end()));
+        }
+        EXPECT_EQ(slices.size(), suite.size()) << n;
+        EXPECT_LE(largest - smallest, 1u) << n;
+    }
+}
+
+TEST(Runner, ListsTheScriptsOfItsShard) {
+    const std::string folder = MakeFolder();
+    const Outcome list = RunBench({"--list", "--shard", "2/2", "d.zb", "b.zb", "a.zb", "c.zb"}, folder);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "d.zb\nb.zb\n");
+    WriteText(folder + "/a.zb", "expect Contrast 0\n");
+    WriteText(folder + "/b.zb", "expect Contrast 1\n");
+    const Outcome run = RunBench({"--shard", "1/2", "a.zb", "b.zb"}, folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "PASS  a.zb\n1 passed, 0 failed\n");
+    for (const char* bad : {"0/2", "3/2", "2", "a/b", "1/", "/2", "1/2/3"}) {
+        const Outcome o = RunBench({"--shard", bad, "a.zb"}, folder);
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_EQ(
+            o.err.rfind(std::string("zeph-bench: --shard ") + bad + ": must be K/N with 1 <= K <= N", 0), 0u)
+            << o.err;
     }
 }
 

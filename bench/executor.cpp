@@ -76,6 +76,7 @@ int Executor::Run() {
     InstallHost(nullptr);
     Running = nullptr;
     std::fflush(stdout);
+    WriteApproved();
     if (status_ == ExitOk && !failures_.empty()) status_ = ExitExpectFailed;
     line_.Close();
     if (!trace_.Close(error)) {
@@ -471,8 +472,11 @@ void Executor::ExpectLcd(const Command& c) {
                          : c.picture.empty()       ? nullptr
                                                    : c.picture.data();
     if (expected == nullptr) {
-        if (!WriteGolden(c, c.path)) return;
-        if (options_.update) return;
+        if (options_.update) {
+            Approve(c);
+            return;
+        }
+        if (!WriteGolden(c, picture_)) return;
         ReportFailure(c.line, "expect lcd " + cli::ShownPath(c.text) + ": new golden written: review it");
         return;
     }
@@ -484,7 +488,7 @@ void Executor::ExpectLcd(const Command& c) {
         return;
     }
     if (options_.update && earlier == settled_.end()) {
-        WriteGolden(c, c.path);
+        Approve(c);
         return;
     }
     std::string message = "expect lcd " + cli::ShownPath(c.text) + ": " + std::to_string(d.count) +
@@ -506,8 +510,28 @@ void Executor::ExpectLcd(const Command& c) {
     ReportFailure(c.line, message, detail);
 }
 
-bool Executor::WriteGolden(const Command& c, const std::string& path) {
-    const std::string text = LcdText(picture_);
+void Executor::Approve(const Command& c) {
+    settled_[c.path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
+    approved_.push_back(&c);
+}
+
+void Executor::WriteApproved() {
+    const bool clean = failures_.empty() && status_ == ExitOk;
+    for (const Command* c : approved_) {
+        if (clean) {
+            if (!WriteGolden(*c, settled_[c->path].picture.data())) return;
+            continue;
+        }
+        const std::string note = Where(*c) + ": golden not updated, since a check of the script failed: " +
+                                 cli::ShownPath(c->text);
+        withheld_.push_back(note);
+        std::fprintf(stderr, "%s\n", note.c_str());
+    }
+}
+
+bool Executor::WriteGolden(const Command& c, const u8* picture) {
+    const std::string& path = c.path;
+    const std::string text = LcdText(picture);
     std::string reason;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -524,7 +548,7 @@ bool Executor::WriteGolden(const Command& c, const std::string& path) {
         RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + ec.message());
         return false;
     }
-    settled_[path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
+    settled_[path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize)};
     const std::string note = Where(c) + ": " +
                              (c.picture.empty() ? "new golden written: " : "golden updated: ") +
                              cli::ShownPath(c.text);

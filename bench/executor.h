@@ -62,6 +62,8 @@ class Executor : private ReplaySink {
     const std::vector<Failure>& Failures() const { return failures_; }
     // Goldens written, one line each.
     const std::vector<std::string>& Notes() const { return notes_; }
+    // Goldens --update left as they were since a check failed, one line each.
+    const std::vector<std::string>& Withheld() const { return withheld_; }
     // Why the script could not run to its end; empty when it did.
     const std::string& Error() const { return error_; }
 
@@ -111,8 +113,12 @@ class Executor : private ReplaySink {
     std::string SubjectText(const Command& c);
     void Expect(const Command& c);
     void ExpectLcd(const Command& c);
-    // Writes a golden from the picture; false (and an error) when it cannot.
-    bool WriteGolden(const Command& c, const std::string& path);
+    // Writes the golden of c from the picture; false (and an error) when it cannot.
+    bool WriteGolden(const Command& c, const u8* picture);
+    // With --update: the screen becomes the golden of c, written at the end
+    // of the script and only if every other check held.
+    void Approve(const Command& c);
+    void WriteApproved();
     // Writes the pictures of a differing screen; returns where they went.
     std::string WriteArtifacts(const Command& c, const u8* expected);
     void SaveLcd(const Command& c);
@@ -164,6 +170,8 @@ class Executor : private ReplaySink {
         std::vector<u8> picture;
     };
     std::map<std::string, Settled> settled_;
+    std::vector<const Command*> approved_; // with --update, in the order of their lines
+    std::vector<std::string> withheld_;
     std::map<std::string, int> artifactNames_; // artifact names used so far
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point timeLimit_;

@@ -52,6 +52,8 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
             o.failures.push_back(Failure{std::atoi(a.c_str()), b, c});
         } else if (tag == 'N' && GetField(in, at, a)) {
             o.notes.push_back(a);
+        } else if (tag == 'W' && GetField(in, at, a)) {
+            o.withheld.push_back(a);
         } else if (tag == 'E' && GetField(in, at, a)) {
             o.error = a;
         } else {
@@ -100,6 +102,10 @@ std::string ReadAll(std::FILE* f) {
         }
         for (const std::string& note : executor.Notes()) {
             report += 'N';
+            PutField(report, note);
+        }
+        for (const std::string& note : executor.Withheld()) {
+            report += 'W';
             PutField(report, note);
         }
         if (!executor.Error().empty()) {
@@ -221,6 +227,9 @@ std::string OutcomeLine(const ScriptOutcome& o) {
             "FAIL  " + cli::ShownPath(o.script) + ":" + std::to_string(first.line) + ": " + first.message;
         if (o.failures.size() > 1)
             line += " (and " + Plural(o.failures.size() - 1, "more failure", "more failures") + ")";
+        if (!o.withheld.empty())
+            line +=
+                " (" + Plural(o.withheld.size(), "golden", "goldens") + " not updated, since a check failed)";
         return line;
     }
     case ScriptOutcome::Result::Error: return "ERROR " + o.error;

@@ -16,10 +16,11 @@ struct ScriptOutcome {
     std::string script; // as given
     Result result = Result::Error;
     std::vector<Failure> failures;
-    std::vector<std::string> notes; // goldens written, when allowed
-    std::string error;              // Error: why the script could not run to its end
-    std::string out;                // what it printed on standard output
-    std::string err;                // and on standard error
+    std::vector<std::string> notes;    // goldens written, when allowed
+    std::vector<std::string> withheld; // goldens --update left, since a check failed
+    std::string error;                 // Error: why the script could not run to its end
+    std::string out;                   // what it printed on standard output
+    std::string err;                   // and on standard error
     double seconds = 0;
 };
 

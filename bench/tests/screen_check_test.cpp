@@ -2,6 +2,9 @@
 // written beside the script, missing goldens and --update.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "bench/png_writer.h"
@@ -184,6 +187,50 @@ TEST(ExpectLcd, UpdateRewritesOnlyTheGoldensThatDiffer) {
     EXPECT_NE(twice.err.find("s.zb:3: expect lcd changed.lcd: "), std::string::npos) << twice.err;
     EXPECT_NE(twice.err.find(", from the golden as line 1 left it\n"), std::string::npos) << twice.err;
     EXPECT_EQ(ReadText(folder + "/changed.lcd"), BlankPicture());
+}
+
+TEST(ExpectLcd, UpdateWritesGoldensOnlyWhenEveryOtherCheckHeld) {
+    // A golden shared by two scripts must not flip to the picture of a run
+    // that went wrong elsewhere.
+    const std::string folder = MakeFolder();
+    const std::string old = PictureWith({{3, 4}});
+    WriteText(folder + "/changed.lcd", old);
+    const struct {
+        const char* script;
+        int status;
+        const char* err; // on standard error
+        bool written;
+    } cases[] = {
+        {"expect lcd changed.lcd\nexpect lcd new.lcd\nexpect Contrast 5\n", 1,
+         "s.zb:3: expected Contrast=5, found Contrast=0\n"
+         "s.zb:1: golden not updated, since a check of the script failed: changed.lcd\n"
+         "s.zb:2: golden not updated, since a check of the script failed: new.lcd\n",
+         false},
+        {"expect Contrast 5\nexpect lcd changed.lcd\nexpect lcd new.lcd\n", 1,
+         "s.zb:1: expected Contrast=5, found Contrast=0\n"
+         "s.zb:2: golden not updated, since a check of the script failed: changed.lcd\n"
+         "s.zb:3: golden not updated, since a check of the script failed: new.lcd\n",
+         false},
+        {"expect lcd changed.lcd\nexpect lcd new.lcd\nexpect Contrast 0\n", 0,
+         "s.zb:1: golden updated: changed.lcd\ns.zb:2: new golden written: new.lcd\n", true},
+    };
+    for (const auto& c : cases) {
+        WriteText(folder + "/changed.lcd", old);
+        std::remove((folder + "/new.lcd").c_str());
+        const Outcome o = RunScript(c.script, {"--update"}, folder);
+        EXPECT_EQ(o.status, c.status) << c.script;
+        EXPECT_EQ(o.err, c.err) << c.script;
+        EXPECT_EQ(ReadText(folder + "/changed.lcd"), c.written ? BlankPicture() : old) << c.script;
+        EXPECT_EQ(access((folder + "/new.lcd").c_str(), F_OK) == 0, c.written) << c.script;
+    }
+    // Among many scripts, the line says why.
+    WriteText(folder + "/changed.lcd", old);
+    std::remove((folder + "/new.lcd").c_str());
+    WriteText(folder + "/s.zb", cases[0].script);
+    const Outcome many = RunBench({"--update", "-j", "1", "s.zb", "s.zb"}, folder);
+    EXPECT_EQ(
+        many.out.substr(0, many.out.find('\n')),
+        "FAIL  s.zb:3: expected Contrast=5, found Contrast=0 (2 goldens not updated, since a check failed)");
 }
 
 } // namespace

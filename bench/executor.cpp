@@ -471,20 +471,23 @@ void Executor::ExpectLcd(const Command& c) {
     const u8* expected = earlier != settled_.end() ? earlier->second.picture.data()
                          : c.picture.empty()       ? nullptr
                                                    : c.picture.data();
+    const std::vector<u8>& ignoredBits = earlier != settled_.end() ? earlier->second.ignored : c.ignored;
+    const u8* ignored = ignoredBits.empty() ? nullptr : ignoredBits.data();
     if (expected == nullptr) {
         if (options_.update) {
             Approve(c);
             return;
         }
-        if (!WriteGolden(c, picture_)) return;
+        if (!WriteGolden(c, picture_, {})) return;
         ReportFailure(c.line, "expect lcd " + cli::ShownPath(c.text) + ": new golden written: review it");
         return;
     }
-    const ScreenDifference d = CompareScreens(expected, picture_);
+    const ScreenDifference d = CompareScreens(expected, picture_, ignored);
     if (d.count == 0) {
         // An update must not rewrite a golden that an earlier line needs as it is.
         if (options_.update)
-            settled_.emplace(c.path, Settled{c.line, std::vector<u8>(expected, expected + FrameBufferSize)});
+            settled_.emplace(
+                c.path, Settled{c.line, std::vector<u8>(expected, expected + FrameBufferSize), ignoredBits});
         return;
     }
     if (options_.update && earlier == settled_.end()) {
@@ -497,21 +500,23 @@ void Executor::ExpectLcd(const Command& c) {
                           std::to_string(d.top) + ".." + std::to_string(d.bottom);
     if (earlier != settled_.end())
         message += ", from the golden as line " + std::to_string(earlier->second.line) + " left it";
-    std::string detail = std::string("  (") + MarkBoth + " dark in both, " + MarkNeither +
-                         " clear in both, " + MarkExtra + " dark only on the screen, " + MarkMissing +
-                         " dark only in the golden)\n";
-    std::string marked = MarkedDifference(expected, picture_, d);
+    std::string detail =
+        std::string("  (") + MarkBoth + " dark in both, " + MarkNeither + " clear in both, " + MarkExtra +
+        " dark only on the screen, " + MarkMissing + " dark only in the golden" +
+        (ignored != nullptr ? std::string(", ") + MarkIgnored + " not compared" : "") + ")\n";
+    std::string marked = MarkedDifference(expected, picture_, d, ignored);
     for (std::size_t at = 0; at < marked.size();) {
         const std::size_t end = marked.find('\n', at);
         detail += "  " + marked.substr(at, end + 1 - at);
         at = end + 1;
     }
-    detail += WriteArtifacts(c, expected);
+    detail += WriteArtifacts(c, expected, ignored);
     ReportFailure(c.line, message, detail);
 }
 
 void Executor::Approve(const Command& c) {
-    settled_[c.path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize)};
+    // The '?' pixels stay where the golden has them.
+    settled_[c.path] = Settled{c.line, std::vector<u8>(picture_, picture_ + FrameBufferSize), c.ignored};
     approved_.push_back(&c);
 }
 
@@ -519,7 +524,8 @@ void Executor::WriteApproved() {
     const bool clean = failures_.empty() && status_ == ExitOk;
     for (const Command* c : approved_) {
         if (clean) {
-            if (!WriteGolden(*c, settled_[c->path].picture.data())) return;
+            const Settled& s = settled_[c->path];
+            if (!WriteGolden(*c, s.picture.data(), s.ignored)) return;
             continue;
         }
         const std::string note = Where(*c) + ": golden not updated, since a check of the script failed: " +
@@ -529,9 +535,9 @@ void Executor::WriteApproved() {
     }
 }
 
-bool Executor::WriteGolden(const Command& c, const u8* picture) {
+bool Executor::WriteGolden(const Command& c, const u8* picture, const std::vector<u8>& ignored) {
     const std::string& path = c.path;
-    const std::string text = LcdText(picture);
+    const std::string text = LcdText(picture, ignored.empty() ? nullptr : ignored.data());
     std::string reason;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -548,7 +554,7 @@ bool Executor::WriteGolden(const Command& c, const u8* picture) {
         RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + ec.message());
         return false;
     }
-    settled_[path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize)};
+    settled_[path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize), ignored};
     const std::string note = Where(c) + ": " +
                              (c.picture.empty() ? "new golden written: " : "golden updated: ") +
                              cli::ShownPath(c.text);
@@ -558,7 +564,7 @@ bool Executor::WriteGolden(const Command& c, const u8* picture) {
     return true;
 }
 
-std::string Executor::WriteArtifacts(const Command& c, const u8* expected) {
+std::string Executor::WriteArtifacts(const Command& c, const u8* expected, const u8* ignored) {
     const std::filesystem::path folder = !options_.artifactsDir.empty()
                                              ? std::filesystem::path(options_.artifactsDir)
                                              : std::filesystem::path(script_.folder);
@@ -578,8 +584,10 @@ std::string Executor::WriteArtifacts(const Command& c, const u8* expected) {
     } files[] = {
         {base + ".actual.lcd", std::vector<u8>(text.begin(), text.end())},
         {base + ".actual.png", EncodePng(LcdPictureRgb(picture_), LcdPictureWidth, LcdPictureHeight)},
-        {base + ".expected.png", EncodePng(LcdPictureRgb(expected), LcdPictureWidth, LcdPictureHeight)},
-        {base + ".diff.png", EncodePng(DifferenceRgb(expected, picture_), LcdPictureWidth, LcdPictureHeight)},
+        {base + ".expected.png",
+         EncodePng(LcdPictureRgb(expected, ignored), LcdPictureWidth, LcdPictureHeight)},
+        {base + ".diff.png",
+         EncodePng(DifferenceRgb(expected, picture_, ignored), LcdPictureWidth, LcdPictureHeight)},
     };
     for (const auto& f : files) {
         std::string reason;

@@ -113,14 +113,15 @@ class Executor : private ReplaySink {
     std::string SubjectText(const Command& c);
     void Expect(const Command& c);
     void ExpectLcd(const Command& c);
-    // Writes the golden of c from the picture; false (and an error) when it cannot.
-    bool WriteGolden(const Command& c, const u8* picture);
+    // Writes the golden of c from the picture, keeping the '?' pixels of
+    // ignored (empty for none); false (and an error) when it cannot.
+    bool WriteGolden(const Command& c, const u8* picture, const std::vector<u8>& ignored);
     // With --update: the screen becomes the golden of c, written at the end
     // of the script and only if every other check held.
     void Approve(const Command& c);
     void WriteApproved();
     // Writes the pictures of a differing screen; returns where they went.
-    std::string WriteArtifacts(const Command& c, const u8* expected);
+    std::string WriteArtifacts(const Command& c, const u8* expected, const u8* ignored);
     void SaveLcd(const Command& c);
     void RunError(const Command& c, const std::string& message);
     // Stops the run with an error once its time limit has passed.
@@ -168,6 +169,7 @@ class Executor : private ReplaySink {
     struct Settled {
         int line;
         std::vector<u8> picture;
+        std::vector<u8> ignored; // its '?' pixels; empty for none
     };
     std::map<std::string, Settled> settled_;
     std::vector<const Command*> approved_; // with --update, in the order of their lines

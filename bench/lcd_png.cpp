@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
             std::fputs("Usage: zeph-lcd-png PICTURE OUT.png\n"
                        "  or:  zeph-lcd-png --help | --version\n"
                        "Draws a 114 x 64 picture of '#' (dark) and '.' (clear) lines, as\n"
-                       "zeph-bench prints and compares them, into a 228 x 128 PNG.\n"
+                       "zeph-bench prints and compares them, into a 228 x 128 PNG. A golden's\n"
+                       "'?' pixels, which are not compared, are drawn amber.\n"
                        "\n"
                        "Options:\n"
                        "  -h, --help   this text\n"
@@ -49,13 +50,14 @@ int main(int argc, char** argv) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     u8 frame[FrameBufferSize] = {};
+    u8 ignored[FrameBufferSize] = {};
     std::string error;
-    if (!bench::ParseLcdText(text, frame, error)) {
+    if (!bench::ParseLcdText(text, frame, error, ignored)) {
         std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    const auto png =
-        bench::EncodePng(bench::LcdPictureRgb(frame), bench::LcdPictureWidth, bench::LcdPictureHeight);
+    const auto png = bench::EncodePng(bench::LcdPictureRgb(frame, ignored), bench::LcdPictureWidth,
+                                      bench::LcdPictureHeight);
     if (!bench::WriteFile(paths[1], png, error)) {
         std::fprintf(stderr, "zeph-lcd-png: cannot write %s: %s\n", paths[1].c_str(), error.c_str());
         return 1;

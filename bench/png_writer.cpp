@@ -109,12 +109,16 @@ std::vector<u8> DoubledRgb(const u32* colours) {
     return rgb;
 }
 
-std::vector<u8> LcdPictureRgb(const u8* frame) {
+std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored) {
     u32 colours[LcdWidth * LcdHeight];
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            const bool dark = (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
-            colours[y * LcdWidth + x] = dark ? LcdDarkRgb : LcdClearRgb;
+            const int i = (y / 8) * LcdWidth + x;
+            const u8 bit = static_cast<u8>(1u << (y % 8));
+            const bool dark = frame[i] & bit;
+            colours[y * LcdWidth + x] = ignored != nullptr && (ignored[i] & bit) ? LcdIgnoredRgb
+                                        : dark                                   ? LcdDarkRgb
+                                                                                 : LcdClearRgb;
         }
     }
     return DoubledRgb(colours);

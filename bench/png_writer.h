@@ -22,9 +22,13 @@ inline constexpr u32 LcdPictureHeight = 128;
 // window's size: LcdPictureWidth x LcdPictureHeight, each pixel a 2 x 2 block.
 std::vector<u8> DoubledRgb(const u32* colours);
 
+// The colour of a golden's '?' pixels, which are not compared: a third
+// colour beside the two of the screen.
+inline constexpr u32 LcdIgnoredRgb = 0xE0A020;
+
 // The presented LCD picture as the window shows it: dark pixels LcdDarkRgb
-// and clear ones LcdClearRgb, doubled.
-std::vector<u8> LcdPictureRgb(const u8* frame);
+// and clear ones LcdClearRgb, doubled; pixels set in ignored LcdIgnoredRgb.
+std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored = nullptr);
 
 // Writes bytes to path; on failure returns false with the reason.
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason);

@@ -10,9 +10,13 @@ bool Dark(const u8* frame, int x, int y) {
     return (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
 }
 
+bool Ignored(const u8* ignored, int x, int y) {
+    return ignored != nullptr && Dark(ignored, x, y);
+}
+
 } // namespace
 
-ScreenDifference CompareScreens(const u8* expected, const u8* actual) {
+ScreenDifference CompareScreens(const u8* expected, const u8* actual, const u8* ignored) {
     ScreenDifference d;
     d.left = LcdWidth;
     d.top = LcdHeight;
@@ -20,7 +24,7 @@ ScreenDifference CompareScreens(const u8* expected, const u8* actual) {
     d.bottom = -1;
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            if (Dark(expected, x, y) == Dark(actual, x, y)) continue;
+            if (Dark(expected, x, y) == Dark(actual, x, y) || Ignored(ignored, x, y)) continue;
             ++d.count;
             if (x < d.left) d.left = x;
             if (x > d.right) d.right = x;
@@ -32,7 +36,8 @@ ScreenDifference CompareScreens(const u8* expected, const u8* actual) {
     return d;
 }
 
-std::string MarkedDifference(const u8* expected, const u8* actual, const ScreenDifference& d) {
+std::string MarkedDifference(const u8* expected, const u8* actual, const ScreenDifference& d,
+                             const u8* ignored) {
     if (d.count == 0) return {};
     // Rows are numbered in a column of two digits and a blank.
     const std::string margin(3, ' ');
@@ -54,23 +59,28 @@ std::string MarkedDifference(const u8* expected, const u8* actual, const ScreenD
         for (int x = d.left; x <= d.right; ++x) {
             const bool was = Dark(expected, x, y);
             const bool is = Dark(actual, x, y);
-            text += was && is ? MarkBoth : is ? MarkExtra : was ? MarkMissing : MarkNeither;
+            text += Ignored(ignored, x, y) ? MarkIgnored
+                    : was && is            ? MarkBoth
+                    : is                   ? MarkExtra
+                    : was                  ? MarkMissing
+                                           : MarkNeither;
         }
         text += '\n';
     }
     return text;
 }
 
-std::vector<u8> DifferenceRgb(const u8* expected, const u8* actual) {
+std::vector<u8> DifferenceRgb(const u8* expected, const u8* actual, const u8* ignored) {
     u32 colours[LcdWidth * LcdHeight];
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
             const bool was = Dark(expected, x, y);
             const bool is = Dark(actual, x, y);
-            colours[y * LcdWidth + x] = was && is ? DiffDarkRgb
-                                        : is      ? DiffExtraRgb
-                                        : was     ? DiffMissingRgb
-                                                  : DiffClearRgb;
+            colours[y * LcdWidth + x] = Ignored(ignored, x, y) ? LcdIgnoredRgb
+                                        : was && is            ? DiffDarkRgb
+                                        : is                   ? DiffExtraRgb
+                                        : was                  ? DiffMissingRgb
+                                                               : DiffClearRgb;
         }
     }
     return DoubledRgb(colours);

@@ -56,6 +56,7 @@ struct Command {
     std::string text;        // expected text in the form print gives; the path of save lcd and expect lcd
     std::string path;        // expect lcd: the golden's path from the current folder
     std::vector<u8> picture; // expect lcd: the golden's frame buffer; empty when there is no golden yet
+    std::vector<u8> ignored; // and its '?' pixels, not compared, as bits like the picture's; empty for none
     // wait until: the condition as written, how to compare, the value as a
     // number for the orderings, and how long to wait: passes, or virtual
     // milliseconds when withinMs.

@@ -1,5 +1,6 @@
 #include "bench/script_parser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -175,8 +176,10 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
             throw LineError{"cannot read " + cli::ShownPath(c.text) + ": " + reason};
         }
         c.picture.resize(FrameBufferSize);
-        if (!ParseLcdText(content, c.picture.data(), reason))
+        c.ignored.resize(FrameBufferSize);
+        if (!ParseLcdText(content, c.picture.data(), reason, c.ignored.data()))
             throw LineError{cli::ShownPath(c.text) + " " + reason};
+        if (std::all_of(c.ignored.begin(), c.ignored.end(), [](u8 b) { return b == 0; })) c.ignored.clear();
         return c;
     }
     if (what == "state") {

@@ -33,15 +33,27 @@ void WriteLcdText(const u8* frame, char* out) {
     }
 }
 
-std::string LcdText(const u8* frame) {
+std::string LcdText(const u8* frame, const u8* ignored) {
     std::string text(LcdTextSize, '\0');
     WriteLcdText(frame, text.data());
+    if (ignored == nullptr) return text;
+    for (int y = 0; y < LcdHeight; ++y) {
+        for (int x = 0; x < LcdWidth; ++x) {
+            if ((ignored[(y / 8) * LcdWidth + x] >> (y % 8)) & 1)
+                text[static_cast<std::size_t>(y) * (LcdWidth + 1) + static_cast<std::size_t>(x)] =
+                    IgnoredPixel;
+        }
+    }
     return text;
 }
 
-bool ParseLcdText(const std::string& text, u8* frame, std::string& error) {
+bool ParseLcdText(const std::string& text, u8* frame, std::string& error, u8* ignored) {
     for (u32 i = 0; i < FrameBufferSize; ++i)
         frame[i] = 0;
+    if (ignored != nullptr) {
+        for (u32 i = 0; i < FrameBufferSize; ++i)
+            ignored[i] = 0;
+    }
     std::size_t pos = 0;
     for (int y = 0; y < LcdHeight; ++y) {
         if (pos >= text.size()) {
@@ -60,11 +72,15 @@ bool ParseLcdText(const std::string& text, u8* frame, std::string& error) {
         }
         for (int x = 0; x < LcdWidth; ++x) {
             const char c = line[static_cast<std::size_t>(x)];
+            const u8 bit = static_cast<u8>(1u << (y % 8));
             if (c == '#') {
-                frame[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8));
+                frame[(y / 8) * LcdWidth + x] |= bit;
+            } else if (c == IgnoredPixel && ignored != nullptr) {
+                ignored[(y / 8) * LcdWidth + x] |= bit;
             } else if (c != '.') {
                 error = "line " + std::to_string(y + 1) + " column " + std::to_string(x + 1) + ": '" +
-                        std::string(1, c) + "' is neither '#' nor '.'";
+                        std::string(1, c) +
+                        (ignored != nullptr ? "' is none of '#', '.' and '?'" : "' is neither '#' nor '.'");
                 return false;
             }
         }

@@ -13,14 +13,18 @@
 namespace zeph::bench {
 
 // 64 lines of 114 characters, each ending in a line feed: '#' dark, '.' clear.
-std::string LcdText(const u8* frame);
+// A golden may also hold '?', a pixel it does not compare; ignored (a frame
+// buffer's worth of bits, or nullptr for none) says which pixels are '?'.
+inline constexpr char IgnoredPixel = '?';
+std::string LcdText(const u8* frame, const u8* ignored = nullptr);
 // The same picture written in place: LcdTextSize characters from out on.
 inline constexpr std::size_t LcdTextSize = (LcdWidth + 1) * LcdHeight;
 void WriteLcdText(const u8* frame, char* out);
 
 // Reads a picture in the LcdText form (a last line without line feed and CR LF
 // line ends are accepted). On failure returns false with the reason in error.
-bool ParseLcdText(const std::string& text, u8* frame, std::string& error);
+// With ignored, '?' pixels are taken too: clear in frame, set in ignored.
+bool ParseLcdText(const std::string& text, u8* frame, std::string& error, u8* ignored = nullptr);
 
 struct PixelPosition {
     int x;

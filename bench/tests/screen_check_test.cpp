@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench/png_writer.h"
@@ -231,6 +232,61 @@ TEST(ExpectLcd, UpdateWritesGoldensOnlyWhenEveryOtherCheckHeld) {
     EXPECT_EQ(
         many.out.substr(0, many.out.find('\n')),
         "FAIL  s.zb:3: expected Contrast=5, found Contrast=0 (2 goldens not updated, since a check failed)");
+}
+
+TEST(ExpectLcd, QuestionMarkPixelsAreNotComparedAndUpdateKeepsThem) {
+    // The first splash frame as golden, with a dark pixel and its two
+    // neighbours in the row made '?'.
+    const std::string folder = MakeFolder();
+    const std::string screen = RunScript("on\nprint lcd\n").out;
+    ASSERT_EQ(screen.size(), 115u * 64u);
+    std::size_t at = screen.find('#');
+    while (at != std::string::npos && (at % 115 < 2 || at % 115 > 111))
+        at = screen.find('#', at + 1);
+    ASSERT_NE(at, std::string::npos);
+    const int x = static_cast<int>(at % 115);
+    const int y = static_cast<int>(at / 115);
+    std::string golden = screen;
+    golden.replace(at - 1, 3, "???");
+    WriteText(folder + "/g.lcd", golden);
+    const Outcome same = RunScript("on\nexpect lcd g.lcd\n", {}, folder);
+    EXPECT_EQ(same.status, 0) << same.err;
+
+    // Two pixels either side of them differ: the box spans the '?' pixels too.
+    const auto flipped = [](char c) { return c == '#' ? '.' : '#'; };
+    golden[at - 2] = flipped(screen[at - 2]);
+    golden[at + 2] = flipped(screen[at + 2]);
+    WriteText(folder + "/g.lcd", golden);
+    const Outcome o = RunScript("on\nexpect lcd g.lcd\n", {}, folder);
+    EXPECT_EQ(o.status, 1);
+    const std::string box = "2 pixels differ in columns " + std::to_string(x - 2) + ".." +
+                            std::to_string(x + 2) + ", rows " + std::to_string(y) + ".." + std::to_string(y);
+    EXPECT_NE(o.err.find(box), std::string::npos) << o.err;
+    const auto mark = [&](std::size_t i) { return screen[i] == '#' ? '+' : '-'; };
+    const std::string row =
+        (y < 10 ? " " : "") + std::to_string(y) + " " + mark(at - 2) + "???" + mark(at + 2) + "\n";
+    EXPECT_NE(o.err.find(row), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("? not compared"), std::string::npos) << o.err;
+    const std::string bytes = ReadText(folder + "/s.g.expected.png");
+    const DecodedPng expected = Decode(std::vector<u8>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ColourAt(expected, 2 * static_cast<u32>(x), 2 * static_cast<u32>(y)), LcdIgnoredRgb);
+
+    // --update takes the screen's pixels and keeps the '?' where they were.
+    const Outcome updated = RunScript("on\nexpect lcd g.lcd\n", {"--update"}, folder);
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    std::string kept = screen;
+    kept.replace(at - 1, 3, "???");
+    EXPECT_EQ(ReadText(folder + "/g.lcd"), kept);
+
+    // zeph-lcd-png draws them in the same third colour.
+    const std::string command =
+        std::string(ZEPH_LCD_PNG_PROGRAM) + " '" + folder + "/g.lcd' '" + folder + "/g.png'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string drawnBytes = ReadText(folder + "/g.png");
+    const DecodedPng drawn = Decode(std::vector<u8>(drawnBytes.begin(), drawnBytes.end()));
+    EXPECT_EQ(ColourAt(drawn, 2 * static_cast<u32>(x), 2 * static_cast<u32>(y)), LcdIgnoredRgb);
+    EXPECT_EQ(ColourAt(drawn, 2 * static_cast<u32>(x + 2), 2 * static_cast<u32>(y)),
+              screen[at + 2] == '#' ? LcdDarkRgb : LcdClearRgb);
 }
 
 } // namespace

@@ -112,7 +112,8 @@ TEST(ScriptErrors, ABadGoldenNamesItsFault) {
     WriteText(folder + "/few.txt", BlankPicture().substr(0, 115 * 10));
     const Outcome bad = RunScript("expect lcd bad.txt\n", {}, folder);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("s.zb:1: bad.txt line 4 column 8: 'x' is neither '#' nor '.'"), std::string::npos)
+    EXPECT_NE(bad.err.find("s.zb:1: bad.txt line 4 column 8: 'x' is none of '#', '.' and '?'"),
+              std::string::npos)
         << bad.err;
     const Outcome longer = RunScript("expect lcd long.txt\n", {}, folder);
     EXPECT_NE(longer.err.find("cannot read long.txt: longer than a picture (64 lines of 114 characters)"),

@@ -33,6 +33,7 @@ displays_compass_card1              displays/compass_card1
 displays_compass_card2              displays/compass_card2
 displays_compass_from_with_bug      displays/compass_from_with_bug
 displays_compass_numeric            displays/compass_numeric
+displays_compass_numeric_any_heading displays/compass_numeric_any_heading
 displays_compass_rose               displays/compass_rose
 displays_no_data_compass            displays/no_data_compass
 displays_turn_bank_turning          displays/turn_bank_turning

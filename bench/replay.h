@@ -1,7 +1,7 @@
 // Replaying a line trace into the bench, in the bench's virtual time.
 //
 // How trace time meets the bench: the replay has a clock in trace time. It
-// starts at the replay's first moment (`from`, else the trace's origin) in the
+// starts at the replay's first moment (`from`, else its first record) in the
 // pass that runs the replay line, and moves on by one frame period, 40 ms,
 // with every event-processing pass after that (splash frames, run-loop frames
 // and the steps of a command exchange's wait alike). Each pass, before the

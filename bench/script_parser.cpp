@@ -335,6 +335,10 @@ Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
     std::string error;
     if (!monitor::ReadTraceFile(ResolvePath(folder, source->name), source->name, source->lines, error))
         throw LineError{error};
+    // Without from, the replay starts at the first record: a window's trace
+    // counts from the Connect, so its first record may come late.
+    if (!from && !source->lines.empty())
+        source->fromUs = std::min(source->lines.front().entry.time, source->toUs);
     c.op = Op::Replay;
     c.replay = std::move(source);
     return c;

@@ -64,10 +64,14 @@ const ReplayCase Cases[] = {
                  {std::to_string(tick) + "00.000 tx E5", std::to_string(tick) + "00.000 tx " + StartCal});
          return text + "3000.000 rx 00\n";
      }(),
-     "replay t.trace check",
+     "replay t.trace from 0 check",
      "wait 49\nexpect CommandTicks 19\nwait\nexpect CommandTicks 20\nexpect CurrentPage CompassSetupPage\n"
      "wait\nexpect CurrentPage CommsErrorPage\n",
      0, ""},
+    // Without from, a trace that begins late (a window's, counted from its
+    // Connect) starts at its first record: the acknowledge comes 50 ms on.
+    {"ALateTraceStartsAtItsFirstRecord", Trace({"5000.000 rx 00", std::string("5050.000 rx ") + Ack}),
+     "replay t.trace", "wait 5\nexpect CurrentPage MainDisplayPage\nexpect CompassCalibrating 1\n", 0, ""},
     // from and to cut the stretch: the acknowledge falls outside it.
     {"FromToLeaveOutTheAcknowledge", Trace({std::string("90.000 rx ") + Ack, "100.000 rx 00"}),
      "replay t.trace from 91 to 100", "wait 5\nexpect CurrentPage CompassSetupPage\nexpect CommandTicks 1\n",

@@ -308,10 +308,11 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     QVERIFY(all.contains("# connect at 0."));
     QVERIFY(all.contains("# disconnect at "));
 
-    // The bench plays the window's trace back.
+    // The bench plays the window's trace back from its first record, which
+    // came some time after the Connect: the heading arrives at once.
     QFile script(folder.filePath(QStringLiteral("replay.zb")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("connect\nreplay line.trace\nexpect Heading 0\non\nwait 80\nexpect Heading 300\n");
+    script.write("connect\nreplay line.trace\nexpect Heading 300\n");
     script.close();
     const BenchRun run = RunBench(script.fileName());
     QVERIFY2(run.status == 0, qPrintable(run.err));

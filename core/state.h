@@ -38,6 +38,9 @@ inline constexpr u8 AttitudeNegativeG = 16;
 #undef ZEPH_DECLARED_Core
 #undef ZEPH_DECLARED_Owner
 
+// The variables and the two resets below are defined in unit/state.cpp, on top
+// of every folder whose header declares a variable of its own.
+
 // Gives every setting its power-on default, in the unit's order.
 void ResetSettings();
 

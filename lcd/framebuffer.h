@@ -8,7 +8,9 @@ namespace zeph {
 
 inline constexpr u8 LcdWidth = 114;
 inline constexpr u8 LcdHeight = 64;
-inline constexpr u32 FrameBufferSize = 912;
+// A byte is one column of a band of eight rows.
+inline constexpr u32 FrameBufferSize = u32{LcdWidth} * (LcdHeight / 8);
+static_assert(LcdHeight % 8 == 0, "the picture is whole bands");
 
 // Pixel modes taken by every drawing routine; other values draw nothing.
 enum : u8 {

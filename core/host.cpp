@@ -9,18 +9,33 @@ void NoEvents() {}
 void NoFrame() {}
 void NoVisible(bool) {}
 void NoLamp(Lamp) {}
-bool NotChecked() { return false; }
-bool NotConnected() { return false; }
+bool NotChecked() {
+    return false;
+}
+bool NotConnected() {
+    return false;
+}
 void NoWrite(u8) {}
 void NoLog(const char*) {}
 
-const HostInterface NullHost{NoEvents, NoFrame, NoVisible, NoLamp, NotChecked, NotConnected, NoWrite, NoLog};
+const HostInterface NullHost{
+    .ProcessEvents = NoEvents,
+    .PresentFrame = NoFrame,
+    .SetLcdVisible = NoVisible,
+    .SetLamp = NoLamp,
+    .KeyFastChecked = NotChecked,
+    .PortConnected = NotConnected,
+    .WriteByte = NoWrite,
+    .AppendLog = NoLog,
+};
 
 } // namespace
 
 const HostInterface* Host = &NullHost;
 
-void InstallHost(const HostInterface* host) { Host = host != nullptr ? host : &NullHost; }
+void InstallHost(const HostInterface* host) {
+    Host = host != nullptr ? host : &NullHost;
+}
 
 void PumpMessages() {
     if (CloseRequested == 0) Host->ProcessEvents();

@@ -12,17 +12,20 @@
 namespace zeph {
 namespace {
 
-struct EventCase {
-    const char* name;
+// Where the menus stand: the page, its cursor, and edit mode (0: off).
+struct MenuPlace {
     PageRoutine page;
     u8 cursor;
-    u8 editMode;
+    u8 editMode = 0;
+};
+
+struct EventCase {
+    const char* name;
+    MenuPlace from;
     u8 event;
-    void (*prepare)(); // more state before the frame, or nullptr
-    PageRoutine nextPage;
-    u8 nextCursor;
-    u8 nextEditMode;
-    bool (*holds)(); // what else must hold afterwards, or nullptr
+    void (*prepare)() = nullptr; // more state before the frame
+    MenuPlace to;
+    bool (*holds)() = nullptr; // what else must hold afterwards
 };
 
 // One frame of the page with one event, from program-start state with the
@@ -33,16 +36,16 @@ void RunCase(const EventCase& c) {
     auto& host = test::FreshHost();
     host.onEvents = [](int) { TimerTick(); };
     ResetSettings();
-    CurrentPage = c.page;
-    Cursor = c.cursor;
-    EditMode = c.editMode;
+    CurrentPage = c.from.page;
+    Cursor = c.from.cursor;
+    EditMode = c.from.editMode;
     if (c.prepare != nullptr) c.prepare();
     PendingEvent = c.event;
     CurrentPage();
     EXPECT_EQ(PendingEvent, EvNone) << "the event is consumed";
-    EXPECT_EQ(CurrentPage, c.nextPage);
-    EXPECT_EQ(Cursor, c.nextCursor);
-    EXPECT_EQ(EditMode, c.nextEditMode);
+    EXPECT_EQ(CurrentPage, c.to.page);
+    EXPECT_EQ(Cursor, c.to.cursor);
+    EXPECT_EQ(EditMode, c.to.editMode);
     if (c.holds != nullptr) {
         EXPECT_TRUE(c.holds());
     }
@@ -60,101 +63,205 @@ void GroundCompass() {
 TEST(MenuEvents, MainMenu) {
     const PageRoutine M = MainMenuPage;
     RunCases({
-        {"last entry, knob right stops", M, 3, 0, EvKnobRight, nullptr, M, 3, 0, nullptr},
-        {"last entry, F2 stops", M, 3, 0, EvF2, nullptr, M, 3, 0, nullptr},
-        {"first entry, knob left stops", M, 0, 0, EvKnobLeft, nullptr, M, 0, 0, nullptr},
-        {"first entry, F1 stops", M, 0, 0, EvF1, nullptr, M, 0, 0, nullptr},
-        {"knob right goes down", M, 1, 0, EvKnobRight, nullptr, M, 2, 0, nullptr},
-        {"F1 goes up", M, 2, 0, EvF1, nullptr, M, 1, 0, nullptr},
-        {"EXIT MENU", M, 0, 1, EvPush, nullptr, MainDisplayPage, 0, 0, nullptr},
-        {"DISPLAY SETUP", M, 1, 1, EvPush, nullptr, DisplaySetupPage, 0, 0, nullptr},
-        {"HORIZON SETUP", M, 2, 0, EvPush, nullptr, HorizonSetupPage, 0, 0, nullptr},
-        {"COMPASS SETUP", M, 3, 0, EvPush, nullptr, CompassSetupPage, 0, 0, nullptr},
-        {"a cursor past the entries opens nothing", M, 9, 0, EvPush, nullptr, M, 9, 0, nullptr},
-        {"and a turn brings it back", M, 9, 0, EvKnobRight, nullptr, M, 3, 0, nullptr},
-        {"an unknown event is consumed", M, 2, 0, 9, nullptr, M, 2, 0, nullptr},
+        {.name = "last entry, knob right stops", .from = {M, 3}, .event = EvKnobRight, .to = {M, 3}},
+        {.name = "last entry, F2 stops", .from = {M, 3}, .event = EvF2, .to = {M, 3}},
+        {.name = "first entry, knob left stops", .from = {M, 0}, .event = EvKnobLeft, .to = {M, 0}},
+        {.name = "first entry, F1 stops", .from = {M, 0}, .event = EvF1, .to = {M, 0}},
+        {.name = "knob right goes down", .from = {M, 1}, .event = EvKnobRight, .to = {M, 2}},
+        {.name = "F1 goes up", .from = {M, 2}, .event = EvF1, .to = {M, 1}},
+        {.name = "EXIT MENU", .from = {M, 0, 1}, .event = EvPush, .to = {MainDisplayPage, 0}},
+        {.name = "DISPLAY SETUP", .from = {M, 1, 1}, .event = EvPush, .to = {DisplaySetupPage, 0}},
+        {.name = "HORIZON SETUP", .from = {M, 2}, .event = EvPush, .to = {HorizonSetupPage, 0}},
+        {.name = "COMPASS SETUP", .from = {M, 3}, .event = EvPush, .to = {CompassSetupPage, 0}},
+        {.name = "a cursor past the entries opens nothing", .from = {M, 9}, .event = EvPush, .to = {M, 9}},
+        {.name = "and a turn brings it back", .from = {M, 9}, .event = EvKnobRight, .to = {M, 3}},
+        {.name = "an unknown event is consumed", .from = {M, 2}, .event = 9, .to = {M, 2}},
     });
 }
 
 TEST(MenuEvents, MessagePagesReturnOnAnyEventAndKeepTheCursor) {
     for (PageRoutine message : {DonePage, CommsErrorPage}) {
         for (u8 event : {EvPush, EvKnobRight, EvKnobLeft, EvF1, EvF2}) {
-            RunCase({"message", message, 5, 1, event, [] { ReturnPage = HorizonSetupPage; }, HorizonSetupPage,
-                     5, 1, nullptr});
+            RunCase({.name = "message",
+                     .from = {message, 5, 1},
+                     .event = event,
+                     .prepare = [] { ReturnPage = HorizonSetupPage; },
+                     .to = {HorizonSetupPage, 5, 1}});
         }
         // Reached with no page to go back to, a message goes home.
-        RunCase({"no return page", message, 5, 0, EvPush, nullptr, MainDisplayPage, 5, 0, nullptr});
-        RunCase({"no event, no move", message, 5, 0, EvNone, [] { ReturnPage = HorizonSetupPage; }, message,
-                 5, 0, nullptr});
+        RunCase(
+            {.name = "no return page", .from = {message, 5}, .event = EvPush, .to = {MainDisplayPage, 5}});
+        RunCase({.name = "no event, no move",
+                 .from = {message, 5},
+                 .event = EvNone,
+                 .prepare = [] { ReturnPage = HorizonSetupPage; },
+                 .to = {message, 5}});
     }
 }
 
 TEST(MenuEvents, DisplaySetup) {
     const PageRoutine D = DisplaySetupPage;
     RunCases({
-        {"DONE", D, 0, 0, EvPush, nullptr, MainMenuPage, 1, 0, nullptr},
-        {"ADJ CONTRAST", D, 1, 0, EvPush, nullptr, ContrastPage, 0, 0, nullptr},
-        {"push on BACKLIGHT edits", D, 2, 0, EvPush, nullptr, D, 2, 1, nullptr},
-        {"second push leaves edit mode", D, 2, 1, EvPush, nullptr, D, 2, 0, [] { return Backlight == 1; }},
-        {"cursor stops at BACKLIGHT", D, 2, 0, EvKnobRight, nullptr, D, 2, 0, [] { return Backlight == 1; }},
-        {"F2 goes down", D, 0, 0, EvF2, nullptr, D, 1, 0, nullptr},
-        {"edit: knob right switches off", D, 2, 1, EvKnobRight, nullptr, D, 2, 1,
-         [] { return Backlight == 0; }},
-        {"edit: F1 switches on", D, 2, 1, EvF1, [] { Backlight = 0; }, D, 2, 1,
-         [] { return Backlight == 1; }},
-        {"edit: the cursor stays", D, 2, 1, EvKnobLeft, nullptr, D, 2, 1, [] { return Backlight == 0; }},
-        {"a stray value switches on", D, 2, 1, EvF2, [] { Backlight = 7; }, D, 2, 1,
-         [] { return Backlight == 1; }},
+        {.name = "DONE", .from = {D, 0}, .event = EvPush, .to = {MainMenuPage, 1}},
+        {.name = "ADJ CONTRAST", .from = {D, 1}, .event = EvPush, .to = {ContrastPage, 0}},
+        {.name = "push on BACKLIGHT edits", .from = {D, 2}, .event = EvPush, .to = {D, 2, 1}},
+        {.name = "second push leaves edit mode",
+         .from = {D, 2, 1},
+         .event = EvPush,
+         .to = {D, 2},
+         .holds = [] { return Backlight == 1; }},
+        {.name = "cursor stops at BACKLIGHT",
+         .from = {D, 2},
+         .event = EvKnobRight,
+         .to = {D, 2},
+         .holds = [] { return Backlight == 1; }},
+        {.name = "F2 goes down", .from = {D, 0}, .event = EvF2, .to = {D, 1}},
+        {.name = "edit: knob right switches off",
+         .from = {D, 2, 1},
+         .event = EvKnobRight,
+         .to = {D, 2, 1},
+         .holds = [] { return Backlight == 0; }},
+        {.name = "edit: F1 switches on",
+         .from = {D, 2, 1},
+         .event = EvF1,
+         .prepare = [] { Backlight = 0; },
+         .to = {D, 2, 1},
+         .holds = [] { return Backlight == 1; }},
+        {.name = "edit: the cursor stays",
+         .from = {D, 2, 1},
+         .event = EvKnobLeft,
+         .to = {D, 2, 1},
+         .holds = [] { return Backlight == 0; }},
+        {.name = "a stray value switches on",
+         .from = {D, 2, 1},
+         .event = EvF2,
+         .prepare = [] { Backlight = 7; },
+         .to = {D, 2, 1},
+         .holds = [] { return Backlight == 1; }},
     });
 }
 
 TEST(MenuEvents, Contrast) {
     const PageRoutine C = ContrastPage;
     RunCases({
-        {"knob right raises", C, 0, 0, EvKnobRight, nullptr, C, 0, 0, [] { return Contrast == 38; }},
-        {"F1 raises", C, 0, 0, EvF1, nullptr, C, 0, 0, [] { return Contrast == 38; }},
-        {"F2 lowers", C, 0, 0, EvF2, nullptr, C, 0, 0, [] { return Contrast == 36; }},
-        {"stops at 57", C, 0, 0, EvKnobRight, [] { Contrast = 57; }, C, 0, 0, [] { return Contrast == 57; }},
-        {"stops at 0", C, 0, 0, EvKnobLeft, [] { Contrast = 0; }, C, 0, 0, [] { return Contrast == 0; }},
-        {"a stray value comes back to 57", C, 0, 0, EvKnobLeft, [] { Contrast = 200; }, C, 0, 0,
-         [] { return Contrast == 57; }},
-        {"push returns on ADJ CONTRAST", C, 0, 0, EvPush, nullptr, DisplaySetupPage, 1, 0,
-         [] { return Contrast == 37; }},
+        {.name = "knob right raises",
+         .from = {C, 0},
+         .event = EvKnobRight,
+         .to = {C, 0},
+         .holds = [] { return Contrast == 38; }},
+        {.name = "F1 raises",
+         .from = {C, 0},
+         .event = EvF1,
+         .to = {C, 0},
+         .holds = [] { return Contrast == 38; }},
+        {.name = "F2 lowers",
+         .from = {C, 0},
+         .event = EvF2,
+         .to = {C, 0},
+         .holds = [] { return Contrast == 36; }},
+        {.name = "stops at 57",
+         .from = {C, 0},
+         .event = EvKnobRight,
+         .prepare = [] { Contrast = 57; },
+         .to = {C, 0},
+         .holds = [] { return Contrast == 57; }},
+        {.name = "stops at 0",
+         .from = {C, 0},
+         .event = EvKnobLeft,
+         .prepare = [] { Contrast = 0; },
+         .to = {C, 0},
+         .holds = [] { return Contrast == 0; }},
+        {.name = "a stray value comes back to 57",
+         .from = {C, 0},
+         .event = EvKnobLeft,
+         .prepare = [] { Contrast = 200; },
+         .to = {C, 0},
+         .holds = [] { return Contrast == 57; }},
+        {.name = "push returns on ADJ CONTRAST",
+         .from = {C, 0},
+         .event = EvPush,
+         .to = {DisplaySetupPage, 1},
+         .holds = [] { return Contrast == 37; }},
     });
 }
 
 TEST(MenuEvents, HorizonSetup) {
     const PageRoutine H = HorizonSetupPage;
     RunCases({
-        {"DONE", H, 0, 0, EvPush, nullptr, MainMenuPage, 2, 0, nullptr},
-        {"SLIP ZERO with attitude data", H, 2, 0, EvPush,
-         [] {
-             AttitudeValid = 1;
-             Slip = -7;
-         },
-         DonePage, 2, 0, [] { return SlipZero == -7 && ReturnPage == HorizonSetupPage; }},
-        {"SLIP ZERO without attitude data", H, 2, 0, EvPush, [] { Slip = -7; }, H, 2, 0,
-         [] { return SlipZero == 0; }},
-        {"BUMP FACTOR", H, 4, 0, EvPush, nullptr, BumpFactorPage, 0, 0, nullptr},
-        {"SLEW FACTOR", H, 5, 0, EvPush, nullptr, SlewFactorPage, 0, 0, nullptr},
-        {"source page on GYRO with a turn rate", H, 6, 0, EvPush, [] { AttitudeFormat = 2; },
-         TurnBankSourcePage, 1, 0, nullptr},
-        {"source page on BANK without", H, 6, 0, EvPush, [] { AttitudeFormat = 1; }, TurnBankSourcePage, 0, 0,
-         nullptr},
-        {"push on SLIP edits", H, 1, 0, EvPush, nullptr, H, 1, 1, nullptr},
-        {"push on G-FORCE edits", H, 11, 0, EvPush, nullptr, H, 11, 1, nullptr},
-        {"second push leaves edit mode", H, 3, 1, EvPush, nullptr, H, 3, 0, nullptr},
-        {"edit: SLIP toggles", H, 1, 1, EvF2, nullptr, H, 1, 1, [] { return SlipShown == 0; }},
-        {"edit: SLIP SEN toggles", H, 3, 1, EvKnobLeft, nullptr, H, 3, 1, [] { return SlipSensHigh == 1; }},
-        {"edit: MIN/REV toggles", H, 7, 1, EvKnobRight, nullptr, H, 7, 1, [] { return TwoMinuteTurn == 0; }},
-        {"edit: TURN&BANK toggles", H, 8, 1, EvF1, nullptr, H, 8, 1, [] { return TurnBankShown == 0; }},
-        {"edit: NUMERIC toggles", H, 9, 1, EvF1, nullptr, H, 9, 1, [] { return NumericShown == 1; }},
-        {"edit: ICON toggles", H, 10, 1, EvKnobRight, nullptr, H, 10, 1, [] { return LargeIcon == 0; }},
-        {"edit: G-FORCE toggles", H, 11, 1, EvKnobLeft, nullptr, H, 11, 1, [] { return GForceShown == 0; }},
-        {"cursor stops at G-FORCE", H, 11, 0, EvKnobRight, nullptr, H, 11, 0,
-         [] { return GForceShown == 1; }},
-        {"cursor stops at DONE", H, 0, 0, EvF1, nullptr, H, 0, 0, nullptr},
-        {"scrolling down", H, 6, 0, EvF2, nullptr, H, 7, 0, nullptr},
+        {.name = "DONE", .from = {H, 0}, .event = EvPush, .to = {MainMenuPage, 2}},
+        {.name = "SLIP ZERO with attitude data",
+         .from = {H, 2},
+         .event = EvPush,
+         .prepare =
+             [] {
+                 AttitudeValid = 1;
+                 Slip = -7;
+             },
+         .to = {DonePage, 2},
+         .holds = [] { return SlipZero == -7 && ReturnPage == HorizonSetupPage; }},
+        {.name = "SLIP ZERO without attitude data",
+         .from = {H, 2},
+         .event = EvPush,
+         .prepare = [] { Slip = -7; },
+         .to = {H, 2},
+         .holds = [] { return SlipZero == 0; }},
+        {.name = "BUMP FACTOR", .from = {H, 4}, .event = EvPush, .to = {BumpFactorPage, 0}},
+        {.name = "SLEW FACTOR", .from = {H, 5}, .event = EvPush, .to = {SlewFactorPage, 0}},
+        {.name = "source page on GYRO with a turn rate",
+         .from = {H, 6},
+         .event = EvPush,
+         .prepare = [] { AttitudeFormat = 2; },
+         .to = {TurnBankSourcePage, 1}},
+        {.name = "source page on BANK without",
+         .from = {H, 6},
+         .event = EvPush,
+         .prepare = [] { AttitudeFormat = 1; },
+         .to = {TurnBankSourcePage, 0}},
+        {.name = "push on SLIP edits", .from = {H, 1}, .event = EvPush, .to = {H, 1, 1}},
+        {.name = "push on G-FORCE edits", .from = {H, 11}, .event = EvPush, .to = {H, 11, 1}},
+        {.name = "second push leaves edit mode", .from = {H, 3, 1}, .event = EvPush, .to = {H, 3}},
+        {.name = "edit: SLIP toggles",
+         .from = {H, 1, 1},
+         .event = EvF2,
+         .to = {H, 1, 1},
+         .holds = [] { return SlipShown == 0; }},
+        {.name = "edit: SLIP SEN toggles",
+         .from = {H, 3, 1},
+         .event = EvKnobLeft,
+         .to = {H, 3, 1},
+         .holds = [] { return SlipSensHigh == 1; }},
+        {.name = "edit: MIN/REV toggles",
+         .from = {H, 7, 1},
+         .event = EvKnobRight,
+         .to = {H, 7, 1},
+         .holds = [] { return TwoMinuteTurn == 0; }},
+        {.name = "edit: TURN&BANK toggles",
+         .from = {H, 8, 1},
+         .event = EvF1,
+         .to = {H, 8, 1},
+         .holds = [] { return TurnBankShown == 0; }},
+        {.name = "edit: NUMERIC toggles",
+         .from = {H, 9, 1},
+         .event = EvF1,
+         .to = {H, 9, 1},
+         .holds = [] { return NumericShown == 1; }},
+        {.name = "edit: ICON toggles",
+         .from = {H, 10, 1},
+         .event = EvKnobRight,
+         .to = {H, 10, 1},
+         .holds = [] { return LargeIcon == 0; }},
+        {.name = "edit: G-FORCE toggles",
+         .from = {H, 11, 1},
+         .event = EvKnobLeft,
+         .to = {H, 11, 1},
+         .holds = [] { return GForceShown == 0; }},
+        {.name = "cursor stops at G-FORCE",
+         .from = {H, 11},
+         .event = EvKnobRight,
+         .to = {H, 11},
+         .holds = [] { return GForceShown == 1; }},
+        {.name = "cursor stops at DONE", .from = {H, 0}, .event = EvF1, .to = {H, 0}},
+        {.name = "scrolling down", .from = {H, 6}, .event = EvF2, .to = {H, 7}},
     });
 }
 
@@ -163,69 +270,173 @@ TEST(MenuEvents, FactorAndSourcePages) {
     const PageRoutine S = SlewFactorPage;
     const PageRoutine T = TurnBankSourcePage;
     RunCases({
-        {"bump: knob right raises", B, 0, 0, EvKnobRight, nullptr, B, 0, 0,
-         [] { return BumpFactorIndex == 1; }},
-        {"bump: F1 raises", B, 0, 0, EvF1, nullptr, B, 0, 0, [] { return BumpFactorIndex == 1; }},
-        {"bump: HIGHEST stays", B, 0, 0, EvKnobRight, [] { BumpFactorIndex = 4; }, B, 0, 0,
-         [] { return BumpFactorIndex == 4; }},
-        {"bump: LOWEST stays", B, 0, 0, EvKnobLeft, nullptr, B, 0, 0, [] { return BumpFactorIndex == 0; }},
-        {"slew: F2 lowers", S, 0, 0, EvF2, [] { SlewFactorIndex = 3; }, S, 0, 0,
-         [] { return SlewFactorIndex == 2; }},
-        {"slew: a stray index comes back to HIGHEST", S, 0, 0, EvKnobLeft, [] { SlewFactorIndex = 9; }, S, 0,
-         0, [] { return SlewFactorIndex == 4; }},
-        {"slew: a stray index sends nothing", S, 0, 0, EvPush, [] { SlewFactorIndex = 9; }, S, 0, 0, nullptr},
-        {"bump: unanswered push", B, 0, 0, EvPush, [] { BumpFactorIndex = 2; }, CommsErrorPage, 4, 0,
-         [] { return ReturnPage == HorizonSetupPage && BumpFactorIndex == 2; }},
-        {"slew: unanswered push", S, 0, 0, EvPush, nullptr, CommsErrorPage, 5, 0,
-         [] { return ReturnPage == HorizonSetupPage; }},
-        {"source: knob right is GYRO", T, 0, 0, EvKnobRight, nullptr, T, 1, 0, nullptr},
-        {"source: F2 is GYRO", T, 0, 0, EvF2, nullptr, T, 1, 0, nullptr},
-        {"source: F1 is BANK", T, 1, 0, EvF1, nullptr, T, 0, 0, nullptr},
-        {"source: knob left at BANK stays", T, 0, 0, EvKnobLeft, nullptr, T, 0, 0, nullptr},
-        {"source: unanswered push", T, 1, 0, EvPush, nullptr, CommsErrorPage, 6, 0,
-         [] { return ReturnPage == HorizonSetupPage; }},
+        {.name = "bump: knob right raises",
+         .from = {B, 0},
+         .event = EvKnobRight,
+         .to = {B, 0},
+         .holds = [] { return BumpFactorIndex == 1; }},
+        {.name = "bump: F1 raises",
+         .from = {B, 0},
+         .event = EvF1,
+         .to = {B, 0},
+         .holds = [] { return BumpFactorIndex == 1; }},
+        {.name = "bump: HIGHEST stays",
+         .from = {B, 0},
+         .event = EvKnobRight,
+         .prepare = [] { BumpFactorIndex = 4; },
+         .to = {B, 0},
+         .holds = [] { return BumpFactorIndex == 4; }},
+        {.name = "bump: LOWEST stays",
+         .from = {B, 0},
+         .event = EvKnobLeft,
+         .to = {B, 0},
+         .holds = [] { return BumpFactorIndex == 0; }},
+        {.name = "slew: F2 lowers",
+         .from = {S, 0},
+         .event = EvF2,
+         .prepare = [] { SlewFactorIndex = 3; },
+         .to = {S, 0},
+         .holds = [] { return SlewFactorIndex == 2; }},
+        {.name = "slew: a stray index comes back to HIGHEST",
+         .from = {S, 0},
+         .event = EvKnobLeft,
+         .prepare = [] { SlewFactorIndex = 9; },
+         .to = {S, 0},
+         .holds = [] { return SlewFactorIndex == 4; }},
+        {.name = "slew: a stray index sends nothing",
+         .from = {S, 0},
+         .event = EvPush,
+         .prepare = [] { SlewFactorIndex = 9; },
+         .to = {S, 0}},
+        {.name = "bump: unanswered push",
+         .from = {B, 0},
+         .event = EvPush,
+         .prepare = [] { BumpFactorIndex = 2; },
+         .to = {CommsErrorPage, 4},
+         .holds = [] { return ReturnPage == HorizonSetupPage && BumpFactorIndex == 2; }},
+        {.name = "slew: unanswered push",
+         .from = {S, 0},
+         .event = EvPush,
+         .to = {CommsErrorPage, 5},
+         .holds = [] { return ReturnPage == HorizonSetupPage; }},
+        {.name = "source: knob right is GYRO", .from = {T, 0}, .event = EvKnobRight, .to = {T, 1}},
+        {.name = "source: F2 is GYRO", .from = {T, 0}, .event = EvF2, .to = {T, 1}},
+        {.name = "source: F1 is BANK", .from = {T, 1}, .event = EvF1, .to = {T, 0}},
+        {.name = "source: knob left at BANK stays", .from = {T, 0}, .event = EvKnobLeft, .to = {T, 0}},
+        {.name = "source: unanswered push",
+         .from = {T, 1},
+         .event = EvPush,
+         .to = {CommsErrorPage, 6},
+         .holds = [] { return ReturnPage == HorizonSetupPage; }},
     });
 }
 
 TEST(MenuEvents, CompassSetupList) {
     const PageRoutine C = CompassSetupPage;
     RunCases({
-        {"DONE", C, 0, 0, EvPush, nullptr, MainMenuPage, 3, 0, nullptr},
-        {"push on COMPASS edits", C, 1, 0, EvPush, nullptr, C, 1, 1, nullptr},
-        {"push on VARIATION edits", C, 5, 0, EvPush, nullptr, C, 5, 1, nullptr},
-        {"push on TILT COMP edits", C, 6, 0, EvPush, GroundCompass, C, 6, 1, nullptr},
-        {"second push leaves edit mode", C, 6, 1, EvPush, GroundCompass, C, 6, 0, nullptr},
-        {"DEV CALIBRATE", C, 7, 0, EvPush, GroundCompass, DevCalConfirmPage, 7, 0, nullptr},
-        {"CLEAR DEV CAL", C, 8, 0, EvPush, GroundCompass, ClearDevCalPage, 8, 0, nullptr},
-        {"SET ALIGNMENT", C, 9, 0, EvPush, GroundCompass, AlignmentPage, 0, 0, nullptr},
-        {"ground: cursor stops at 9", C, 9, 0, EvKnobRight, GroundCompass, C, 9, 0, nullptr},
-        {"ground: cursor moves from 6", C, 6, 0, EvF2, GroundCompass, C, 7, 0, nullptr},
-        {"in flight: cursor stops at 6", C, 6, 0, EvF2, nullptr, C, 6, 0, nullptr},
-        {"in flight: stray cursor comes back", C, 9, 0, EvKnobRight, nullptr, C, 6, 0, nullptr},
-        {"in flight: stray cursor opens nothing", C, 8, 0, EvPush, nullptr, C, 8, 0, nullptr},
-        {"cursor stops at DONE", C, 0, 0, EvKnobLeft, nullptr, C, 0, 0, nullptr},
-        {"START CAL unanswered", C, 6, 0, EvPush, nullptr, CommsErrorPage, 6, 0,
-         [] { return CompassCalibrating == 0 && ReturnPage == CompassSetupPage; }},
-        {"STOP CAL unanswered", C, 6, 0, EvPush, [] { CompassCalibrating = 1; }, CommsErrorPage, 6, 0,
-         [] { return CompassCalibrating == 1 && ReturnPage == CompassSetupPage; }},
+        {.name = "DONE", .from = {C, 0}, .event = EvPush, .to = {MainMenuPage, 3}},
+        {.name = "push on COMPASS edits", .from = {C, 1}, .event = EvPush, .to = {C, 1, 1}},
+        {.name = "push on VARIATION edits", .from = {C, 5}, .event = EvPush, .to = {C, 5, 1}},
+        {.name = "push on TILT COMP edits",
+         .from = {C, 6},
+         .event = EvPush,
+         .prepare = GroundCompass,
+         .to = {C, 6, 1}},
+        {.name = "second push leaves edit mode",
+         .from = {C, 6, 1},
+         .event = EvPush,
+         .prepare = GroundCompass,
+         .to = {C, 6}},
+        {.name = "DEV CALIBRATE",
+         .from = {C, 7},
+         .event = EvPush,
+         .prepare = GroundCompass,
+         .to = {DevCalConfirmPage, 7}},
+        {.name = "CLEAR DEV CAL",
+         .from = {C, 8},
+         .event = EvPush,
+         .prepare = GroundCompass,
+         .to = {ClearDevCalPage, 8}},
+        {.name = "SET ALIGNMENT",
+         .from = {C, 9},
+         .event = EvPush,
+         .prepare = GroundCompass,
+         .to = {AlignmentPage, 0}},
+        {.name = "ground: cursor stops at 9",
+         .from = {C, 9},
+         .event = EvKnobRight,
+         .prepare = GroundCompass,
+         .to = {C, 9}},
+        {.name = "ground: cursor moves from 6",
+         .from = {C, 6},
+         .event = EvF2,
+         .prepare = GroundCompass,
+         .to = {C, 7}},
+        {.name = "in flight: cursor stops at 6", .from = {C, 6}, .event = EvF2, .to = {C, 6}},
+        {.name = "in flight: stray cursor comes back", .from = {C, 9}, .event = EvKnobRight, .to = {C, 6}},
+        {.name = "in flight: stray cursor opens nothing", .from = {C, 8}, .event = EvPush, .to = {C, 8}},
+        {.name = "cursor stops at DONE", .from = {C, 0}, .event = EvKnobLeft, .to = {C, 0}},
+        {.name = "START CAL unanswered",
+         .from = {C, 6},
+         .event = EvPush,
+         .to = {CommsErrorPage, 6},
+         .holds = [] { return CompassCalibrating == 0 && ReturnPage == CompassSetupPage; }},
+        {.name = "STOP CAL unanswered",
+         .from = {C, 6},
+         .event = EvPush,
+         .prepare = [] { CompassCalibrating = 1; },
+         .to = {CommsErrorPage, 6},
+         .holds = [] { return CompassCalibrating == 1 && ReturnPage == CompassSetupPage; }},
     });
 }
 
 TEST(MenuEvents, CompassSetupValues) {
     const PageRoutine C = CompassSetupPage;
     RunCases({
-        {"COMPASS toggles", C, 1, 1, EvF1, nullptr, C, 1, 1, [] { return CompassShown == 0; }},
-        {"TYPE to ground keeps the cursor", C, 2, 1, EvKnobRight, nullptr, C, 2, 1,
-         [] { return CompassInFlight == 0; }},
-        {"TYPE to in flight", C, 2, 1, EvF2, GroundCompass, C, 2, 1, [] { return CompassInFlight == 1; }},
-        {"DISP up from CARD1", C, 3, 1, EvKnobRight, nullptr, C, 3, 1, [] { return CompassStyle == 3; }},
-        {"DISP from ROSE up wraps", C, 3, 1, EvKnobRight, [] { CompassStyle = CompassRose; }, C, 3, 1,
-         [] { return CompassStyle == 0; }},
-        {"DISP from NUMERIC down wraps", C, 3, 1, EvKnobLeft, [] { CompassStyle = CompassNumeric; }, C, 3, 1,
-         [] { return CompassStyle == 4; }},
-        {"DISP stray value down is ROSE", C, 3, 1, EvF2, [] { CompassStyle = 8; }, C, 3, 1,
-         [] { return CompassStyle == 4; }},
-        {"HEADING toggles", C, 4, 1, EvF2, nullptr, C, 4, 1, [] { return TrueHeading == 1; }},
+        {.name = "COMPASS toggles",
+         .from = {C, 1, 1},
+         .event = EvF1,
+         .to = {C, 1, 1},
+         .holds = [] { return CompassShown == 0; }},
+        {.name = "TYPE to ground keeps the cursor",
+         .from = {C, 2, 1},
+         .event = EvKnobRight,
+         .to = {C, 2, 1},
+         .holds = [] { return CompassInFlight == 0; }},
+        {.name = "TYPE to in flight",
+         .from = {C, 2, 1},
+         .event = EvF2,
+         .prepare = GroundCompass,
+         .to = {C, 2, 1},
+         .holds = [] { return CompassInFlight == 1; }},
+        {.name = "DISP up from CARD1",
+         .from = {C, 3, 1},
+         .event = EvKnobRight,
+         .to = {C, 3, 1},
+         .holds = [] { return CompassStyle == 3; }},
+        {.name = "DISP from ROSE up wraps",
+         .from = {C, 3, 1},
+         .event = EvKnobRight,
+         .prepare = [] { CompassStyle = CompassRose; },
+         .to = {C, 3, 1},
+         .holds = [] { return CompassStyle == 0; }},
+        {.name = "DISP from NUMERIC down wraps",
+         .from = {C, 3, 1},
+         .event = EvKnobLeft,
+         .prepare = [] { CompassStyle = CompassNumeric; },
+         .to = {C, 3, 1},
+         .holds = [] { return CompassStyle == 4; }},
+        {.name = "DISP stray value down is ROSE",
+         .from = {C, 3, 1},
+         .event = EvF2,
+         .prepare = [] { CompassStyle = 8; },
+         .to = {C, 3, 1},
+         .holds = [] { return CompassStyle == 4; }},
+        {.name = "HEADING toggles",
+         .from = {C, 4, 1},
+         .event = EvF2,
+         .to = {C, 4, 1},
+         .holds = [] { return TrueHeading == 1; }},
     });
 }
 
@@ -262,40 +473,55 @@ TEST(MenuEvents, SensorDataAndCalibrationQuestions) {
     const PageRoutine T = DevCalTurnPage;
     const PageRoutine X = ClearDevCalPage;
     RunCases({
-        {"data: DONE goes back to the turn page", D, 0, 0, EvPush, nullptr, T, 6, 0, nullptr},
-        {"data: push on a value does nothing", D, 4, 0, EvPush, nullptr, D, 4, 0, nullptr},
-        {"data: cursor stops at 9", D, 9, 0, EvF2, nullptr, D, 9, 0, nullptr},
-        {"data: knob right goes down", D, 3, 0, EvKnobRight, nullptr, D, 4, 0, nullptr},
-        {"data: F1 goes up", D, 3, 0, EvF1, nullptr, D, 2, 0, nullptr},
-        {"data: cursor stops at 0", D, 0, 0, EvKnobLeft, nullptr, D, 0, 0, nullptr},
-        {"question: push does nothing", Q, 7, 0, EvPush, nullptr, Q, 7, 0, nullptr},
-        {"question: knob does nothing", Q, 7, 0, EvKnobRight, nullptr, Q, 7, 0, nullptr},
-        {"question: CANCEL", Q, 7, 0, EvF2, nullptr, CompassSetupPage, 7, 0, nullptr},
-        {"question: OK unanswered", Q, 7, 0, EvF1, nullptr, CommsErrorPage, 7, 0,
-         [] { return ReturnPage == CompassSetupPage; }},
-        {"turn: SENSOR DATA", T, 7, 0, EvF1, nullptr, D, 0, 0, nullptr},
-        {"turn: knob does nothing", T, 7, 0, EvKnobLeft, nullptr, T, 7, 0, nullptr},
-        {"turn: DONE unanswered", T, 7, 0, EvF2, nullptr, CommsErrorPage, 7, 0,
-         [] { return ReturnPage == CompassSetupPage; }},
-        {"turn: push unanswered", T, 6, 0, EvPush, nullptr, CommsErrorPage, 6, 0,
-         [] { return ReturnPage == CompassSetupPage; }},
-        {"clear: push cancels", X, 8, 0, EvPush, nullptr, CompassSetupPage, 8, 0, nullptr},
-        {"clear: CANCEL", X, 8, 0, EvF2, nullptr, CompassSetupPage, 8, 0, nullptr},
-        {"clear: knob does nothing", X, 8, 0, EvKnobRight, nullptr, X, 8, 0, nullptr},
-        {"clear: OK unanswered", X, 8, 0, EvF1, nullptr, CommsErrorPage, 8, 0,
-         [] { return ReturnPage == CompassSetupPage; }},
+        {.name = "data: DONE goes back to the turn page", .from = {D, 0}, .event = EvPush, .to = {T, 6}},
+        {.name = "data: push on a value does nothing", .from = {D, 4}, .event = EvPush, .to = {D, 4}},
+        {.name = "data: cursor stops at 9", .from = {D, 9}, .event = EvF2, .to = {D, 9}},
+        {.name = "data: knob right goes down", .from = {D, 3}, .event = EvKnobRight, .to = {D, 4}},
+        {.name = "data: F1 goes up", .from = {D, 3}, .event = EvF1, .to = {D, 2}},
+        {.name = "data: cursor stops at 0", .from = {D, 0}, .event = EvKnobLeft, .to = {D, 0}},
+        {.name = "question: push does nothing", .from = {Q, 7}, .event = EvPush, .to = {Q, 7}},
+        {.name = "question: knob does nothing", .from = {Q, 7}, .event = EvKnobRight, .to = {Q, 7}},
+        {.name = "question: CANCEL", .from = {Q, 7}, .event = EvF2, .to = {CompassSetupPage, 7}},
+        {.name = "question: OK unanswered",
+         .from = {Q, 7},
+         .event = EvF1,
+         .to = {CommsErrorPage, 7},
+         .holds = [] { return ReturnPage == CompassSetupPage; }},
+        {.name = "turn: SENSOR DATA", .from = {T, 7}, .event = EvF1, .to = {D, 0}},
+        {.name = "turn: knob does nothing", .from = {T, 7}, .event = EvKnobLeft, .to = {T, 7}},
+        {.name = "turn: DONE unanswered",
+         .from = {T, 7},
+         .event = EvF2,
+         .to = {CommsErrorPage, 7},
+         .holds = [] { return ReturnPage == CompassSetupPage; }},
+        {.name = "turn: push unanswered",
+         .from = {T, 6},
+         .event = EvPush,
+         .to = {CommsErrorPage, 6},
+         .holds = [] { return ReturnPage == CompassSetupPage; }},
+        {.name = "clear: push cancels", .from = {X, 8}, .event = EvPush, .to = {CompassSetupPage, 8}},
+        {.name = "clear: CANCEL", .from = {X, 8}, .event = EvF2, .to = {CompassSetupPage, 8}},
+        {.name = "clear: knob does nothing", .from = {X, 8}, .event = EvKnobRight, .to = {X, 8}},
+        {.name = "clear: OK unanswered",
+         .from = {X, 8},
+         .event = EvF1,
+         .to = {CommsErrorPage, 8},
+         .holds = [] { return ReturnPage == CompassSetupPage; }},
     });
 }
 
 TEST(MenuEvents, Alignment) {
     const PageRoutine A = AlignmentPage;
     RunCases({
-        {"DONE", A, 0, 0, EvPush, nullptr, CompassSetupPage, 9, 0, nullptr},
-        {"cursor stops at CLR ALIGNMENT", A, 5, 0, EvKnobRight, nullptr, A, 5, 0, nullptr},
-        {"F2 goes down", A, 1, 0, EvF2, nullptr, A, 2, 0, nullptr},
-        {"knob left goes up", A, 1, 0, EvKnobLeft, nullptr, A, 0, 0, nullptr},
-        {"SET EAST unanswered keeps the row", A, 3, 0, EvPush, nullptr, CommsErrorPage, 3, 0,
-         [] { return ReturnPage == AlignmentPage; }},
+        {.name = "DONE", .from = {A, 0}, .event = EvPush, .to = {CompassSetupPage, 9}},
+        {.name = "cursor stops at CLR ALIGNMENT", .from = {A, 5}, .event = EvKnobRight, .to = {A, 5}},
+        {.name = "F2 goes down", .from = {A, 1}, .event = EvF2, .to = {A, 2}},
+        {.name = "knob left goes up", .from = {A, 1}, .event = EvKnobLeft, .to = {A, 0}},
+        {.name = "SET EAST unanswered keeps the row",
+         .from = {A, 3},
+         .event = EvPush,
+         .to = {CommsErrorPage, 3},
+         .holds = [] { return ReturnPage == AlignmentPage; }},
     });
 }
 

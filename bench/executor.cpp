@@ -33,9 +33,6 @@ constexpr std::size_t MaxFrameRecords = 200000;
 // With --realtime, passes follow this clock whatever arrives on the port.
 constexpr auto PassPeriod = std::chrono::milliseconds(FramePeriodMs);
 
-void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
-                                        SetSimSlip,    SetSimTurn,  SetSimGForce};
-
 } // namespace
 
 std::string TimedOutText(int seconds) {
@@ -363,7 +360,7 @@ void Executor::Execute(const Command& c) {
     case Op::Left: TurnKnobLeft(); break;
     case Op::F1: PressF1(); break;
     case Op::F2: PressF2(); break;
-    case Op::Slider: SliderHandlers[c.slider](static_cast<i32>(c.count)); break;
+    case Op::Slider: SetSlider(c.slider, static_cast<i32>(c.count)); break;
     case Op::KeyFast: keyFast_ = c.count != 0; break;
     case Op::Connect: port_.Connect(); break;
     case Op::Disconnect: port_.Disconnect(); break;

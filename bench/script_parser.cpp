@@ -368,7 +368,7 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
     if (word == "slider") {
         Arguments(t, 2, 2);
         c.op = Op::Slider;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < SliderCount; ++i) {
             const SliderRange& r = SliderRanges[i];
             if (t[1] == r.name) {
                 c.slider = i;

@@ -108,7 +108,7 @@ void TurnKnobLeft() { StoreEvent(EvKnobLeft); }
 void PressF1() { StoreEvent(EvF1); }
 void PressF2() { StoreEvent(EvF2); }
 
-const SliderRange SliderRanges[6] = {
+const SliderRange SliderRanges[SliderCount] = {
     {"heading", 0, 359}, {"pitch", -90, 90}, {"roll", -180, 180},
     {"slip", -50, 50},   {"turn", -180, 180}, {"g", 0, 65535},
 };
@@ -122,6 +122,12 @@ void SetSimTurn(i32 position) {
     AttitudeFormat = 2;
 }
 void SetSimGForce(i32 position) { SimGForce = position; }
+
+void SetSlider(int index, i32 position) {
+    static void (*const Moves[SliderCount])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
+                                                    SetSimSlip,    SetSimTurn,  SetSimGForce};
+    if (index >= 0 && index < SliderCount) Moves[index](position);
+}
 
 void TimerTick() {
     ++CommandTicks;

@@ -39,12 +39,17 @@ void SetSimTurn(i32 position); // also marks the attitude data as carrying a tur
 void SetSimGForce(i32 position);
 
 // Slider ranges, for hosts that build or check the sliders.
+inline constexpr int SliderCount = 6;
 struct SliderRange {
     const char* name;
     i32 min;
     i32 max;
 };
-extern const SliderRange SliderRanges[6]; // heading, pitch, roll, slip, turn, g
+extern const SliderRange SliderRanges[SliderCount]; // heading, pitch, roll, slip, turn, g
+
+// The slider at index (SliderRanges' order) moved to position: the one of
+// the moves above that it stands for. An index outside the table does nothing.
+void SetSlider(int index, i32 position);
 
 // The 100 ms timer.
 void TimerTick();

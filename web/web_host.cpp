@@ -49,9 +49,6 @@ void SetLine(PageLine line) {
     zeph_page_line_state(line);
 }
 
-void (*const SliderHandlers[6])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,
-                                        SetSimSlip,    SetSimTurn,  SetSimGForce};
-
 void RunInput(int kind, int value) {
     switch (kind) {
     case PageOn: PowerOn(); break;
@@ -70,10 +67,10 @@ void RunInput(int kind, int value) {
         if (Line == PageLineSerial) SetLine(PageLineClosed);
         break;
     default:
-        if (kind >= PageSlider0 && kind < PageSlider0 + 6) {
+        if (kind >= PageSlider0 && kind < PageSlider0 + SliderCount) {
             const SliderRange& range = SliderRanges[kind - PageSlider0];
             const i32 v = value < range.min ? range.min : value > range.max ? range.max : value;
-            SliderHandlers[kind - PageSlider0](v);
+            SetSlider(kind - PageSlider0, v);
         }
         break;
     }
@@ -206,13 +203,13 @@ EMSCRIPTEN_KEEPALIVE int zeph_web_simulated_heading() {
 // The slider ranges, so that the page builds its sliders from the
 // instrument's own table.
 EMSCRIPTEN_KEEPALIVE int zeph_web_slider_min(int i) {
-    return i >= 0 && i < 6 ? zeph::SliderRanges[i].min : 0;
+    return i >= 0 && i < zeph::SliderCount ? zeph::SliderRanges[i].min : 0;
 }
 EMSCRIPTEN_KEEPALIVE int zeph_web_slider_max(int i) {
-    return i >= 0 && i < 6 ? zeph::SliderRanges[i].max : 0;
+    return i >= 0 && i < zeph::SliderCount ? zeph::SliderRanges[i].max : 0;
 }
 EMSCRIPTEN_KEEPALIVE const char* zeph_web_slider_name(int i) {
-    return i >= 0 && i < 6 ? zeph::SliderRanges[i].name : "";
+    return i >= 0 && i < zeph::SliderCount ? zeph::SliderRanges[i].name : "";
 }
 }
 

@@ -399,6 +399,39 @@ TEST(Inputs, TurnSliderMarksTurnRateData) {
     EXPECT_EQ(AttitudeFormat, 2);
 }
 
+// The sliders in the order the hosts show them, each with the input it
+// stands in for; the turn slider alone marks the attitude data as carrying a
+// turn rate. An index outside the six moves nothing.
+TEST(Inputs, EachSliderMovesItsOwnInputAlone) {
+    const char* const inputs[] = {"SimHeading", "SimPitch", "SimBank", "SimSlip", "SimTurn", "SimGForce"};
+    struct Case {
+        int index;
+        const char* moved; // nullptr: none
+        u8 attitudeFormat;
+    };
+    const Case cases[] = {
+        {.index = 0, .moved = "SimHeading", .attitudeFormat = 1},
+        {.index = 1, .moved = "SimPitch", .attitudeFormat = 1},
+        {.index = 2, .moved = "SimBank", .attitudeFormat = 1},
+        {.index = 3, .moved = "SimSlip", .attitudeFormat = 1},
+        {.index = 4, .moved = "SimTurn", .attitudeFormat = 2},
+        {.index = 5, .moved = "SimGForce", .attitudeFormat = 1},
+        {.index = -1, .moved = nullptr, .attitudeFormat = 1},
+        {.index = 6, .moved = nullptr, .attitudeFormat = 1},
+    };
+    for (const Case& c : cases) {
+        FreshHost();
+        AttitudeFormat = 1;
+        SetSlider(c.index, 17);
+        for (const char* name : inputs) {
+            const bool moved = c.moved != nullptr && std::string(name) == c.moved;
+            EXPECT_EQ(*static_cast<const i32*>(FindStateVariable(name)->address), moved ? 17 : 0)
+                << "slider " << c.index << ", " << name;
+        }
+        EXPECT_EQ(AttitudeFormat, c.attitudeFormat) << "slider " << c.index;
+    }
+}
+
 TEST(Timer, CountersWrapAndTwoSecondPeriod) {
     FreshHost();
     CommandTicks = 255;

@@ -1,0 +1,47 @@
+// Bytes heard on one wire that carries both directions (one serial adapter
+// on the line, a hex dump without directions) put down to the direction
+// their frames say: the display claims the line with its address byte in
+// front of every transmission, and writes to the sensors (228, 230); frames
+// to the display (229) or broadcast without a claim come from a sensor.
+// Bytes that belong to no frame keep the direction of the frame before; a
+// pause longer than the decoder's gap ends a frame that stopped short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "monitor/record.h"
+
+namespace monitor {
+
+class WireSplit {
+  public:
+    // Bytes of one direction that arrived at one time.
+    struct Run {
+        Direction direction;
+        Micros time;
+        Bytes bytes;
+    };
+    // Appends the bytes, arrived at time, to out as runs, in line order. A
+    // frame's first bytes may be held back until the bytes that say its
+    // direction have come (they keep their own time); Flush lets them go.
+    void Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out);
+    void Flush(std::vector<Run>& out);
+
+  private:
+    struct Held {
+        std::uint8_t byte;
+        Micros time;
+    };
+    void Put(Direction d, Held b, std::vector<Run>& out);
+    void Take(Held b, std::vector<Run>& out);
+
+    Direction current_ = Direction::Rx;
+    std::size_t remaining_ = 0; // bytes still to come of the frame being passed on
+    std::vector<Held> held_;    // a claim byte, start byte and address not yet placed
+    bool claimed_ = false;
+    Micros last_ = 0; // the newest byte's time
+};
+
+} // namespace monitor

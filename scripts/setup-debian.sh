@@ -14,6 +14,8 @@ packages=(
   help2man dpkg-dev file lintian desktop-file-utils man-db
   # The bench's JUnit report read back as CI servers read it.
   python3 python3-junitparser
+  # The field's analysers, which zeph-line's tests run.
+  tshark sigrok-cli
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)
@@ -34,5 +36,7 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# tshark asks whether to let ordinary users capture; the tests need no such group.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | "${sudo_cmd[@]}" debconf-set-selections
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

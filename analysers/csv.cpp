@@ -1,0 +1,41 @@
+#include "analysers/csv.h"
+
+#include "monitor/hex_text.h"
+#include "monitor/meaning.h"
+#include "monitor/trace.h"
+
+namespace analysers {
+namespace {
+
+std::string Field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+} // namespace
+
+std::string CsvHeading() {
+    return "time_ms,direction,from,to,kind,verdict,meaning,bytes\r\n";
+}
+
+std::string CsvLine(const monitor::Record& r) {
+    std::string s = monitor::TraceTime(r.time);
+    s += ',';
+    s += monitor::DirectionName(r.direction);
+    s += ',' + Field(r.kind == monitor::Kind::Noise ? "?" : monitor::UnitLabel(r.from));
+    s += ',' + Field(r.kind == monitor::Kind::Noise || r.kind == monitor::Kind::Claim
+                         ? "?"
+                         : monitor::UnitLabel(r.to));
+    s += ',' + Field(monitor::KindName(r));
+    s += ',' + Field(std::string(monitor::VerdictName(r.verdict)));
+    s += ',' + Field(monitor::Meaning(r));
+    s += ',' + monitor::HexBytes(r.bytes);
+    return s + "\r\n";
+}
+
+} // namespace analysers

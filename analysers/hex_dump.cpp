@@ -1,0 +1,79 @@
+#include "analysers/hex_dump.h"
+
+#include <cstdio>
+
+#include "monitor/hex_text.h"
+#include "monitor/trace.h"
+
+namespace analysers {
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == ',';
+}
+
+// Milliseconds ("1234", "1234.5"), or false.
+bool ReadTime(std::string_view word, double& ms) {
+    bool point = false;
+    int digits = 0;
+    for (char c : word) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (!point && word.size() <= 2) || word.size() > 20) return false;
+    ms = std::stod(std::string(word));
+    return true;
+}
+
+} // namespace
+
+bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::Bytes& bytes,
+                         std::string& error) {
+    bytes.clear();
+    line = line.substr(0, line.find('#'));
+    bool first = true;
+    double at = next_;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < line.size() && !IsSpace(line[j]))
+            ++j;
+        if (i == j) break;
+        std::string_view word = line.substr(i, j - i);
+        i = j;
+        double ms = 0;
+        if (first && ReadTime(word, ms)) {
+            const double us = ms * 1000;
+            if (us < lastTime_) {
+                error = "time " + std::string(word) + " goes back before " +
+                        monitor::TraceTime(static_cast<monitor::Micros>(lastTime_)) + " ms";
+                return false;
+            }
+            lastTime_ = us;
+            at = us;
+            first = false;
+            continue;
+        }
+        first = false;
+        if (word.size() == 4 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
+        std::uint8_t byte = 0;
+        if (!monitor::ParseHexByte(word, byte)) {
+            error =
+                "'" + std::string(word.substr(0, 40)) + "' is not a hex byte (two hex digits, or 0x and two)";
+            return false;
+        }
+        bytes.push_back(byte);
+    }
+    time = static_cast<monitor::Micros>(at + 0.5);
+    if (!bytes.empty()) next_ = at + ByteMicros * static_cast<double>(bytes.size());
+    return true;
+}
+
+} // namespace analysers

@@ -1,0 +1,298 @@
+#include "analysers/pcapng.h"
+
+#include <cstring>
+#include <map>
+
+#include "monitor/wire_split.h"
+
+namespace analysers {
+namespace {
+
+constexpr std::uint32_t SectionHeaderBlock = 0x0A0D0D0A;
+constexpr std::uint32_t InterfaceBlock = 1;
+constexpr std::uint32_t SimplePacketBlock = 3;
+constexpr std::uint32_t EnhancedPacketBlock = 6;
+constexpr std::uint32_t ByteOrderMagic = 0x1A2B3C4D;
+constexpr std::uint16_t OptEnd = 0;
+constexpr std::uint16_t ShbUserApplication = 4;
+constexpr std::uint16_t IfName = 2;
+constexpr std::uint16_t IfTsResolution = 9;
+constexpr std::uint16_t EpbFlags = 2;
+constexpr std::uint32_t FlagInbound = 1;
+constexpr std::uint32_t FlagOutbound = 2;
+// The exported-PDU tags in front of each packet (big-endian, as Wireshark
+// writes them): the dissector's name, then the end of the tags.
+constexpr std::uint16_t PduDissectorName = 12;
+constexpr std::uint16_t PduEnd = 0;
+
+using Block = std::vector<std::uint8_t>;
+
+void Put32(Block& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(Block& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Pad(Block& b) {
+    while (b.size() % 4 != 0)
+        b.push_back(0);
+}
+void PutOption(Block& b, std::uint16_t code, const void* value, std::uint16_t length) {
+    Put16(b, code);
+    Put16(b, length);
+    const auto* bytes = static_cast<const std::uint8_t*>(value);
+    b.insert(b.end(), bytes, bytes + length);
+    Pad(b);
+}
+void PutText(Block& b, std::uint16_t code, const std::string& text) {
+    PutOption(b, code, text.data(), static_cast<std::uint16_t>(text.size()));
+}
+// Type and a place for the length; Close writes the length at both ends.
+Block Open(std::uint32_t type) {
+    Block b;
+    Put32(b, type);
+    Put32(b, 0);
+    return b;
+}
+void Close(Block& b) {
+    const auto total = static_cast<std::uint32_t>(b.size() + 4);
+    Put32(b, total);
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+}
+
+const Block& PduTags() {
+    static const Block tags = [] {
+        Block t;
+        const std::size_t name = std::strlen(DissectorName);
+        for (const std::size_t b : {std::size_t{0}, std::size_t{PduDissectorName}, std::size_t{0}, name})
+            t.push_back(static_cast<std::uint8_t>(b));
+        for (std::size_t i = 0; i < name; ++i)
+            t.push_back(static_cast<std::uint8_t>(DissectorName[i]));
+        Pad(t);
+        for (int i = 0; i < 4; ++i)
+            t.push_back(0); // PduEnd, length 0
+        return t;
+    }();
+    return tags;
+}
+
+// A reader of one section's numbers in its own byte order.
+struct Cursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    bool swap = false;
+    std::uint32_t U32(std::size_t at) const {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t{data[at + static_cast<std::size_t>(i)]} << (swap ? 8 * (3 - i) : 8 * i);
+        return v;
+    }
+    std::uint16_t U16(std::size_t at) const {
+        return static_cast<std::uint16_t>(swap ? (data[at] << 8) | data[at + 1]
+                                               : data[at] | (data[at + 1] << 8));
+    }
+};
+
+struct Interface {
+    std::uint16_t linkType = 0;
+    // Ticks a second of the packets' times.
+    double ticksPerSecond = 1e6;
+};
+
+// Walks the options from `at` to `end`, calling take(code, offset, length).
+template <typename F> void Options(const Cursor& c, std::size_t at, std::size_t end, F take) {
+    while (at + 4 <= end) {
+        const std::uint16_t code = c.U16(at);
+        const std::uint16_t length = c.U16(at + 2);
+        if (code == OptEnd || at + 4 + length > end) return;
+        take(code, at + 4, length);
+        at += 4 + ((length + 3u) & ~3u);
+    }
+}
+
+std::string LinkTypeName(std::uint16_t type) {
+    switch (type) {
+    case 1: return "1 (Ethernet)";
+    case 101: return "101 (raw IP)";
+    case 147: return "147 (user 0)";
+    default: return std::to_string(type);
+    }
+}
+
+} // namespace
+
+void PcapngWriter::Put(const Block& block) {
+    if (std::fwrite(block.data(), 1, block.size(), file_) != block.size()) good_ = false;
+}
+
+void PcapngWriter::Start(const std::string& application) {
+    Block shb = Open(SectionHeaderBlock);
+    Put32(shb, ByteOrderMagic);
+    Put16(shb, 1);
+    Put16(shb, 0);
+    Put32(shb, 0xFFFFFFFF); // section length not given
+    Put32(shb, 0xFFFFFFFF);
+    PutText(shb, ShbUserApplication, application);
+    PutOption(shb, OptEnd, nullptr, 0);
+    Close(shb);
+    Put(shb);
+
+    Block idb = Open(InterfaceBlock);
+    Put16(idb, UpperPduLinkType);
+    Put16(idb, 0);
+    Put32(idb, 0); // no snapshot limit
+    PutText(idb, IfName, "ZEPH sensor line");
+    const std::uint8_t microseconds = 6;
+    PutOption(idb, IfTsResolution, &microseconds, 1);
+    PutOption(idb, OptEnd, nullptr, 0);
+    Close(idb);
+    Put(idb);
+}
+
+void PcapngWriter::Packet(const monitor::TraceEntry& entry) {
+    const Block& tags = PduTags();
+    const auto captured = static_cast<std::uint32_t>(tags.size() + entry.bytes.size());
+    const auto time = static_cast<std::uint64_t>(entry.time < 0 ? 0 : entry.time);
+    Block epb = Open(EnhancedPacketBlock);
+    Put32(epb, 0); // the one interface
+    Put32(epb, static_cast<std::uint32_t>(time >> 32));
+    Put32(epb, static_cast<std::uint32_t>(time));
+    Put32(epb, captured);
+    Put32(epb, captured);
+    epb.insert(epb.end(), tags.begin(), tags.end());
+    epb.insert(epb.end(), entry.bytes.begin(), entry.bytes.end());
+    Pad(epb);
+    const std::uint32_t flags = entry.direction == monitor::Direction::Rx ? FlagInbound : FlagOutbound;
+    PutOption(epb, EpbFlags, &flags, 4);
+    PutOption(epb, OptEnd, nullptr, 0);
+    Close(epb);
+    Put(epb);
+}
+
+bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entries, std::string& error) {
+    entries.clear();
+    Cursor c{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    if (c.size < 28 || c.U32(0) != SectionHeaderBlock) {
+        error = "not a pcapng file";
+        return false;
+    }
+    std::vector<Interface> interfaces;
+    std::size_t at = 0;
+    int packet = 0;
+    while (at < c.size) {
+        if (at + 12 > c.size) {
+            error = "cut short at byte " + std::to_string(at);
+            return false;
+        }
+        const std::uint32_t type = c.U32(at);
+        if (type == SectionHeaderBlock) {
+            const std::uint32_t magic = c.U32(at + 8);
+            if (magic != ByteOrderMagic) {
+                c.swap = !c.swap;
+                if (c.U32(at + 8) != ByteOrderMagic) {
+                    error = "bad byte-order magic at byte " + std::to_string(at);
+                    return false;
+                }
+            }
+            interfaces.clear();
+        }
+        const std::uint32_t length = c.U32(at + 4);
+        if (length < 12 || length % 4 != 0 || at + length > c.size) {
+            error = "bad block length at byte " + std::to_string(at);
+            return false;
+        }
+        const std::size_t end = at + length - 4;
+        if (type == InterfaceBlock && length >= 20) {
+            Interface i;
+            i.linkType = c.U16(at + 8);
+            Options(c, at + 16, end, [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
+                if (code != IfTsResolution || size < 1) return;
+                const std::uint8_t r = c.data[value];
+                double ticks = 1;
+                for (int k = 0; k < (r & 0x7F); ++k)
+                    ticks *= (r & 0x80) != 0 ? 2 : 10;
+                i.ticksPerSecond = ticks;
+            });
+            interfaces.push_back(i);
+        } else if (type == EnhancedPacketBlock || type == SimplePacketBlock) {
+            ++packet;
+            const std::string where = "packet " + std::to_string(packet) + ": ";
+            if (type == SimplePacketBlock) {
+                error = where + "a simple packet block has no time; save the capture as pcapng with times";
+                return false;
+            }
+            const std::uint32_t iface = c.U32(at + 8);
+            if (length < 32 || iface >= interfaces.size()) {
+                error = where + "names no interface described before it";
+                return false;
+            }
+            const Interface& in = interfaces[iface];
+            if (in.linkType != UpperPduLinkType) {
+                error = where + "link type " + LinkTypeName(in.linkType) + ", not ZEPH frames (" +
+                        std::to_string(UpperPduLinkType) + ", exported to the zeph dissector)";
+                return false;
+            }
+            const std::uint64_t ticks = (std::uint64_t{c.U32(at + 12)} << 32) | c.U32(at + 16);
+            const std::uint32_t captured = c.U32(at + 20);
+            const std::size_t data = at + 28;
+            if (data + captured > end) {
+                error = where + "longer than its block";
+                return false;
+            }
+            // The exported-PDU tags, big-endian whatever the section's order.
+            std::size_t p = data;
+            std::string dissector;
+            for (;;) {
+                if (p + 4 > data + captured) {
+                    error = where + "its exported-PDU tags run past the packet";
+                    return false;
+                }
+                const unsigned tag = (c.data[p] << 8) | c.data[p + 1];
+                const unsigned size = (c.data[p + 2] << 8) | c.data[p + 3];
+                p += 4;
+                if (tag == PduEnd) break;
+                if (p + size > data + captured) {
+                    error = where + "its exported-PDU tags run past the packet";
+                    return false;
+                }
+                if (tag == PduDissectorName)
+                    dissector.assign(reinterpret_cast<const char*>(c.data + p),
+                                     strnlen(reinterpret_cast<const char*>(c.data + p), size));
+                p += (size + 3u) & ~3u;
+            }
+            if (dissector != DissectorName) {
+                error = where + "exported to the dissector '" + dissector + "', not to " + DissectorName;
+                return false;
+            }
+            monitor::TraceEntry e;
+            e.time = static_cast<monitor::Micros>(static_cast<double>(ticks) * 1e6 / in.ticksPerSecond + 0.5);
+            e.bytes.assign(c.data + p, c.data + data + captured);
+            std::uint32_t flags = 0;
+            Options(c, (data + captured + 3) & ~std::size_t{3}, end,
+                    [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
+                        if (code == EpbFlags && size == 4) flags = c.U32(value);
+                    });
+            if (!e.bytes.empty()) {
+                if ((flags & 3) == FlagInbound || (flags & 3) == FlagOutbound) {
+                    e.direction =
+                        (flags & 3) == FlagInbound ? monitor::Direction::Rx : monitor::Direction::Tx;
+                    entries.push_back(std::move(e));
+                } else {
+                    monitor::WireSplit split;
+                    std::vector<monitor::WireSplit::Run> runs;
+                    split.Feed(e.time, e.bytes.data(), e.bytes.size(), runs);
+                    split.Flush(runs);
+                    for (auto& run : runs)
+                        entries.push_back({run.time, run.direction, std::move(run.bytes)});
+                }
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
+} // namespace analysers

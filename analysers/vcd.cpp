@@ -1,0 +1,384 @@
+#include "analysers/vcd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+
+namespace analysers {
+namespace {
+
+using monitor::Direction;
+using monitor::Micros;
+
+// ---- writing
+
+// A change of one wire.
+struct Change {
+    Micros time; // microseconds, the dump's time unit
+    int level;
+};
+
+struct Wire {
+    explicit Wire(char c) : id(c) {}
+    char id;
+    int level = 1;
+    std::int64_t freeAt = 0; // nanoseconds: the end of the last byte's stop bit
+    std::deque<Change> changes;
+};
+
+Micros ToMicros(std::int64_t ns) {
+    return (ns + 500) / 1000;
+}
+
+class Dump {
+  public:
+    Dump(std::FILE* out) : out_(out) {}
+    void At(Micros t) {
+        if (t == time_) return;
+        time_ = t;
+        Print("#" + std::to_string(t) + "\n");
+    }
+    void Print(const std::string& s) {
+        if (std::fwrite(s.data(), 1, s.size(), out_) != s.size()) good_ = false;
+    }
+    bool good_ = true;
+
+  private:
+    std::FILE* out_;
+    Micros time_ = 0;
+};
+
+void Emit(Dump& dump, Wire& w) {
+    const Change& c = w.changes.front();
+    dump.At(c.time);
+    dump.Print(std::string(1, static_cast<char>('0' + c.level)) + w.id + "\n");
+    w.changes.pop_front();
+}
+
+// Writes the changes of both wires before `bound`, oldest first.
+void Drain(Dump& dump, Wire& a, Wire& b, Micros bound) {
+    for (;;) {
+        const bool hasA = !a.changes.empty() && a.changes.front().time < bound;
+        const bool hasB = !b.changes.empty() && b.changes.front().time < bound;
+        if (!hasA && !hasB) return;
+        if (hasA && (!hasB || a.changes.front().time <= b.changes.front().time)) {
+            Emit(dump, a);
+        } else {
+            Emit(dump, b);
+        }
+    }
+}
+
+std::string MillisText(std::int64_t ns) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e6);
+    return text;
+}
+
+// ---- reading
+
+class Tokens {
+  public:
+    explicit Tokens(std::FILE* in) : in_(in) {}
+    // The next whitespace-separated word, or false at the end.
+    bool Next(std::string& word) {
+        word.clear();
+        int c;
+        while ((c = getc_unlocked(in_)) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+            ;
+        if (c == EOF) return false;
+        do {
+            word += static_cast<char>(c);
+        } while ((c = getc_unlocked(in_)) != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r');
+        return true;
+    }
+    // Skips to the word $end; the words before it, joined by single spaces.
+    std::string UntilEnd() {
+        std::string all, word;
+        while (Next(word) && word != "$end") {
+            if (!all.empty()) all += ' ';
+            all += word;
+        }
+        return all;
+    }
+    bool Failed() const { return std::ferror(in_) != 0; }
+
+  private:
+    std::FILE* in_;
+};
+
+// Nanoseconds per unit of "1 us", "10ns", "100 ps", or 0.
+double TimeScale(const std::string& text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ') s += c;
+    std::size_t digits = 0;
+    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9')
+        ++digits;
+    const std::string number = s.substr(0, digits), unit = s.substr(digits);
+    if (number != "1" && number != "10" && number != "100") return 0;
+    static const std::map<std::string, double> units = {{"s", 1e9}, {"ms", 1e6},  {"us", 1e3},
+                                                        {"ns", 1},  {"ps", 1e-3}, {"fs", 1e-6}};
+    const auto u = units.find(unit);
+    return u == units.end() ? 0 : std::stod(number) * u->second;
+}
+
+// One wire read as a UART: idle high, a falling edge starts a byte.
+class Uart {
+  public:
+    Uart(Direction d, double bitNs) : direction_(d), bitNs_(bitNs) {}
+    // When the next sample of the byte being read is due (never while idle).
+    double NextSample() const {
+        return inByte_ ? start_ + (static_cast<double>(bit_) + 0.5) * bitNs_ : 1e300;
+    }
+    void Set(double now, int level) {
+        if (!inByte_ && level_ == 1 && level == 0 && !waitIdle_) {
+            inByte_ = true;
+            start_ = now;
+            bit_ = 1;
+            value_ = 0;
+        }
+        if (level == 1) waitIdle_ = false;
+        level_ = level;
+    }
+    // Takes the sample due now: the line has held its level since the last change.
+    void Sample(VcdReadReport& report, const VcdByteSink& sink) {
+        if (bit_ <= 8) {
+            value_ |= level_ << (bit_ - 1);
+            ++bit_;
+            return;
+        }
+        inByte_ = false;
+        if (level_ == 0) {
+            // No stop bit: a framing error, or a break; wait for the line to go idle.
+            ++report.framingErrors;
+            waitIdle_ = true;
+            return;
+        }
+        ++report.bytes;
+        sink(direction_, static_cast<Micros>(std::llround((start_ + 10 * bitNs_) / 1000)),
+             static_cast<std::uint8_t>(value_));
+    }
+
+  private:
+    Direction direction_;
+    double bitNs_;
+    int level_ = 1;
+    bool inByte_ = false;
+    bool waitIdle_ = false;
+    double start_ = 0;
+    int bit_ = 0;
+    int value_ = 0;
+};
+
+// Takes every sample of the wires due before now, oldest first, so that
+// bytes come out in the order they ended whatever their wire.
+void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& report, const VcdByteSink& sink) {
+    for (;;) {
+        Uart* due = nullptr;
+        for (auto& [id, uart] : wires)
+            if (uart.NextSample() < now && (due == nullptr || uart.NextSample() < due->NextSample()))
+                due = &uart;
+        if (due == nullptr) return;
+        due->Sample(report, sink);
+    }
+}
+
+// Where each byte of the lines starts, in nanoseconds, wire by wire: laid
+// back to back to end at its record's time, or just after the byte before
+// it on its wire where it would overlap that one (or start before 0).
+template <typename Take>
+void LayBytes(const std::vector<monitor::TraceFileLine>& lines, std::int64_t byteNs, Take take) {
+    std::int64_t freeAt[2] = {0, 0};
+    for (const auto& l : lines) {
+        const monitor::TraceEntry& e = l.entry;
+        std::int64_t& free = freeAt[e.direction == Direction::Rx ? 0 : 1];
+        const auto n = static_cast<std::int64_t>(e.bytes.size());
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t due = e.time * 1000 - (n - i) * byteNs;
+            const std::int64_t start = std::max(due, free);
+            take(l, static_cast<std::size_t>(i), start, start - due);
+            free = start + byteNs;
+        }
+    }
+}
+
+} // namespace
+
+bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, int baud,
+              const std::string& version, VcdWriteReport& report) {
+    report = {};
+    // Bit k of a byte starts k * 1e9 / baud ns after its start bit.
+    const auto bitStart = [baud](int k) { return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud; };
+    const std::int64_t byteNs = bitStart(10);
+    // The bytes laid later are told in the heading: sigrok reads no comment
+    // among the changes.
+    std::string moved;
+    std::size_t records = 0;
+    const monitor::TraceFileLine* last = nullptr;
+    LayBytes(lines, byteNs,
+             [&](const monitor::TraceFileLine& l, std::size_t, std::int64_t, std::int64_t shift) {
+                 ++report.bytes;
+                 if (shift == 0) return;
+                 ++report.shifted;
+                 report.mostShift = std::max(report.mostShift, ToMicros(shift));
+                 if (&l == last) return; // the rest of a record follows its first byte
+                 last = &l;
+                 if (++records <= 20)
+                     moved += std::string(records == 1 ? "" : ", ") +
+                              std::string(DirectionName(l.entry.direction)) + " at " +
+                              MillisText(l.entry.time * 1000) + " ms by " + MillisText(shift) + " ms";
+             });
+    Dump dump(out);
+    dump.Print("$version " + version + " $end\n$comment the ZEPH sensor line, " + std::to_string(baud) +
+               " baud 8N1: rx towards the display, tx from it $end\n");
+    if (report.shifted > 0)
+        dump.Print("$comment " + std::to_string(records) +
+                   " records are laid later than their time, as they would overlap the byte before them: " +
+                   moved + (records > 20 ? ", ..." : "") + " $end\n");
+    dump.Print("$timescale 1 us $end\n$scope module zeph $end\n$var wire 1 r rx $end\n$var wire 1 t tx $end\n"
+               "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n1r\n1t\n$end\n");
+    Wire wires[2] = {Wire('r'), Wire('t')};
+    std::size_t longest = 1;
+    for (const auto& l : lines)
+        longest = std::max(longest, l.entry.bytes.size());
+    LayBytes(
+        lines, byteNs, [&](const monitor::TraceFileLine& l, std::size_t i, std::int64_t start, std::int64_t) {
+            const monitor::TraceEntry& e = l.entry;
+            Wire& w = wires[e.direction == Direction::Rx ? 0 : 1];
+            const unsigned value = e.bytes[i];
+            for (int k = 0; k < 10; ++k) {
+                const int level = k == 0 ? 0 : k == 9 ? 1 : static_cast<int>((value >> (k - 1)) & 1);
+                if (level == w.level) continue;
+                w.level = level;
+                w.changes.push_back({ToMicros(start + bitStart(k)), level});
+            }
+            w.freeAt = start + byteNs;
+            if (i + 1 == e.bytes.size()) {
+                // No later record starts before this.
+                const std::int64_t earliest = e.time * 1000 - static_cast<std::int64_t>(longest) * byteNs;
+                Drain(dump, wires[0], wires[1], ToMicros(earliest));
+            }
+        });
+    Drain(dump, wires[0], wires[1], INT64_MAX);
+    // Idle after the last byte, so that its stop bit shows whole.
+    const std::int64_t end = std::max(wires[0].freeAt, wires[1].freeAt) + 10 * byteNs;
+    dump.At(ToMicros(end));
+    return dump.good_ && std::fflush(out) == 0;
+}
+
+bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& sink, VcdReadReport& report,
+             std::string& error) {
+    report = {};
+    Tokens tokens(in);
+    std::string word;
+    std::map<std::string, std::string> idOfName;
+    std::vector<std::string> names;
+    double unitNs = 0;
+    bool definitions = false;
+    bool declared = false;
+    while (!definitions && tokens.Next(word)) {
+        if (word == "$var") {
+            declared = true;
+            std::vector<std::string> parts;
+            std::string all = tokens.UntilEnd();
+            for (std::size_t i = 0; i < all.size();) {
+                const std::size_t j = std::min(all.find(' ', i), all.size());
+                parts.push_back(all.substr(i, j - i));
+                i = j + 1;
+            }
+            if (parts.size() >= 4) {
+                idOfName.emplace(parts[3], parts[2]);
+                names.push_back(parts[3]);
+            }
+        } else if (word == "$timescale") {
+            declared = true;
+            const std::string text = tokens.UntilEnd();
+            unitNs = TimeScale(text);
+            if (unitNs == 0) {
+                error = "bad time scale '" + text + "' (1, 10 or 100 of s, ms, us, ns, ps or fs)";
+                return false;
+            }
+        } else if (word == "$enddefinitions") {
+            tokens.UntilEnd();
+            definitions = true;
+        } else if (!word.empty() && word[0] == '$') {
+            tokens.UntilEnd();
+            declared = true;
+        } else if (!declared) {
+            // sigrok-cli puts a line of its own ("META samplerate: ...") in
+            // front of the dump it writes.
+        } else {
+            error = "'" + word.substr(0, 40) + "' before the end of the definitions: not a VCD file";
+            return false;
+        }
+    }
+    if (!definitions) {
+        error = "no $enddefinitions: not a VCD file";
+        return false;
+    }
+    if (unitNs == 0) unitNs = 1; // the standard's default, 1 ns
+    const double bitNs = 1e9 / options.baud;
+    std::map<std::string, Uart> wires;
+    for (const auto& [name, d] :
+         {std::pair{options.rx, Direction::Rx}, std::pair{options.tx, Direction::Tx}}) {
+        if (name == "none") continue;
+        const auto id = idOfName.find(name);
+        if (id == idOfName.end()) {
+            std::string known;
+            for (const auto& n : names)
+                known += (known.empty() ? "" : ", ") + n;
+            error = "no signal named '" + name + "' (the dump has " + (known.empty() ? "none" : known) +
+                    "; name the wires with --rx NAME --tx NAME)";
+            return false;
+        }
+        wires.emplace(id->second, Uart(d, bitNs));
+    }
+    double now = 0;
+    const auto set = [&](const std::string& id, char value) {
+        const auto w = wires.find(id);
+        if (w != wires.end()) w->second.Set(now, value == '0' ? 0 : 1);
+    };
+    while (tokens.Next(word)) {
+        const char c = word[0];
+        if (c == '#') {
+            double t = 0;
+            try {
+                t = std::stod(word.substr(1)) * unitNs;
+            } catch (...) {
+                error = "bad time '" + word.substr(0, 40) + "'";
+                return false;
+            }
+            if (t < now) {
+                error = "time " + word.substr(0, 40) + " goes back";
+                return false;
+            }
+            now = t;
+            Advance(wires, now, report, sink);
+        } else if (word == "$comment") {
+            tokens.UntilEnd();
+        } else if (c == '$') {
+            // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end hold plain changes.
+        } else if (c == '0' || c == '1' || c == 'x' || c == 'X' || c == 'z' || c == 'Z') {
+            set(word.substr(1), c);
+        } else if (c == 'b' || c == 'B') {
+            const std::string value = word.substr(1);
+            if (!tokens.Next(word)) break;
+            set(word, value.empty() ? '1' : value.back());
+        } else if (c == 'r' || c == 'R') {
+            tokens.Next(word);
+        } else {
+            error = "'" + word.substr(0, 40) + "' is not a value change";
+            return false;
+        }
+    }
+    if (tokens.Failed()) {
+        error = "cannot be read";
+        return false;
+    }
+    Advance(wires, 1e300, report, sink);
+    return true;
+}
+
+} // namespace analysers

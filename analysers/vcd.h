@@ -1,0 +1,58 @@
+// The line as a logic analyser sees it, in VCD (IEEE 1364 value change
+// dump): two 1-bit signals, rx (towards the display) and tx (from it), idle
+// high, each byte an 8N1 waveform (start bit, eight data bits LSB first,
+// stop bit) at the line's baud rate.
+//
+// Writing: a trace's record time is the arrival of its last byte, so its
+// bytes are laid back to back ending there. A byte that would overlap the
+// one before it on its wire (or start before time 0) is laid just after
+// it instead, and a comment in the dump says by how much. The dump ends
+// with idle time after the last byte.
+//
+// Reading: the signals are found by name (rx and tx unless told), the time
+// scale taken from the file, and each wire read as a UART at the given baud
+// rate; a byte's time is the end of its stop bit.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "monitor/line_stats.h"
+#include "monitor/trace_file.h"
+
+namespace analysers {
+
+struct VcdWriteReport {
+    std::size_t bytes = 0;
+    std::size_t shifted = 0;       // bytes laid later than their time
+    monitor::Micros mostShift = 0; // the largest such shift
+};
+
+// Writes the trace's records; false when the file could not be written.
+bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, int baud,
+              const std::string& version, VcdWriteReport& report);
+
+struct VcdReadOptions {
+    std::string rx = "rx"; // a signal's name, or "none" for no such wire
+    std::string tx = "tx";
+    int baud = monitor::LineBaud;
+};
+
+struct VcdReadReport {
+    std::size_t bytes = 0;
+    std::size_t framingErrors = 0; // a stop bit found low: no byte
+};
+
+// One byte read off a wire.
+using VcdByteSink = std::function<void(monitor::Direction, monitor::Micros, std::uint8_t)>;
+
+// Reads the dump from in and hands each byte to sink, in time order. False,
+// with error ("no signal named 'rx' (the dump has D0, D1)", "bad time scale
+// '3 us'"), when it cannot.
+bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& sink, VcdReadReport& report,
+             std::string& error);
+
+} // namespace analysers

@@ -1,0 +1,100 @@
+#include "line/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "analysers/pcapng.h"
+#include "cli/bounded_read.h"
+#include "cli/message_text.h"
+#include "line/tap.h"
+
+namespace line {
+namespace {
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A capture with wall-clock times (Wireshark's own, or zeph-line's extcap)
+// is read with times from its first packet, as a trace counts them.
+constexpr monitor::Micros WallClockAfter = 86'400'000'000;
+
+bool ReadPcapngFile(const std::string& path, std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+    std::string data, reason;
+    if (!zeph::cli::ReadFileAtMost(path, monitor::MaxTraceBytes,
+                                   "longer than " + std::to_string(monitor::MaxTraceBytes >> 20) + " MB",
+                                   data, reason)) {
+        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
+        return false;
+    }
+    std::vector<monitor::TraceEntry> entries;
+    if (!analysers::ReadPcapng(data, entries, error)) {
+        error = zeph::cli::ShownPath(path) + ": " + error;
+        return false;
+    }
+    const monitor::Micros origin =
+        !entries.empty() && entries.front().time > WallClockAfter ? entries.front().time : 0;
+    lines.clear();
+    for (auto& e : entries) {
+        e.time -= origin;
+        if (!lines.empty() && e.time < lines.back().entry.time) e.time = lines.back().entry.time;
+        lines.push_back({std::move(e), 0});
+    }
+    return true;
+}
+
+bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& options,
+                 std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    lines.clear();
+    // The bytes of the wires, decoded by the monitor into records.
+    Tap tap([&lines](const monitor::Record& r) { lines.push_back({{r.time, r.direction, r.bytes}, 0}); });
+    analysers::VcdReadReport report;
+    const bool ok = analysers::ReadVcd(
+        file.get(), options,
+        [&tap](monitor::Direction d, monitor::Micros t, std::uint8_t b) { tap.Feed(d, t, &b, 1); }, report,
+        error);
+    if (!ok) {
+        error = zeph::cli::ShownPath(path) + ": " + error;
+        return false;
+    }
+    std::string ignored;
+    tap.Finish(ignored);
+    // Noise is put down at its last byte, and may stand behind a frame that ended later.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.entry.time < b.entry.time; });
+    return true;
+}
+
+} // namespace
+
+Format FormatOf(const std::string& path) {
+    if (EndsWith(path, ".trace")) return Format::Trace;
+    if (EndsWith(path, ".pcapng")) return Format::Pcapng;
+    if (EndsWith(path, ".vcd")) return Format::Vcd;
+    if (EndsWith(path, ".csv")) return Format::Csv;
+    return Format::Unknown;
+}
+
+bool ReadLineFile(const std::string& path, const analysers::VcdReadOptions& vcd,
+                  std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+    switch (FormatOf(path)) {
+    case Format::Trace: return monitor::ReadTraceFile(path, zeph::cli::ShownPath(path), lines, error);
+    case Format::Pcapng: return ReadPcapngFile(path, lines, error);
+    case Format::Vcd: return ReadVcdFile(path, vcd, lines, error);
+    case Format::Csv:
+        error = zeph::cli::ShownPath(path) + ": CSV is written, not read back; convert from the trace";
+        return false;
+    case Format::Unknown: break;
+    }
+    error = "unknown file type " + zeph::cli::ShownPath(path) + " (.trace, .pcapng, .vcd or .csv)";
+    return false;
+}
+
+} // namespace line

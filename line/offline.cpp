@@ -1,0 +1,237 @@
+#include "line/offline.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analysers/csv.h"
+#include "analysers/hex_dump.h"
+#include "analysers/pcapng.h"
+#include "analysers/vcd.h"
+#include "cli/message_text.h"
+#include "cli/options.h"
+#include "cli/version.h"
+#include "line/files.h"
+#include "line/tap.h"
+#include "monitor/line_stats.h"
+
+namespace line {
+namespace {
+
+using zeph::cli::Arguments;
+using zeph::cli::ShownPath;
+using zeph::cli::UsageStatus;
+
+constexpr int WriteFailed = 1;
+
+int Fault(const std::string& message) {
+    std::fprintf(stderr, "zeph-line: %s\n", message.c_str());
+    return UsageStatus;
+}
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Standard output, fully buffered: a decode writes millions of lines.
+void BufferStdout() {
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
+// Reads the dump line by line from in and feeds it through the tap.
+bool DecodeHex(std::FILE* in, const std::string& name, Tap& tap, std::string& error) {
+    analysers::HexDumpReader reader;
+    std::string text;
+    monitor::Bytes bytes;
+    int number = 0;
+    char chunk[1 << 16];
+    bool more = true;
+    while (more) {
+        text.clear();
+        // One line, however long.
+        for (;;) {
+            if (std::fgets(chunk, sizeof chunk, in) == nullptr) {
+                more = false;
+                break;
+            }
+            text += chunk;
+            if (!text.empty() && text.back() == '\n') break;
+        }
+        if (!more && text.empty()) break;
+        ++number;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        monitor::Micros time = 0;
+        if (!reader.Line(text, time, bytes, error)) {
+            error = name + ":" + std::to_string(number) + ": " + error;
+            return false;
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            tap.FeedWire(
+                time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5),
+                &bytes[i], 1);
+    }
+    if (std::ferror(in)) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DecodeRaw(std::FILE* in, const std::string& name, Tap& tap, std::string& error) {
+    std::uint8_t chunk[1 << 16];
+    std::size_t offset = 0;
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        for (std::size_t i = 0; i < n; ++i, ++offset)
+            tap.FeedWire(
+                static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(offset + 1) + 0.5),
+                &chunk[i], 1);
+    if (std::ferror(in)) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Every record of the lines through the monitor's decoding, to listener.
+bool Replay(const std::vector<monitor::TraceFileLine>& lines, Tap& tap, std::string& error) {
+    for (const auto& l : lines)
+        tap.Feed(l.entry.direction, l.entry.time, l.entry.bytes.data(), l.entry.bytes.size());
+    return tap.Finish(error);
+}
+
+bool ReadVcdOptions(Arguments& args, analysers::VcdReadOptions& vcd) {
+    if (args.Option("--baud", "a number")) return args.Whole(300, 4'000'000, vcd.baud), true;
+    if (args.Option("--rx", "a signal's name")) return vcd.rx = args.Value(), true;
+    if (args.Option("--tx", "a signal's name")) return vcd.tx = args.Value(), true;
+    return false;
+}
+
+} // namespace
+
+int Decode(int argc, char** argv) {
+    Arguments args("zeph-line decode", argc, argv);
+    std::string path = "-";
+    bool raw = false, given = false;
+    while (args.Next()) {
+        if (args.Switch("--raw")) {
+            raw = true;
+        } else if (args.Operand() && !given) {
+            path = args.Current();
+            given = true;
+        } else {
+            args.Unknown();
+        }
+    }
+    if (args.Failed()) return UsageStatus;
+    File file(path == "-" ? stdin : std::fopen(path.c_str(), raw ? "rb" : "r"),
+              path == "-" ? [](std::FILE*) { return 0; } : std::fclose);
+    if (!file) return Fault("cannot read " + ShownPath(path) + ": " + std::strerror(errno));
+    const std::string name = path == "-" ? "standard input" : ShownPath(path);
+    BufferStdout();
+    Tap tap;
+    std::string error;
+    tap.Trace().Adopt(stdout, raw ? "the first byte, at the pace of the line" : "the dump's start");
+    const bool read = raw ? DecodeRaw(file.get(), name, tap, error) : DecodeHex(file.get(), name, tap, error);
+    std::string traceError;
+    const bool written = tap.Finish(traceError);
+    if (!read) return Fault(error);
+    if (!written) {
+        std::fprintf(stderr, "zeph-line: %s\n", traceError.c_str());
+        return WriteFailed;
+    }
+    return 0;
+}
+
+int Convert(int argc, char** argv) {
+    Arguments args("zeph-line convert", argc, argv);
+    std::string in, out;
+    analysers::VcdReadOptions vcd;
+    while (args.Next()) {
+        if (ReadVcdOptions(args, vcd)) {
+        } else if (args.Operand() && in.empty()) {
+            in = args.Current();
+        } else if (args.Operand() && out.empty()) {
+            out = args.Current();
+        } else {
+            args.Unknown();
+        }
+    }
+    if (!args.Failed() && out.empty()) args.Fail("convert needs IN and OUT");
+    if (args.Failed()) return UsageStatus;
+    const Format to = FormatOf(out);
+    if (to == Format::Unknown)
+        return Fault("unknown file type " + ShownPath(out) + " (.trace, .pcapng, .vcd or .csv)");
+    std::vector<monitor::TraceFileLine> lines;
+    std::string error;
+    if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
+
+    if (to == Format::Trace) {
+        Tap tap;
+        if (!tap.Trace().Open(out, "the start of " + ShownPath(in), error)) return Fault(error);
+        if (!Replay(lines, tap, error)) {
+            std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
+            return WriteFailed;
+        }
+        return 0;
+    }
+    File file(std::fopen(out.c_str(), "wb"), std::fclose);
+    if (!file) return Fault("cannot write " + ShownPath(out) + ": " + std::strerror(errno));
+    bool good = true;
+    if (to == Format::Pcapng) {
+        analysers::PcapngWriter writer(file.get());
+        writer.Start(std::string("zeph-line ") + zeph::cli::Version);
+        for (const auto& l : lines)
+            writer.Packet(l.entry);
+        good = writer.Good();
+    } else if (to == Format::Vcd) {
+        analysers::VcdWriteReport report;
+        good = analysers::WriteVcd(file.get(), lines, vcd.baud,
+                                   std::string("zeph-line ") + zeph::cli::Version, report);
+        if (report.shifted > 0)
+            std::fprintf(stderr,
+                         "zeph-line: %zu of %zu bytes laid up to %.3f ms later than their time, as they "
+                         "would have overlapped (noted in the dump)\n",
+                         report.shifted, report.bytes, static_cast<double>(report.mostShift) / 1000);
+    } else {
+        good = std::fputs(analysers::CsvHeading().c_str(), file.get()) >= 0;
+        Tap tap([&](const monitor::Record& r) {
+            const std::string row = analysers::CsvLine(r);
+            if (std::fwrite(row.data(), 1, row.size(), file.get()) != row.size()) good = false;
+        });
+        Replay(lines, tap, error);
+    }
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!good || !closed) {
+        std::fprintf(stderr, "zeph-line: %s was not written whole\n", ShownPath(out).c_str());
+        return WriteFailed;
+    }
+    return 0;
+}
+
+int Stats(int argc, char** argv) {
+    Arguments args("zeph-line stats", argc, argv);
+    std::string in;
+    analysers::VcdReadOptions vcd;
+    while (args.Next()) {
+        if (ReadVcdOptions(args, vcd)) {
+        } else if (args.Operand() && in.empty()) {
+            in = args.Current();
+        } else {
+            args.Unknown();
+        }
+    }
+    if (!args.Failed() && in.empty()) args.Fail("stats needs a trace");
+    if (args.Failed()) return UsageStatus;
+    std::vector<monitor::TraceFileLine> lines;
+    std::string error;
+    if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
+    monitor::StatsCounter counter;
+    Tap tap([&counter](const monitor::Record& r) { counter.Add(r); });
+    Replay(lines, tap, error);
+    std::fputs(monitor::StatsText(counter.Stats()).c_str(), stdout);
+    return 0;
+}
+
+} // namespace line

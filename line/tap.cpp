@@ -1,0 +1,70 @@
+#include "line/tap.h"
+
+namespace line {
+
+// The session counts on the line's time as the tap is told it.
+Tap::Tap(Listener listener) : session_([this] { return now_; }), listener_(std::move(listener)) {
+    session_.Listen(orderer_);
+}
+
+void Tap::At(monitor::Micros time) {
+    if (time > now_) now_ = time;
+}
+
+void Tap::Pass(bool all) {
+    ready_.clear();
+    if (all) {
+        orderer_.order.ReleaseAll(ready_);
+    } else {
+        orderer_.order.Release(now_, ready_);
+    }
+    for (const monitor::Record& r : ready_) {
+        trace_.Write(r);
+        if (listener_) listener_(r);
+    }
+}
+
+void Tap::Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count) {
+    At(time);
+    session_.Feed(d, bytes, count);
+    Tick();
+}
+
+void Tap::Tick() {
+    // Often enough to close what is left open within the monitor's gap,
+    // seldom enough to cost nothing beside the bytes.
+    if (now_ - idled_ >= IdleEvery) Idle(now_);
+}
+
+void Tap::FeedRuns() {
+    for (const auto& run : runs_) {
+        At(run.time);
+        session_.Feed(run.direction, run.bytes.data(), run.bytes.size());
+    }
+}
+
+void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count) {
+    runs_.clear();
+    split_.Feed(time, bytes, count, runs_);
+    FeedRuns();
+    At(time);
+    Tick();
+}
+
+void Tap::Idle(monitor::Micros now) {
+    At(now);
+    idled_ = now_;
+    session_.Idle();
+    Pass(false);
+}
+
+bool Tap::Finish(std::string& error) {
+    runs_.clear();
+    split_.Flush(runs_);
+    FeedRuns();
+    session_.Close();
+    Pass(true);
+    return trace_.Close(error);
+}
+
+} // namespace line

@@ -1,0 +1,62 @@
+// zeph-line's one tap on the line: the monitor's session decodes the bytes
+// on the line's own time (the port's clock, or the times of a file), the
+// records are put in time order, and each goes to the trace (if open) and
+// to the listener (statistics, a pcapng stream, CSV, a second trace).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "monitor/session.h"
+#include "monitor/time_order.h"
+#include "monitor/trace.h"
+#include "monitor/wire_split.h"
+
+namespace line {
+
+class Tap {
+  public:
+    using Listener = std::function<void(const monitor::Record&)>;
+    explicit Tap(Listener listener = {});
+    Tap(const Tap&) = delete;
+    Tap& operator=(const Tap&) = delete;
+
+    monitor::TraceWriter& Trace() { return trace_; }
+    // Bytes of one wire; times must not go back.
+    void Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count);
+    // Bytes of one wire that carries both directions: each frame is put down
+    // to the direction its addresses say.
+    void FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count);
+    // The line's time while no bytes come (at least every 200 ms).
+    void Idle(monitor::Micros now);
+    // Closes what is open and the trace; false (with error) when the trace
+    // was not written whole.
+    bool Finish(std::string& error);
+
+  private:
+    // The session's records, held for their order.
+    struct Orderer : monitor::Listener {
+        monitor::TimeOrder order;
+        void Take(const monitor::Record& r) override { order.Add(r); }
+    };
+    static constexpr monitor::Micros IdleEvery = 50'000;
+    void At(monitor::Micros time);
+    void Pass(bool all);
+    void Tick();
+    void FeedRuns();
+
+    monitor::Micros now_ = 0;   // the line's time
+    monitor::Micros idled_ = 0; // the last Idle
+    monitor::Session session_;
+    Orderer orderer_;
+    monitor::WireSplit split_;
+    std::vector<monitor::WireSplit::Run> runs_;
+    std::vector<monitor::Record> ready_;
+    monitor::TraceWriter trace_;
+    Listener listener_;
+};
+
+} // namespace line

@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""zeph-line against the field's real tools (tshark, sigrok-cli) and on its own.
+
+Run by ctest with ZEPH_LINE, ZEPH_BENCH and ZEPH_SOURCE in the environment;
+`-k NAME` picks a class. The expected values come from the link monitor's
+own decoding (the trace zeph-line writes), from frames built here, or from
+the tools' output: never from the code under test alone.
+"""
+import os
+import re
+import select
+import signal
+import subprocess
+import tempfile
+import time
+import tty
+import unittest
+
+LINE = os.environ.get("ZEPH_LINE", "zeph-line")
+BENCH = os.environ.get("ZEPH_BENCH", "")
+SOURCE = os.environ.get("ZEPH_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+LUA = os.path.join(SOURCE, "tools", "wireshark", "zeph.lua")
+SIGROK_DIR = os.path.join(SOURCE, "tools", "sigrok")
+HERE = os.path.dirname(os.path.abspath(__file__))
+BYTE_MS = 10 * 1000 / 19200  # one byte on the line, 8N1 at 19200 baud
+
+
+def frame(address, body):
+    """A frame as the line carries it, checksum and all."""
+    checksum = 0xA5 ^ address ^ len(body)
+    for b in body:
+        checksum ^= b
+    return [0x82, address, len(body)] + body + [checksum, 0x83]
+
+
+def hex_line(time_ms, data):
+    return "%.3f %s\n" % (time_ms, " ".join("%02X" % b for b in data))
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def trace_records(text):
+    """(time ms, dir, bytes, kind, meaning, verdict) of each record line."""
+    records = []
+    for line in text.splitlines():
+        if not line or line.startswith("#"):
+            continue
+        data, _, comment = line.partition(" # ")
+        words = data.split()
+        fields = comment.split(" | ")
+        meaning = " | ".join(fields[2:-1])
+        records.append((float(words[0]), words[1], words[2:], fields[1], meaning, fields[-1]))
+    return records
+
+
+def every_kind_dump():
+    """A hex dump with every kind of frame the display meets, and bad ones."""
+    display, compass, attitude = 229, 228, 230
+    claim = [0xE5]
+    sent = [  # the display's commands: group, fixed bytes, arguments
+        (compass, [52, 1]), (compass, [52, 2]), (compass, [52, 3]), (compass, [52, 4]), (compass, [52, 5]),
+        (compass, [52, 7, 9]), (compass, [52, 10, 2]), (compass, [52, 21, 0]), (compass, [52, 21, 1]),
+        (compass, [52, 21, 2]), (compass, [52, 21, 3]), (compass, [52, 21, 4]),
+        (attitude, [53, 9, 0x2C, 0x01]), (attitude, [53, 16, 200, 0]), (attitude, [53, 12]),
+        (attitude, [53, 17, 5]), (attitude, [53, 6, 4, 4]), (compass, [52, 50]), (compass, [52, 51]),
+        (attitude, [53, 99]),  # fits no command
+    ]
+    # bank -12, pitch 5, slip -2, G 261/256, flags range exceeded + negative G, heading 300, turn -9
+    attitude16 = [0xF3, 0xFF, 5, 0, 0, 0, 0xFD, 0x05, 0x01, 0x12, 0x2C, 0x01, 0, 0]
+    tenths = [0xD2, 0x04, 0x32, 0, 0, 0, 3, 0, 1, 0, 0x8C, 0x0B, 0, 0]  # bank 123.4, pitch 5.0, heading 296.4
+    received = [
+        [10], [50, 1], [50, 0x2C, 0x01], [50, 0x2C, 0x01, 2], [51, 0, 0, 0, 0, 0],
+        [51] + list(range(1, 13)), [51] + list(range(1, 19)),
+        [55, 0xF3, 0xFF, 5, 0, 0, 0],
+        [55, 0] + attitude16, [55, 4] + attitude16, [55, 5] + tenths, [55, 0] + attitude16 + [0xF7, 0xFF],
+        [55, 7] + attitude16, [99, 1, 2], [50] + [0] * 59,  # a body too long for the display
+    ]
+    out, t = "", 100.0
+    for address, body in sent:
+        out += hex_line(t, claim + frame(address, body))
+        t += 50
+    for body in received:
+        out += hex_line(t, frame(display, body))
+        t += 50
+    spoilt = frame(display, [50, 0x2C, 0x01])
+    spoilt[-2] ^= 0xFF
+    out += hex_line(t, spoilt)
+    out += hex_line(t + 50, frame(display, [50, 0x2D, 0x01])[:-1] + [0x00])  # missing end byte
+    out += hex_line(t + 100, [0x11, 0x22, 0x33])  # noise
+    out += hex_line(t + 150, frame(display, [50, 0x2E, 0x01])[:5])  # cut short by the pause after it
+    out += hex_line(t + 600, claim + frame(231, [52, 1]))  # for another unit
+    return out
+
+
+class Tools(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="zeph-line-test.")
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def line(self, *args, ok=True, stdin=None):
+        r = run([LINE] + list(args), input=stdin)
+        if ok:
+            self.assertEqual(r.returncode, 0, "zeph-line %s: %s" % (" ".join(args), r.stderr))
+        return r
+
+    def every_kind_trace(self):
+        """The monitor's decoding of the dump of every kind, as a trace file."""
+        trace = self.line("decode", stdin=every_kind_dump()).stdout
+        with open(self.path("every.trace"), "w") as f:
+            f.write(trace)
+        return self.path("every.trace"), trace_records(trace)
+
+    def bench_trace(self):
+        """A bench run's trace: a heading, a spoilt frame, a command and its answer."""
+        if not BENCH:
+            self.skipTest("zeph-bench is not built")
+        r = run([BENCH, "--trace", self.path("bench.trace"), os.path.join(HERE, "bench-line.zb")])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with open(self.path("bench.trace")) as f:
+            return self.path("bench.trace"), trace_records(f.read())
+
+
+def tshark(pcapng, *args):
+    r = run(["tshark", "-r", pcapng, "-X", "lua_script:" + LUA] + list(args))
+    if r.returncode != 0:
+        raise AssertionError("tshark: " + r.stderr)
+    return r.stdout
+
+
+# What the monitor's meaning says of a field, and the dissector's field for it.
+MEANING_FIELDS = [
+    (r"heading (-?\d+)°", "zeph.heading"),
+    (r"bank (-?\d+)°", "zeph.bank"),
+    (r"pitch (-?\d+)°", "zeph.pitch"),
+    (r"slip (-?\d+)", "zeph.slip"),
+    (r"G (-?[\d.]+) g", "zeph.g"),
+    (r"turn rate (-?\d+)", "zeph.turn"),
+    (r"(?:bump|slew) factor (\d+)", "zeph.command.value"),
+]
+
+
+class Tshark(Tools):
+    def fields(self, pcapng, names):
+        out = tshark(pcapng, "-T", "fields", "-E", "separator=|", "-E", "occurrence=f",
+                     *sum((["-e", n] for n in names), []))
+        return [row.split("|") for row in out.splitlines()]
+
+    def test_the_dissector_reads_every_kind_as_the_monitor_does(self):
+        trace, records = self.every_kind_trace()
+        kinds = {r[3] for r in records}
+        self.assertEqual(len({k for k in kinds if k.startswith("command ")}), 19, kinds)  # 14 shows as 16
+        self.line("convert", trace, self.path("every.pcapng"))
+        names = ["frame.packet_flags_direction", "zeph.kind", "zeph.verdict"] + [f for _, f in MEANING_FIELDS]
+        rows = self.fields(self.path("every.pcapng"), names)
+        self.assertEqual(len(rows), len(records))
+        for record, row in zip(records, rows):
+            time, direction, data, kind, meaning, verdict = record
+            what = "%s %s %s" % (time, direction, " ".join(data))
+            self.assertEqual(row[0], "0x00000001" if direction == "rx" else "0x00000002", what)
+            self.assertEqual(row[1], kind, what)
+            self.assertEqual(row[2], verdict, what)
+            for (pattern, _), value in zip(MEANING_FIELDS, row[3:]):
+                said = re.search(pattern, meaning)
+                if said and verdict != "cut short":
+                    self.assertEqual(round(float(value), 2), float(said.group(1)), "%s: %s" % (what, pattern))
+
+    def test_a_bench_trace_shows_its_heading_command_and_bad_checksum(self):
+        trace, records = self.bench_trace()
+        self.line("convert", trace, self.path("bench.pcapng"))
+        out = tshark(self.path("bench.pcapng"))
+        self.assertIn("heading: heading 300°", out)
+        self.assertIn("command 12 bump factor: bump factor 100 (LOW)", out)
+        bad = tshark(self.path("bench.pcapng"), "-Y", "zeph.bad_checksum", "-T", "fields", "-e", "frame.number",
+                     "-e", "_ws.expert.message")
+        spoilt = [i + 1 for i, r in enumerate(records) if r[5] == "bad checksum"]
+        self.assertEqual(len(spoilt), 1)
+        self.assertEqual(bad.split(), [str(spoilt[0]), "Bad", "checksum", "0x00,", "should", "be", "0x59"])
+
+    def test_a_capture_read_back_is_the_trace(self):
+        trace, records = self.bench_trace()
+        self.line("convert", trace, self.path("bench.pcapng"))
+        # tshark's own reading of the capture: every packet's time and bytes.
+        out = tshark(self.path("bench.pcapng"), "-T", "fields", "-e", "frame.time_epoch", "-e",
+                     "exported_pdu.exported_pdu")
+        rows = [row.split() for row in out.splitlines()]
+        self.assertEqual([(round(float(t) * 1000, 3), data) for t, data in rows],
+                         [(r[0], "".join(r[2]).lower()) for r in records])
+        self.line("convert", self.path("bench.pcapng"), self.path("back.trace"))
+        with open(self.path("back.trace")) as f:
+            self.assertEqual([r[:3] for r in trace_records(f.read())], [r[:3] for r in records])
+
+
+class Decode(Tools):
+    def test_a_mailed_dump_with_junk_and_a_frame_split_across_lines(self):
+        dump = (
+            "# from the cabin, 2 Jan\n"
+            "1000.0 E5 82 E6 04 35 09 2C 01 56 83   # a bump factor command\n"
+            "0x82 0xE5 0x01 0x0A\n"            # its answer, split
+            "4B 83 00 FF\n"                    # ... with junk behind it
+            "1500 82 e5 03 32 2c 01 5c 83\n"   # a heading, lower case
+            "\n"
+            "1600 %s\n"                        # a broadcast claimed by the display
+            "1700 %s\n" % (                    # and one from a sensor
+                " ".join("%02X" % b for b in [0xE5] + frame(255, [52, 1])),
+                " ".join("%02X" % b for b in frame(255, [50, 0x2C, 0x01]))))
+        records = trace_records(self.line("decode", stdin=dump).stdout)
+        self.assertEqual([(r[1], " ".join(r[2]), r[3], r[5]) for r in records], [
+            ("tx", "E5", "claim byte", "ok"),
+            ("tx", "82 E6 04 35 09 2C 01 56 83", "command 12 bump factor", "ok"),
+            ("rx", "82 E5 01 0A 4B 83", "acknowledge", "ok"),
+            ("rx", "00 FF", "noise", "noise between frames"),
+            ("rx", "82 E5 03 32 2C 01 5C 83", "heading", "ok"),
+            ("tx", "E5", "claim byte", "ok"),
+            ("tx", " ".join("%02X" % b for b in frame(255, [52, 1])), "unknown command", "ok"),
+            ("rx", " ".join("%02X" % b for b in frame(255, [50, 0x2C, 0x01])), "heading", "ok"),
+        ])
+        # The claim byte at the line's time, the heading's last byte eight byte times after its first.
+        self.assertEqual(records[0][0], 1000.0)
+        self.assertAlmostEqual(records[4][0], 1500 + 7 * BYTE_MS, delta=0.001)
+
+    def test_raw_bytes_decode_as_their_hex_dump_does(self):
+        data = [0xE5] + frame(230, [53, 9, 0x2C, 0x01]) + [0x00, 0xFF] + frame(229, [10])
+        with open(self.path("line.bin"), "wb") as f:
+            f.write(bytes(data))
+        raw = trace_records(self.line("decode", self.path("line.bin"), "--raw").stdout)
+        dump = trace_records(self.line("decode", stdin=" ".join("%02X" % b for b in data)).stdout)
+        self.assertEqual([r[1:] for r in raw], [r[1:] for r in dump])
+        self.assertEqual([r[3] for r in raw], ["claim byte", "command 12 bump factor", "noise", "acknowledge"])
+
+
+def pcapng_of_link_type(link_type):
+    """A minimal capture with one interface of that link type and one packet."""
+    import struct
+    def block(kind, body):
+        body += b"\0" * (-len(body) % 4)
+        return struct.pack("<II", kind, len(body) + 12) + body + struct.pack("<I", len(body) + 12)
+    shb = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+    idb = block(1, struct.pack("<HHI", link_type, 0, 0))
+    epb = block(6, struct.pack("<IIIII", 0, 0, 1000, 4, 4) + b"\x82\xe5\x01\x0a")
+    return shb + idb + epb
+
+
+class Errors(Tools):
+    def test_bad_input_is_one_line_and_exit_2(self):
+        with open(self.path("a.trace"), "w") as f:
+            f.write("10.000 rx 82 E5 01 0A 4B 83\n")
+        with open(self.path("other.vcd"), "w") as f:
+            f.write("$timescale 1 us $end\n$var wire 1 ! D0 $end\n$var wire 1 \" D1 $end\n$enddefinitions $end\n#0 1! 1\"\n")
+        with open(self.path("ethernet.pcapng"), "wb") as f:
+            f.write(pcapng_of_link_type(1))
+        with open(self.path("bad.trace"), "w") as f:
+            f.write("10.000 up 82\n")
+        cases = [
+            (["convert", self.path("a.trace"), self.path("a.txt")], "unknown file type"),
+            (["convert", self.path("a.foo"), self.path("a.pcapng")], "unknown file type"),
+            (["convert", self.path("other.vcd"), self.path("o.trace")], "no signal named 'rx' (the dump has D0, D1"),
+            (["convert", self.path("ethernet.pcapng"), self.path("e.trace")], "link type 1 (Ethernet), not ZEPH frames"),
+            (["convert", self.path("bad.trace"), self.path("b.pcapng")], "bad.trace:1: unknown direction 'up'"),
+            (["stats", self.path("missing.trace")], "cannot read the trace"),
+            (["sniff", self.path("no-such-port")], "cannot open"),
+            (["sniff", self.path("a.trace")], "not a serial port"),
+            (["decode", "--raw", self.path("missing.bin")], "cannot read"),
+            (["frobnicate"], "unknown command 'frobnicate'"),
+        ]
+        for args, says in cases:
+            with self.subTest(args=args[0:2]):
+                r = self.line(*args, ok=False, stdin="82 zz\n")
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(says, r.stderr)
+                self.assertTrue(r.stderr.startswith("zeph-line"), r.stderr)
+        r = self.line("decode", ok=False, stdin="82 E5\n82 zz\n")
+        self.assertEqual((r.returncode, r.stderr.strip()),
+                         (2, "zeph-line: standard input:2: 'zz' is not a hex byte (two hex digits, or 0x and two)"))
+
+    def test_help_lists_every_command(self):
+        out = self.line("--help").stdout
+        for word in ["sniff PORT [PORT2]", "decode [FILE|-] [--raw]", "convert IN OUT", "stats FILE",
+                     "--extcap-interfaces", ".pcapng", ".vcd", ".csv", "--version"]:
+            self.assertIn(word, out)
+
+
+def sigrok(vcd, annotations, channels="rx=rx:tx=tx"):
+    """The zeph decoder's annotations of the classes named, stacked on uart."""
+    env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR)
+    r = run(["sigrok-cli", "-I", "vcd", "-i", vcd, "-P", "uart:baudrate=19200:%s,zeph" % channels,
+             "-A", "zeph=" + ":".join(annotations)], env=env)
+    if r.returncode != 0 or "Failed" in r.stderr:
+        raise AssertionError("sigrok-cli: " + r.stderr)
+    return [l.partition(": ")[2] for l in r.stdout.splitlines() if l.startswith("zeph-")]
+
+
+def moved_records(vcd):
+    """{(dir, time ms): shift ms} of the records a dump says it laid later."""
+    with open(vcd) as f:
+        head = f.read(100000)
+    return {(d, float(t)): float(by) for d, t, by in re.findall(r"(rx|tx) at ([\d.]+) ms by ([\d.]+) ms", head)}
+
+
+class Sigrok(Tools):
+    def test_the_decoder_reads_every_kind_as_the_monitor_does(self):
+        trace, records = self.every_kind_trace()
+        self.line("convert", trace, self.path("every.vcd"))
+        frames = sigrok(self.path("every.vcd"), ["frame"])
+        said = ["%s: %s" % (r[3], r[4]) + ("" if r[5] == "ok" else " [%s]" % r[5])
+                for r in records if r[3] not in ("noise", "claim byte")]
+        self.assertEqual(frames, said)
+
+    def test_a_bench_trace_shows_its_heading_and_the_bad_checksum(self):
+        trace, _ = self.bench_trace()
+        self.line("convert", trace, self.path("bench.vcd"))
+        # As the issue's users run it: the rx wire alone.
+        self.assertIn("heading 300°", sigrok(self.path("bench.vcd"), ["field"], channels="rx=rx"))
+        errors = sigrok(self.path("bench.vcd"), ["error"])
+        self.assertEqual(errors, ["bad checksum 0x00, should be 0x59", "bad checksum"])
+        self.assertIn("command 12 bump factor", sigrok(self.path("bench.vcd"), ["kind"]))
+
+    def test_a_dump_read_back_gives_the_bytes_in_order_within_a_byte_time(self):
+        trace, records = self.bench_trace()
+        self.line("convert", trace, self.path("bench.vcd"))
+        moved = moved_records(self.path("bench.vcd"))
+        self.assertTrue(moved)  # the bench puts a claim byte and its frame at one time
+        # sigrok's own writing of the same dump, with other names, sampled at 250 kHz.
+        r = run(["sigrok-cli", "-I", "vcd:downsample=4", "-i", self.path("bench.vcd"), "-C", "rx=D0,tx=D1",
+                 "-O", "vcd", "-o", self.path("sigrok.vcd")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for dump, names in [("bench.vcd", []), ("sigrok.vcd", ["--rx", "D0", "--tx", "D1"])]:
+            with self.subTest(dump=dump):
+                self.line("convert", self.path(dump), self.path("back.trace"), *names)
+                with open(self.path("back.trace")) as f:
+                    back = trace_records(f.read())
+                self.assertEqual([(r[1], r[2]) for r in back], [(r[1], r[2]) for r in records])
+                for original, read in zip(records, back):
+                    allowed = BYTE_MS + moved.get((original[1], original[0]), 0)
+                    self.assertLessEqual(abs(read[0] - original[0]), allowed, original)
+        # The logic analyser's capture, replayed in the bench, gives the display its heading.
+        with open(self.path("replay.zb"), "w") as f:
+            f.write("connect\nreplay back.trace\non\nwait 5000ms\nprint Heading\n")
+        r = run([BENCH, self.path("replay.zb")])
+        self.assertEqual((r.returncode, r.stdout), (0, "Heading=300\n"), r.stderr)
+
+
+class Pty:
+    """A pseudo-terminal standing in for a serial adapter: the test writes
+    the wire's bytes to the master; the slave's path is the port."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        os.set_blocking(self.master, False)
+        self.path = os.ttyname(self.slave)
+
+    def write(self, data):
+        os.write(self.master, bytes(data))
+
+    def written_to(self):
+        """What the other side wrote to the port, if anything."""
+        try:
+            return os.read(self.master, 4096)
+        except BlockingIOError:
+            return b""
+
+    def close(self):
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+BOUND = 60  # seconds: generous, for a loaded machine
+
+
+def read_until(stream, done, bound=BOUND):
+    """Lines of stream (read unbuffered) until done(lines) holds, or the bound passes."""
+    text, end = "", time.monotonic() + bound
+    while not done(text.splitlines(True)) and time.monotonic() < end:
+        ready, _, _ = select.select([stream], [], [], 0.5)
+        if ready:
+            chunk = os.read(stream.fileno(), 65536)
+            if not chunk:
+                break
+            text += chunk.decode()
+    return text.splitlines(True)
+
+
+HEADING = frame(229, [50, 0x2C, 0x01])
+COMMAND = [0xE5] + frame(230, [53, 9, 0x64, 0x00])
+
+
+class Sniff(Tools):
+    def start(self, *args):
+        p = subprocess.Popen([LINE, "sniff"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True)
+        self.addCleanup(lambda: p.poll() is None and p.kill())
+        said = read_until(p.stderr, lambda lines: any("listening on" in l for l in lines))
+        self.assertTrue(said and "listening on" in said[-1], said)
+        return p
+
+    def test_two_ports_show_both_directions_and_get_nothing_written(self):
+        rx, tx = Pty(), Pty()
+        self.addCleanup(rx.close)
+        self.addCleanup(tx.close)
+        p = self.start(rx.path, tx.path, "--trace", self.path("sniffed.trace"))
+        rx.write(HEADING)
+        tx.write(COMMAND)
+        lines = read_until(p.stdout, lambda lines: len(trace_records("".join(lines))) >= 3)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=BOUND)
+        self.assertEqual(p.returncode, 0, err)
+        records = sorted((r[1], r[3], r[5]) for r in trace_records("".join(lines)))
+        self.assertEqual(records, [("rx", "heading", "ok"), ("tx", "claim byte", "ok"),
+                                   ("tx", "command 12 bump factor", "ok")])
+        with open(self.path("sniffed.trace")) as f:
+            self.assertEqual(sorted((r[1], r[3], r[5]) for r in trace_records(f.read())), records)
+        self.assertIn("stopped by Ctrl+C", err)
+        self.assertIn("rx (towards the display): 1 frames, 1 ok", err)
+        self.assertEqual((rx.written_to(), tx.written_to()), (b"", b""))
+
+    def test_one_port_by_address_and_a_port_that_goes_away(self):
+        line = Pty()
+        self.addCleanup(line.close)
+        p = self.start(line.path)
+        line.write(COMMAND + frame(229, [10]))
+        lines = read_until(p.stdout, lambda lines: len(trace_records("".join(lines))) >= 3)
+        self.assertEqual([(r[1], r[3]) for r in trace_records("".join(lines))],
+                         [("tx", "claim byte"), ("tx", "command 12 bump factor"), ("rx", "acknowledge")])
+        os.close(line.master)  # the adapter is pulled out
+        _, err = p.communicate(timeout=BOUND)
+        self.assertEqual(p.returncode, 1, err)
+        self.assertIn("the port %s went away" % line.path, err)
+
+
+class Extcap(Tools):
+    def test_wireshark_asks_and_is_told(self):
+        self.assertIn("interface {value=zeph-line}", self.line("--extcap-interfaces", "--extcap-version=4.0").stdout)
+        self.assertEqual(self.line("--extcap-interface", "zeph-line", "--extcap-dlts").stdout,
+                         "dlt {number=252}{name=WIRESHARK_UPPER_PDU}{display=ZEPH frames for the zeph dissector}\n")
+        config = self.line("--extcap-interface", "zeph-line", "--extcap-config").stdout
+        self.assertIn("{call=--port}", config)
+        self.assertIn("{call=--port2}", config)
+        r = self.line("--extcap-interface", "other", "--extcap-dlts", ok=False)
+        self.assertEqual(r.returncode, 2)
+
+    def test_tshark_captures_a_pseudo_terminal_decoded(self):
+        # Wireshark 4.0 looks for extcap programs of its user here.
+        home = self.path("home")
+        os.makedirs(os.path.join(home, ".config", "wireshark", "extcap"))
+        os.symlink(os.path.abspath(LINE), os.path.join(home, ".config", "wireshark", "extcap", "zeph-line"))
+        line = Pty()
+        self.addCleanup(line.close)
+        spoilt = frame(229, [50, 0x2C, 0x01])
+        spoilt[-2] ^= 0xFF
+        shark = subprocess.Popen(["tshark", "-i", "zeph-line", "-o", "extcap.zeph_line.port:" + line.path,
+                                  "-X", "lua_script:" + LUA, "-c", "4", "-T", "fields", "-e", "zeph.kind",
+                                  "-e", "zeph.verdict", "-e", "zeph.heading"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 env=dict(os.environ, HOME=home))
+        self.addCleanup(lambda: shark.poll() is None and shark.kill())
+        # The capture starts when tshark has started zeph-line: the line goes on until it has four packets.
+        end = time.monotonic() + BOUND
+        while shark.poll() is None and time.monotonic() < end:
+            line.write(HEADING + spoilt)
+            time.sleep(0.2)
+        out, err = shark.communicate(timeout=BOUND)
+        self.assertEqual(shark.returncode, 0, err)
+        self.assertEqual(out.splitlines()[:2], ["heading\tok\t300", "heading\tbad checksum\t300"])
+        self.assertEqual(line.written_to(), b"")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -21,7 +21,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-programs=(zeph zeph-bench zeph-lcd-png zeph-sensors)
+programs=(zeph zeph-bench zeph-lcd-png zeph-line zeph-sensors)
 icon_sizes=(16 24 32 48 64 128 256)
 
 # What the package must hold, below its prefix: the programs and their
@@ -37,6 +37,9 @@ icon_sizes=(16 24 32 48 64 128 256)
   echo share/doc/zeph/README.md
   git -C "$source" ls-files docs | grep -E '\.(md|png)$' | sed 's|^|share/doc/zeph/|'
   git -C "$source" ls-files bench/examples | sed 's|^bench/|share/doc/zeph/|'
+  # The analysers' decoders of the line.
+  echo share/zeph/wireshark/zeph.lua
+  git -C "$source" ls-files 'tools/sigrok/zeph/*.py' | sed 's|^tools/|share/zeph/|'
 } | sort >"$work/expected"
 
 # The package's files (not its folders), below /usr.

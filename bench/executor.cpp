@@ -25,9 +25,7 @@ Executor* Running = nullptr;
 constexpr std::size_t MaxLogLines = 200000;
 // How much of an expected or found value a failure message shows.
 constexpr std::size_t LongShown = 2000;
-constexpr int FramePeriodMs = 40;
-constexpr int TickPeriodMs = 100;
-constexpr auto TickPeriod = std::chrono::milliseconds(TickPeriodMs);
+constexpr auto TickPeriod = std::chrono::milliseconds(TimerPeriodMs);
 // The records print frames keeps between two prints, as for the log.
 constexpr std::size_t MaxFrameRecords = 200000;
 // With --realtime, passes follow this clock whatever arrives on the port.
@@ -191,7 +189,7 @@ void Executor::ReportMismatch(const Command& c, const ReplayMismatch& m) {
 void Executor::AdvanceVirtualTime(std::int64_t ms) {
     // A replay's clock moves the timer then; a timed wait only counts passes.
     if (ReplayDrivesTimer()) return;
-    for (virtualMs_ += ms; virtualMs_ >= TickPeriodMs; virtualMs_ -= TickPeriodMs)
+    for (virtualMs_ += ms; virtualMs_ >= TimerPeriodMs; virtualMs_ -= TimerPeriodMs)
         Tick();
 }
 
@@ -259,7 +257,7 @@ void Executor::Tick() {
 }
 
 monitor::Micros Executor::Now() const {
-    if (!options_.realtime) return ticks_ * TickPeriodMs * 1000 + virtualMs_ * 1000;
+    if (!options_.realtime) return ticks_ * TimerPeriodMs * 1000 + virtualMs_ * 1000;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
         .count();
 }

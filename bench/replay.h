@@ -28,12 +28,13 @@
 #include <vector>
 
 #include "base/types.h"
+#include "core/host.h"
 #include "monitor/trace_file.h"
 
 namespace zeph::bench {
 
-inline constexpr std::int64_t ReplayPassUs = 40000;  // one event-processing pass
-inline constexpr std::int64_t ReplayTickUs = 100000; // one timer tick
+inline constexpr std::int64_t ReplayPassUs = std::int64_t{FramePeriodMs} * 1000; // one event-processing pass
+inline constexpr std::int64_t ReplayTickUs = std::int64_t{TimerPeriodMs} * 1000; // one timer tick
 inline constexpr std::int64_t ReplayNoEnd = std::numeric_limits<std::int64_t>::max();
 
 // The trace a replay line plays, read and checked with the script.

@@ -18,6 +18,14 @@ enum class Lamp : u32 {
 inline constexpr u32 LcdDarkRgb = 0x000000;
 inline constexpr u32 LcdClearRgb = 0xC8C8C8;
 
+// Every host's timer ticks this often, whether the instrument is on or off,
+// and calls TimerTick: the instrument's counters and time-outs count these
+// ticks (20 of them make its two-second period).
+inline constexpr i32 TimerPeriodMs = 100;
+// The pace the hosts give the frames by default, 25 a second: the run loop
+// itself does not wait between frames, the host's ProcessEvents does.
+inline constexpr i32 FramePeriodMs = 40;
+
 struct HostInterface {
     // Runs the handlers of every pending host event (keys, sliders, timer
     // ticks, received bytes) and returns.

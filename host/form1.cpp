@@ -64,7 +64,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(100);
+    Timer1->setInterval(TimerPeriodMs);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
 

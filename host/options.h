@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/host.h"
+
 namespace zeph::host {
 
-inline constexpr int DefaultFrameMs = 40;
+inline constexpr int DefaultFrameMs = FramePeriodMs;
 
 struct HostOptions {
     QString port;                 // empty: the system's first serial port

@@ -21,9 +21,6 @@
 namespace zeph::web {
 namespace {
 
-constexpr int FrameMs = 40;  // the minimum frame period, as the window's default
-constexpr int TimerMs = 100; // Timer1
-
 PageLine Line = PageLineClosed;
 SimulatedLine Simulated;
 // Every byte of the line, both ways, decoded once; the frame panel listens.
@@ -82,8 +79,8 @@ void RunTimer() {
     const double now = emscripten_get_now();
     if (now < NextTick) return;
     TimerTick();
-    NextTick += TimerMs;
-    if (NextTick <= now) NextTick = now + TimerMs;
+    NextTick += TimerPeriodMs;
+    if (NextTick <= now) NextTick = now + TimerPeriodMs;
 }
 
 void RunReceived() {
@@ -124,7 +121,7 @@ void ProcessEvents() {
     // sensors wait for the end of the period: what they change is read by
     // the next frame, and every wake-up costs the browser work.
     for (;;) {
-        const double left = FrameMs - (emscripten_get_now() - FrameStart);
+        const double left = FramePeriodMs - (emscripten_get_now() - FrameStart);
         if (left <= 0 || CloseRequested != 0) break;
         zeph_page_wait(static_cast<int>(left) + 1);
         RunHandlers();
@@ -218,10 +215,10 @@ int main() {
     using namespace zeph::web;
     zeph::InstallHost(&PageHost);
     LineSession.Listen(Panel);
-    NextTick = emscripten_get_now() + TimerMs;
+    NextTick = emscripten_get_now() + zeph::TimerPeriodMs;
     zeph_page_line_state(Line);
     for (;;) {
         RunHandlers();
-        zeph_page_wait(MillisecondsToWake(TimerMs));
+        zeph_page_wait(MillisecondsToWake(zeph::TimerPeriodMs));
     }
 }

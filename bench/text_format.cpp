@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "monitor/hex_text.h"
@@ -111,23 +110,15 @@ bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at) {
 }
 
 std::string ValueText(const StateVariable& variable) {
-    switch (variable.kind) {
-    case StateKind::Page: return PageRoutineName(*static_cast<const PageRoutine*>(variable.address));
-    case StateKind::I32:
-        if (variable.count == 1) return std::to_string(*static_cast<const i32*>(variable.address));
-        {
-            std::string text;
-            for (u32 i = 0; i < variable.count; ++i) {
-                if (i > 0) text += ' ';
-                text += std::to_string(static_cast<const i32*>(variable.address)[i]);
-            }
-            return text;
-        }
-    case StateKind::U8:
-        if (variable.count == 1) return std::to_string(*static_cast<const u8*>(variable.address));
+    if (variable.kind == StateKind::U8 && variable.count > 1)
         return monitor::HexBytes(static_cast<const u8*>(variable.address), variable.count);
+    std::string text;
+    char number[StateValueTextSize];
+    for (u32 i = 0; i < variable.count; ++i) {
+        if (i > 0) text += ' ';
+        text += StateValueText(variable, i, number);
     }
-    return {};
+    return text;
 }
 
 std::string VariableText(const StateVariable& variable) {

@@ -1,5 +1,6 @@
 #include "unit/state_table.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/state.h"
@@ -35,9 +36,11 @@ using enum PowerOnRule;
 } // namespace
 
 const StateVariable StateVariables[] = {
-#define ZEPH_STATE(type, name, powerOn, declared, printed) {#name, KindOf<type>(), &name, 1, printed, powerOn},
+#define ZEPH_STATE(type, name, powerOn, declared, printed)                                                   \
+    {#name, KindOf<type>(), &name, 1, printed, powerOn},
 #define ZEPH_SETTING(type, name, value, then) {#name, KindOf<type>(), &name, 1, Printed, Default},
-#define ZEPH_ARRAY(type, name, count, powerOn, printed) {#name, KindOf<type>(), name, count, printed, powerOn},
+#define ZEPH_ARRAY(type, name, count, powerOn, printed)                                                      \
+    {#name, KindOf<type>(), name, count, printed, powerOn},
 #include "core/state_list.inc"
 #undef ZEPH_STATE
 #undef ZEPH_SETTING
@@ -51,6 +54,21 @@ const StateVariable* FindStateVariable(const char* name) {
         if (std::strcmp(v.name, name) == 0) return &v;
     }
     return nullptr;
+}
+
+const char* StateValueText(const StateVariable& variable, u32 index, char (&out)[StateValueTextSize]) {
+    switch (variable.kind) {
+    case StateKind::Page: return PageRoutineName(static_cast<const PageRoutine*>(variable.address)[index]);
+    case StateKind::I32:
+        std::snprintf(out, sizeof out, "%d",
+                      static_cast<int>(static_cast<const i32*>(variable.address)[index]));
+        break;
+    case StateKind::U8:
+        std::snprintf(out, sizeof out, "%u",
+                      static_cast<unsigned>(static_cast<const u8*>(variable.address)[index]));
+        break;
+    }
+    return out;
 }
 
 namespace {

@@ -33,6 +33,12 @@ inline constexpr StateVariableList AllStateVariables{};
 // Finds a variable by its exact name; nullptr when there is none.
 const StateVariable* FindStateVariable(const char* name);
 
+// One value of a variable (element index of an array) as the hosts show it:
+// a page routine's name, or the number in decimal. A number is written into
+// out; the text returned is out or a name from the page table.
+inline constexpr u32 StateValueTextSize = 12; // "-2147483648" and its end
+const char* StateValueText(const StateVariable& variable, u32 index, char (&out)[StateValueTextSize]);
+
 struct PageName {
     PageRoutine page;
     const char* name;

@@ -5,8 +5,6 @@
 // the desktop window.
 #include <emscripten.h>
 
-#include <cstdio>
-
 #include "core/host.h"
 #include "core/state.h"
 #include "lcd/framebuffer.h"
@@ -169,22 +167,12 @@ EMSCRIPTEN_KEEPALIVE char* zeph_web_name_buffer() {
 // The value of the state variable named in the name buffer, as text (a
 // number or a page's name); "" for an unknown name.
 EMSCRIPTEN_KEEPALIVE const char* zeph_web_state() {
-    static char text[16];
+    static char text[zeph::StateValueTextSize];
     char* name = zeph_web_name_buffer();
     name[63] = '\0';
     const zeph::StateVariable* v = zeph::FindStateVariable(name);
     if (v == nullptr || v->count != 1) return "";
-    switch (v->kind) {
-    case zeph::StateKind::Page:
-        return zeph::PageRoutineName(*static_cast<const zeph::PageRoutine*>(v->address));
-    case zeph::StateKind::I32:
-        std::snprintf(text, sizeof text, "%d", *static_cast<const int*>(v->address));
-        break;
-    case zeph::StateKind::U8:
-        std::snprintf(text, sizeof text, "%u", *static_cast<const unsigned char*>(v->address));
-        break;
-    }
-    return text;
+    return zeph::StateValueText(*v, 0, text);
 }
 
 // The LCD's colours as 0xRRGGBB: dark (1) or clear (0) pixels.

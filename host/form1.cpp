@@ -39,8 +39,9 @@ const HostInterface WindowHost{
 
 } // namespace
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     // Keys belong to the instrument: a focused button would take Space.
     button->setFocusPolicy(Qt::NoFocus);
@@ -63,6 +64,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
     BuildLink();
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(TimerPeriodMs);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

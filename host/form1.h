@@ -14,6 +14,7 @@
 #include "host/trace_recorder.h"
 #include "lcd/framebuffer.h"
 #include "monitor/session.h"
+#include "unit/run_loop.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,72 +43,22 @@ class TForm1 : public QWidget {
     explicit TForm1(const HostOptions& options = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Face.
-    QLabel* Image2;
-    LampShape* Shape1;
-    QFrame* Panel1;
-    LcdView* Image1;
-    ClickArea* Image3;
-    ClickArea* Image5;
-    ClickArea* Image6;
-    QPushButton* Button5;
-    QPushButton* Button6;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    // Simulation inputs.
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
-    QLabel* Label10;
-    QLabel* Label11;
-    QLabel* Label12;
-    QSlider* TrackBar1;
-    QSlider* TrackBar2;
-    QSlider* TrackBar3;
-    QSlider* TrackBar4;
-    QSlider* TrackBar5;
-    QSlider* TrackBar6;
-    QCheckBox* CheckBox3;
-    // Link.
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo1;
-    QStatusBar* StatusBar1;
-    QComboBox* PortBox;
-    QLabel* PortStatus;
-    // The link monitor: the health line, a button that opens its window.
-    QToolButton* LinkHealth;
-    LinkMonitor* Monitor1;
-    QLabel* RecordStatus;
-    QAction* MarkScreenAction; // Ctrl+M
-    QTimer* Timer1;
-    ComPort* ComPort1;
-
-    // Handlers.
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Image3Click();
-    void Image5Click();
-    void Image6Click();
-    void TrackBar1Change();
-    void TrackBar2Change();
-    void TrackBar3Change();
-    void TrackBar4Change();
-    void TrackBar5Change();
-    void TrackBar6Change();
-    void Timer1Timer();
-    void ComPort1RxChar();
+    // The handlers, named for the form's controls they serve. Besides the
+    // controls, the keys, the wheel, the command line and the tests call them.
+    void Button1Click(); // ON
+    void Button2Click(); // OFF
+    void Button3Click(); // Connect
+    void Button4Click(); // Disconnect
+    void Button5Click(); // the knob clockwise
+    void Button6Click(); // the knob anticlockwise
+    void Image3Click();  // the key F1
+    void Image5Click();  // the push button
+    void Image6Click();  // the key F2
+    // The slider at index (SliderRanges' order: TrackBar1 to TrackBar6)
+    // moved: its value goes to the instrument and to the label beside it.
+    void SliderMoved(int index);
+    void Timer1Timer();    // the 100 ms timer
+    void ComPort1RxChar(); // bytes arrived on the serial port
 
     // What the instrument reaches through its host interface.
     void ProcessEvents();
@@ -166,6 +117,41 @@ class TForm1 : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // The controls keep the names of the instrument's desktop form, which
+    // are also their object names: the window's tests find them by those.
+    // The face.
+    QLabel* Image2;       // the face's picture
+    LampShape* Shape1;    // the status lamp
+    QFrame* Panel1;       // the LCD's frame
+    LcdView* Image1;      // the LCD picture
+    ClickArea* Image3;    // F1
+    ClickArea* Image5;    // the push button
+    ClickArea* Image6;    // F2
+    QPushButton* Button5; // ClockWise
+    QPushButton* Button6; // AntiClockwise
+    QPushButton* Button1; // ON
+    QPushButton* Button2; // OFF
+    // The slider panel, in SliderRanges' order: TrackBar1 to TrackBar6, their
+    // captions Label2, 1, 5, 7, 9, 11 and their values Label3, 4, 6, 8, 10, 12.
+    QSlider* sliders_[SliderCount];
+    QLabel* sliderCaptions_[SliderCount];
+    QLabel* sliderValues_[SliderCount];
+    QCheckBox* CheckBox3; // Key Fast
+    // The port and log panel.
+    QPushButton* Button3;      // Connect
+    QPushButton* Button4;      // Disconnect
+    QGroupBox* GroupBox1;      // "Communication Window", around the log
+    QPlainTextEdit* Memo1;     // the communication log
+    QStatusBar* StatusBar1;    // the port's state, the link's health, the recordings, the port's name
+    QLabel* PortStatus;        // the port's name and state
+    QToolButton* LinkHealth;   // the health line, a button that opens the link monitor
+    QComboBox* PortBox;        // the port to open: one of the system's, or a typed name
+    LinkMonitor* Monitor1;     // the line decoded, for the health line and the monitor's window
+    QLabel* RecordStatus;      // the script or trace being recorded
+    QAction* MarkScreenAction; // Ctrl+M
+    QTimer* Timer1;            // the instrument's timer
+    ComPort* ComPort1;         // the serial port
+
     void BuildFace();
     void BuildSliders();
     void BuildLink();

@@ -37,9 +37,11 @@ void TForm1::BuildFace() {
     Image2->setPixmap(QPixmap::fromImage(DrawFacePicture()));
 
     Shape1 = new LampShape(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(143, 17, 24, 24);
 
     Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(41, 94, 231, 133);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
@@ -49,13 +51,17 @@ void TForm1::BuildFace() {
     Panel1->setAutoFillBackground(true);
 
     Image1 = new LcdView(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(1, 1, 229, 131);
 
     Image3 = new ClickArea(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(66, 236, 47, 47);
     Image5 = new ClickArea(this);
+    Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(132, 250, 46, 43);
     Image6 = new ClickArea(this);
+    Image6->setObjectName(QStringLiteral("Image6"));
     Image6->setGeometry(199, 237, 42, 42);
     Image3->setToolTip(QStringLiteral("F1 (key F1)"));
     Image5->setToolTip(QStringLiteral("Push button (Enter or Space)"));
@@ -66,10 +72,10 @@ void TForm1::BuildFace() {
     connect(Image5, &ClickArea::clicked, this, &TForm1::Image5Click);
     connect(Image6, &ClickArea::clicked, this, &TForm1::Image6Click);
 
-    Button5 = MakeButton(this, QStringLiteral("ClockWise"), QRect(0, 284, 59, 25));
-    Button6 = MakeButton(this, QStringLiteral("AntiClockwise"), QRect(236, 285, 75, 25));
-    Button1 = MakeButton(this, QStringLiteral("ON"), QRect(24, 328, 129, 49));
-    Button2 = MakeButton(this, QStringLiteral("OFF"), QRect(176, 328, 137, 49));
+    Button5 = MakeButton(this, "Button5", QStringLiteral("ClockWise"), QRect(0, 284, 59, 25));
+    Button6 = MakeButton(this, "Button6", QStringLiteral("AntiClockwise"), QRect(236, 285, 75, 25));
+    Button1 = MakeButton(this, "Button1", QStringLiteral("ON"), QRect(24, 328, 129, 49));
+    Button2 = MakeButton(this, "Button2", QStringLiteral("OFF"), QRect(176, 328, 137, 49));
     Button5->setToolTip(QStringLiteral("Turn the knob clockwise (Right arrow, or the wheel away from you)"));
     Button6->setToolTip(QStringLiteral("Turn the knob anticlockwise (Left arrow, or the wheel toward you)"));
     Button1->setToolTip(QStringLiteral("Power on (again while on: a power-on inside the running one)"));

@@ -25,16 +25,18 @@
 namespace zeph::host {
 
 void TForm1::BuildLink() {
-    Button3 = MakeButton(this, QStringLiteral("&Connect"), QRect(408, 200, 75, 25));
-    Button4 = MakeButton(this, QStringLiteral("&Disconnect"), QRect(504, 200, 75, 25));
+    Button3 = MakeButton(this, "Button3", QStringLiteral("&Connect"), QRect(408, 200, 75, 25));
+    Button4 = MakeButton(this, "Button4", QStringLiteral("&Disconnect"), QRect(504, 200, 75, 25));
     Button3->setToolTip(QStringLiteral("Open the serial port named below (Alt+C)"));
     Button4->setToolTip(QStringLiteral("Close the serial port (Alt+D)"));
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Communication Window "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(328, 240, 289, 145);
     Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(2, 15, 285, 128);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -55,9 +57,11 @@ void TForm1::BuildLink() {
     });
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setGeometry(0, 385, ClientWidth, 19);
     StatusBar1->setSizeGripEnabled(false);
     PortStatus = new QLabel(StatusBar1);
+    PortStatus->setObjectName(QStringLiteral("PortStatus"));
     StatusBar1->addWidget(PortStatus);
     // The health line is also the way into the link monitor.
     LinkHealth = new HealthButton(StatusBar1);
@@ -76,6 +80,7 @@ void TForm1::BuildLink() {
     RecordStatus->hide();
     connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);
     Monitor1 = new LinkMonitor(line_, this);
+    Monitor1->setObjectName(QStringLiteral("Monitor1"));
     auto* monitorKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(monitorKey, &QShortcut::activated, this, &TForm1::ShowLinkMonitor);
     auto* portLabel = new QLabel(QStringLiteral("Port:"), StatusBar1);
@@ -89,6 +94,7 @@ void TForm1::BuildLink() {
     connect(PortBox, &QComboBox::currentTextChanged, this, [this] { ShowPortState(); });
 
     MarkScreenAction = new QAction(QStringLiteral("Mark Screen"), this);
+    MarkScreenAction->setObjectName(QStringLiteral("MarkScreenAction"));
     MarkScreenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     MarkScreenAction->setShortcutContext(Qt::WindowShortcut);
     MarkScreenAction->setEnabled(false);
@@ -96,6 +102,7 @@ void TForm1::BuildLink() {
     addAction(MarkScreenAction);
 
     ComPort1 = new ComPort(this);
+    ComPort1->setObjectName(QStringLiteral("ComPort1"));
     connect(ComPort1, &ComPort::RxChar, this, &TForm1::ComPort1RxChar);
     connect(ComPort1, &ComPort::LinkLost, this, &TForm1::OnLinkLost);
     ShowPortState();

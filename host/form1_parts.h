@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QPushButton;
 class QRect;
-class QString;
 class QWidget;
 
 namespace zeph::host {
@@ -18,7 +18,11 @@ inline constexpr int ClientHeight = 404;
 // The window's font: one at which the slider panel's captions fit their room.
 QFont WindowFont(const QFont& base);
 
-// A button of the window; it never takes the keyboard focus.
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
+// A button of the window, under its name on the form; it never takes the
+// keyboard focus.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+
+// The bench's words for the slider at index moved to value.
+QString SliderLine(int index, int value);
 
 } // namespace zeph::host

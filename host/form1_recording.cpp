@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1.h"
+#include "host/form1_parts.h"
 #include "host/link_monitor.h"
 #include "unit/run_loop.h"
 
@@ -23,12 +24,8 @@ bool TForm1::StartScriptRecording(const QString& path, QString* error) {
     }
     // The script starts from a fresh bench: bring it to the inputs as they stand.
     QStringList first;
-    const QSlider* sliders[6] = {TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5, TrackBar6};
-    for (int i = 0; i < 6; ++i) {
-        if (sliders[i]->value() != 0)
-            first << QStringLiteral("slider %1 %2")
-                         .arg(QLatin1String(SliderRanges[i].name))
-                         .arg(sliders[i]->value());
+    for (int i = 0; i < SliderCount; ++i) {
+        if (sliders_[i]->value() != 0) first << SliderLine(i, sliders_[i]->value());
     }
     if (CheckBox3->isChecked()) first << QStringLiteral("keyfast on");
     if (ComPort1->Connected()) first << QStringLiteral("connect");

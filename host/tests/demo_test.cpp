@@ -12,6 +12,7 @@
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/sensor_demo.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/poller.h"
 #include "menus/main_display_page.h"
 #include "unit/run_loop.h"
@@ -37,7 +38,7 @@ void DemoTest::connectOptionOpensThePortAtStart() {
     TForm1 form(options);
     form.show();
     form.StartUp();
-    QTRY_VERIFY_WITH_TIMEOUT(form.ComPort1->Connected(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).ComPort1->Connected(), 15000);
     QCOMPARE(PowerOnDepth, u8(0)); // ON was not asked for
     form.Button4Click();
     close(slave);
@@ -55,9 +56,9 @@ void DemoTest::demoShowsTheSensorsLive() {
     test::Poller poll(
         [&] {
             // Powered on, on the main display, with data from both sensors over the port.
-            if (!live && PowerOnDepth > 0 && CurrentPage == MainDisplayPage && form.ComPort1->Connected() &&
-                AttitudeValid == 1 && HeadingFromCompass == 1 &&
-                form.Memo1->toPlainText().contains("Pitch:")) {
+            if (!live && PowerOnDepth > 0 && CurrentPage == MainDisplayPage &&
+                Controls(form).ComPort1->Connected() && AttitudeValid == 1 && HeadingFromCompass == 1 &&
+                Controls(form).Memo1->toPlainText().contains("Pitch:")) {
                 live = true;
                 form.Button2Click(); // OFF
             }

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/lcd_image.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/poller.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
@@ -45,7 +46,7 @@ int DarkPixels(const QImage& image) {
 }
 
 bool LcdShowsFrameBuffer(TForm1& form) {
-    const QImage shown = Grab(form.Image1);
+    const QImage shown = Grab(Controls(form).Image1);
     return shown.copy(0, 0, LcdImageWidth, LcdImageHeight) == ExpectedLcd();
 }
 
@@ -116,14 +117,18 @@ void Form1Test::controlsSitWhereTheFormPutsThem() {
     QFETCH(QString, caption);
     TForm1 form;
     const QMap<QString, QWidget*> controls{
-        {"Image2", form.Image2},       {"Shape1", form.Shape1},         {"Panel1", form.Panel1},
-        {"Image1", form.Image1},       {"Image3", form.Image3},         {"Image5", form.Image5},
-        {"Image6", form.Image6},       {"Button5", form.Button5},       {"Button6", form.Button6},
-        {"Button1", form.Button1},     {"Button2", form.Button2},       {"Button3", form.Button3},
-        {"Button4", form.Button4},     {"CheckBox3", form.CheckBox3},   {"GroupBox1", form.GroupBox1},
-        {"Memo1", form.Memo1},         {"StatusBar1", form.StatusBar1}, {"TrackBar1", form.TrackBar1},
-        {"TrackBar2", form.TrackBar2}, {"TrackBar3", form.TrackBar3},   {"TrackBar4", form.TrackBar4},
-        {"TrackBar5", form.TrackBar5}, {"TrackBar6", form.TrackBar6},
+        {"Image2", Controls(form).Image2},         {"Shape1", Controls(form).Shape1},
+        {"Panel1", Controls(form).Panel1},         {"Image1", Controls(form).Image1},
+        {"Image3", Controls(form).Image3},         {"Image5", Controls(form).Image5},
+        {"Image6", Controls(form).Image6},         {"Button5", Controls(form).Button5},
+        {"Button6", Controls(form).Button6},       {"Button1", Controls(form).Button1},
+        {"Button2", Controls(form).Button2},       {"Button3", Controls(form).Button3},
+        {"Button4", Controls(form).Button4},       {"CheckBox3", Controls(form).CheckBox3},
+        {"GroupBox1", Controls(form).GroupBox1},   {"Memo1", Controls(form).Memo1},
+        {"StatusBar1", Controls(form).StatusBar1}, {"TrackBar1", Controls(form).TrackBar1},
+        {"TrackBar2", Controls(form).TrackBar2},   {"TrackBar3", Controls(form).TrackBar3},
+        {"TrackBar4", Controls(form).TrackBar4},   {"TrackBar5", Controls(form).TrackBar5},
+        {"TrackBar6", Controls(form).TrackBar6},
     };
     QWidget* w = controls.value(name);
     QVERIFY(w != nullptr);
@@ -139,20 +144,20 @@ void Form1Test::everyControlSaysWhatItDoesAndItsKey() {
         const char* key; // "" when it has none
     };
     const Control controls[] = {
-        {form.Image3, "key F1"},
-        {form.Image5, "Enter or Space"},
-        {form.Image6, "key F2"},
-        {form.Button5, "Right arrow"},
-        {form.Button6, "Left arrow"},
-        {form.Button3, "Alt+C"},
-        {form.Button4, "Alt+D"},
-        {form.Button1, ""},
-        {form.Button2, ""},
-        {form.CheckBox3, ""},
-        {form.Shape1, ""},
-        {form.Image1, ""},
-        {form.Memo1, ""},
-        {form.PortBox, ""},
+        {Controls(form).Image3, "key F1"},
+        {Controls(form).Image5, "Enter or Space"},
+        {Controls(form).Image6, "key F2"},
+        {Controls(form).Button5, "Right arrow"},
+        {Controls(form).Button6, "Left arrow"},
+        {Controls(form).Button3, "Alt+C"},
+        {Controls(form).Button4, "Alt+D"},
+        {Controls(form).Button1, ""},
+        {Controls(form).Button2, ""},
+        {Controls(form).CheckBox3, ""},
+        {Controls(form).Shape1, ""},
+        {Controls(form).Image1, ""},
+        {Controls(form).Memo1, ""},
+        {Controls(form).PortBox, ""},
     };
     for (const Control& c : controls) {
         const QString tip = c.widget->toolTip();
@@ -160,8 +165,8 @@ void Form1Test::everyControlSaysWhatItDoesAndItsKey() {
         QVERIFY2(tip.contains(QLatin1String(c.key)), qPrintable(tip));
     }
     // Each slider names its range.
-    const QSlider* sliders[] = {form.TrackBar1, form.TrackBar2, form.TrackBar3,
-                                form.TrackBar4, form.TrackBar5, form.TrackBar6};
+    const QSlider* sliders[] = {Controls(form).TrackBar1, Controls(form).TrackBar2, Controls(form).TrackBar3,
+                                Controls(form).TrackBar4, Controls(form).TrackBar5, Controls(form).TrackBar6};
     for (int i = 0; i < 6; ++i) {
         const QString range = QStringLiteral("%1..%2").arg(SliderRanges[i].min).arg(SliderRanges[i].max);
         QVERIFY2(sliders[i]->toolTip().contains(range), qPrintable(sliders[i]->toolTip()));
@@ -196,18 +201,19 @@ void Form1Test::windowIsFixedAndCaptioned() {
     QCOMPARE(form.size(), QSize(621, 404));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.Shape1->BrushColor(), QColor(Qt::red));
-    QVERIFY(!form.CheckBox3->isChecked());
-    QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QCOMPARE(Controls(form).Shape1->BrushColor(), QColor(Qt::red));
+    QVERIFY(!Controls(form).CheckBox3->isChecked());
+    QVERIFY(Controls(form).Memo1->toPlainText().isEmpty());
     QVERIFY(!form.PortConnected());
-    for (QLabel* value : {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12})
+    for (QLabel* value : {Controls(form).Label3, Controls(form).Label4, Controls(form).Label6,
+                          Controls(form).Label8, Controls(form).Label10, Controls(form).Label12})
         QCOMPARE(value->text(), QStringLiteral("0"));
-    QCOMPARE(form.Label2->text(), QStringLiteral("Heading:"));
-    QCOMPARE(form.Label11->text(), QStringLiteral("G-Force"));
-    QCOMPARE(form.Label3->pos(), QPoint(384, 16));
-    QCOMPARE(form.Label4->pos(), QPoint(376, 48));
+    QCOMPARE(Controls(form).Label2->text(), QStringLiteral("Heading:"));
+    QCOMPARE(Controls(form).Label11->text(), QStringLiteral("G-Force"));
+    QCOMPARE(Controls(form).Label3->pos(), QPoint(384, 16));
+    QCOMPARE(Controls(form).Label4->pos(), QPoint(376, 48));
     // The LCD's clear pixels and the panel share one colour.
-    QCOMPARE(form.Panel1->palette().color(QPalette::Window), QColor::fromRgb(LcdClearRgb));
+    QCOMPARE(Controls(form).Panel1->palette().color(QPalette::Window), QColor::fromRgb(LcdClearRgb));
 }
 
 void Form1Test::captionsAndValuesStandApart_data() {
@@ -231,8 +237,10 @@ void Form1Test::captionsAndValuesStandApart() {
     QFETCH(QPoint, valueAt);
     QFETCH(int, widest);
     TForm1 form;
-    QLabel* captions[6] = {form.Label2, form.Label1, form.Label5, form.Label7, form.Label9, form.Label11};
-    QLabel* values[6] = {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12};
+    QLabel* captions[6] = {Controls(form).Label2, Controls(form).Label1, Controls(form).Label5,
+                           Controls(form).Label7, Controls(form).Label9, Controls(form).Label11};
+    QLabel* values[6] = {Controls(form).Label3, Controls(form).Label4,  Controls(form).Label6,
+                         Controls(form).Label8, Controls(form).Label10, Controls(form).Label12};
     QCOMPARE(captions[pair]->text(), caption);
     QCOMPARE(captions[pair]->pos(), captionAt);
     QCOMPARE(values[pair]->pos(), valueAt);
@@ -264,9 +272,10 @@ void Form1Test::slidersSetLabelsAndInputs() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
-    QSlider* sliders[6] = {form.TrackBar1, form.TrackBar2, form.TrackBar3,
-                           form.TrackBar4, form.TrackBar5, form.TrackBar6};
-    QLabel* labels[6] = {form.Label3, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12};
+    QSlider* sliders[6] = {Controls(form).TrackBar1, Controls(form).TrackBar2, Controls(form).TrackBar3,
+                           Controls(form).TrackBar4, Controls(form).TrackBar5, Controls(form).TrackBar6};
+    QLabel* labels[6] = {Controls(form).Label3, Controls(form).Label4,  Controls(form).Label6,
+                         Controls(form).Label8, Controls(form).Label10, Controls(form).Label12};
     i32* inputs[6] = {&SimHeading, &SimPitch, &SimBank, &SimSlip, &SimTurn, &SimGForce};
     QSlider* s = sliders[slider];
     QCOMPARE(s->minimum(), min);
@@ -293,9 +302,9 @@ void Form1Test::slidersSetLabelsAndInputs() {
 void Form1Test::turnSliderMarksTurnRateData() {
     TForm1 form;
     AttitudeFormat = 0;
-    form.TrackBar3->setValue(30);
+    Controls(form).TrackBar3->setValue(30);
     QCOMPARE(AttitudeFormat, u8(0));
-    form.TrackBar5->setValue(-12);
+    Controls(form).TrackBar5->setValue(-12);
     QCOMPARE(AttitudeFormat, u8(2));
     QCOMPARE(SimTurn, -12);
 }
@@ -316,16 +325,16 @@ void Form1Test::faceKeysStoreOneEvent() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
-    const QMap<QString, QWidget*> keys{{"Image3", form.Image3},
-                                       {"Image5", form.Image5},
-                                       {"Image6", form.Image6},
-                                       {"Button5", form.Button5},
-                                       {"Button6", form.Button6}};
+    const QMap<QString, QWidget*> keys{{"Image3", Controls(form).Image3},
+                                       {"Image5", Controls(form).Image5},
+                                       {"Image6", Controls(form).Image6},
+                                       {"Button5", Controls(form).Button5},
+                                       {"Button6", Controls(form).Button6}};
     QWidget* w = keys.value(key);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QCOMPARE(int(PendingEvent), event);
     // A second click before the instrument has looked is lost.
-    QWidget* other = key == "Image5" ? form.Image3 : form.Image5;
+    QWidget* other = key == "Image5" ? Controls(form).Image3 : Controls(form).Image5;
     QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
     QCOMPARE(int(PendingEvent), event);
 }
@@ -361,16 +370,16 @@ void Form1Test::keyboardAndWheelDriveTheKeys() {
         QCOMPARE(int(PendingEvent), event);
         PendingEvent = EvNone;
         // Clicking a control of the link or a slider leaves it there.
-        QTest::mouseClick(form.Button4, Qt::LeftButton);
-        form.TrackBar1->setValue(5);
+        QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
+        Controls(form).TrackBar1->setValue(5);
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
         QCOMPARE(int(PendingEvent), event);
         PendingEvent = EvNone;
         // After typing in the port field, a click on the face gives it back.
-        form.PortBox->lineEdit()->setFocus();
-        QTest::keyClick(form.PortBox->lineEdit(), Qt::Key_Left);
+        Controls(form).PortBox->lineEdit()->setFocus();
+        QTest::keyClick(Controls(form).PortBox->lineEdit(), Qt::Key_Left);
         QCOMPARE(int(PendingEvent), int(EvNone));
-        QTest::mouseClick(form.Image3, Qt::LeftButton);
+        QTest::mouseClick(Controls(form).Image3, Qt::LeftButton);
         PendingEvent = EvNone;
         QCOMPARE(QApplication::focusWidget(), &form);
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
@@ -378,14 +387,14 @@ void Form1Test::keyboardAndWheelDriveTheKeys() {
         return;
     }
     // The wheel turns the knob over the face (here over the LCD), not elsewhere.
-    const QPoint overLcd = form.Image1->rect().center();
+    const QPoint overLcd = Controls(form).Image1->rect().center();
     const int delta = key == -1 ? 120 : -120;
-    QWheelEvent wheel(overLcd, form.Image1->mapToGlobal(overLcd), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(form.Image1, &wheel);
+    QWheelEvent wheel(overLcd, Controls(form).Image1->mapToGlobal(overLcd), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Controls(form).Image1, &wheel);
     QCOMPARE(int(PendingEvent), event);
     PendingEvent = EvNone;
-    const QPoint overLog = form.GroupBox1->geometry().center();
+    const QPoint overLog = Controls(form).GroupBox1->geometry().center();
     QWheelEvent away(overLog, form.mapToGlobal(overLog), QPoint(), QPoint(0, delta), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&form, &away);
@@ -397,7 +406,7 @@ void Form1Test::presentShowsFrameBufferAtTwiceItsSize() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     // Blank before the first ON: the LCD merges with the panel.
-    const QImage blank = Grab(form.Panel1);
+    const QImage blank = Grab(Controls(form).Panel1);
     QCOMPARE(blank.pixel(100, 60), 0xFF000000u | LcdClearRgb);
     // A pattern with pixels at the corners and on band edges.
     LcdClear();
@@ -406,7 +415,7 @@ void Form1Test::presentShowsFrameBufferAtTwiceItsSize() {
     LcdPixel(113, 63, PixelSet);
     LcdPixel(0, 0, PixelSet);
     Host->PresentFrame();
-    const QImage shown = Grab(form.Image1);
+    const QImage shown = Grab(Controls(form).Image1);
     QCOMPARE(shown.copy(0, 0, LcdImageWidth, LcdImageHeight), ExpectedLcd());
     QCOMPARE(shown.pixel(0, 0), 0xFF000000u | LcdDarkRgb);
     QCOMPARE(shown.pixel(227, 127), 0xFF000000u | LcdDarkRgb);
@@ -429,17 +438,17 @@ void Form1Test::powerOnPlaysSplashThenShowsMainDisplay() {
         if (PowerOnDepth > 0 && CurrentPage == nullptr) {
             ++splashChecks;
             splashMismatches += !LcdShowsFrameBuffer(form);
-            splashDark = qMax(splashDark, DarkPixels(Grab(form.Image1)));
+            splashDark = qMax(splashDark, DarkPixels(Grab(Controls(form).Image1)));
         }
         if (Running() && !checked) {
             checked = true;
             lcdMatches = LcdShowsFrameBuffer(form);
-            mainDark = DarkPixels(Grab(form.Image1));
-            form.Button2->click();
+            mainDark = DarkPixels(Grab(Controls(form).Image1));
+            Controls(form).Button2->click();
         }
     });
     QTimer::singleShot(20000, [] { RequestClose(); }); // a safety net, not a timing check
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(splashChecks > 0);
     QCOMPARE(splashMismatches, 0);
@@ -469,14 +478,14 @@ void Form1Test::unchangedFramesAreNotRepainted() {
         } else if (!moved && form.FramesPresented() >= stillFrom + 20) {
             moved = true;
             filledAfterMove = form.PicturesFilled();
-            form.TrackBar3->setValue(30); // bank the horizon
+            Controls(form).TrackBar3->setValue(30); // bank the horizon
         } else if (moved && form.PicturesFilled() > filledAfterMove) {
             lcdMatches = LcdShowsFrameBuffer(form);
-            form.Button2->click();
+            Controls(form).Button2->click();
         }
     });
     QTimer::singleShot(20000, [] { RequestClose(); }); // a safety net, not a timing check
-    form.Button1->click();
+    Controls(form).Button1->click();
     poll.Stop();
     QVERIFY(moved);
     // Twenty frames of a still screen: the picture was filled at most once
@@ -496,28 +505,28 @@ void Form1Test::lampFollowsRangeIndication() {
         if (!Running()) return;
         switch (step) {
         case 0:
-            normal = form.Shape1->BrushColor();
+            normal = Controls(form).Shape1->BrushColor();
             AttitudeFlags = 2; // the attitude sensor reports its range exceeded
             ++step;
             break;
         case 1:
             if (RangeExceededTicks == 0) return;
-            raised = form.Shape1->BrushColor();
+            raised = Controls(form).Shape1->BrushColor();
             AttitudeFlags = 0;
             ++step;
             break;
         case 2:
             // The timer counts the indication down; the lamp follows.
             if (RangeExceededTicks != 0) return;
-            after = form.Shape1->BrushColor();
+            after = Controls(form).Shape1->BrushColor();
             if (after != QColor(128, 0, 0)) return; // the next frame colours it
             ++step;
-            form.Button2->click();
+            Controls(form).Button2->click();
             break;
         }
     });
     QTimer::singleShot(30000, [] { RequestClose(); });
-    form.Button1->click();
+    Controls(form).Button1->click();
     QCOMPARE(step, 3);
     QCOMPARE(normal, QColor(128, 0, 0));
     QCOMPARE(raised, QColor(255, 0, 0));
@@ -532,25 +541,25 @@ void Form1Test::keyFastSetsTheVariationStep() {
     test::Poller poll([&] {
         if (!Running()) return;
         if (step == 0 && VariationStep == 1) {
-            form.CheckBox3->click();
+            Controls(form).CheckBox3->click();
             ++step;
         } else if (step == 1 && VariationStep == 10) {
-            form.CheckBox3->click();
+            Controls(form).CheckBox3->click();
             ++step;
         } else if (step == 2 && VariationStep == 1) {
             ++step;
-            form.Button2->click();
+            Controls(form).Button2->click();
         }
     });
     QTimer::singleShot(20000, [] { RequestClose(); });
-    form.Button1->click();
+    Controls(form).Button1->click();
     QCOMPARE(step, 3);
 }
 
 void Form1Test::timerTicksFromProgramStart() {
     TForm1 form;
-    QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 100);
+    QVERIFY(Controls(form).Timer1->isActive());
+    QCOMPARE(Controls(form).Timer1->interval(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(CommandTicks >= 3, 30000);
 }
 
@@ -560,14 +569,15 @@ void Form1Test::logIsBoundedAndFlushedPerFrame() {
         Host->AppendLog(qPrintable(QStringLiteral("0x%1").arg(i % 256, 2, 16)));
     Host->AppendLog("Pitch:-5");
     // Nothing reaches Memo1 line by line; the next frame brings all of it.
-    QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QVERIFY(Controls(form).Memo1->toPlainText().isEmpty());
     Host->PresentFrame();
-    QCOMPARE(form.Memo1->document()->blockCount(), 5000);
-    QCOMPARE(form.Memo1->document()->lastBlock().text(), QStringLiteral("Pitch:-5"));
+    QCOMPARE(Controls(form).Memo1->document()->blockCount(), 5000);
+    QCOMPARE(Controls(form).Memo1->document()->lastBlock().text(), QStringLiteral("Pitch:-5"));
     // While off, the timer flushes.
     Host->AppendLog("0x82");
-    QTRY_COMPARE_WITH_TIMEOUT(form.Memo1->document()->lastBlock().text(), QStringLiteral("0x82"), 30000);
-    QCOMPARE(form.Memo1->document()->blockCount(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Controls(form).Memo1->document()->lastBlock().text(), QStringLiteral("0x82"),
+                              30000);
+    QCOMPARE(Controls(form).Memo1->document()->blockCount(), 5000);
 }
 
 void Form1Test::saveLogAndPicture() {
@@ -618,7 +628,7 @@ void Form1Test::closeEndsRunningLoops() {
             nested = true;
             // ON again, from inside the running loop (from its own timer: a
             // timer's handler is not entered again while it runs).
-            QTimer::singleShot(0, form->Button1, &QPushButton::click);
+            QTimer::singleShot(0, Controls(*form).Button1, &QPushButton::click);
             return;
         }
         if (moment == "exchange" && Running() && !exchanging) {
@@ -643,7 +653,7 @@ void Form1Test::closeEndsRunningLoops() {
         QVERIFY(form->isVisible());
     });
     QTimer::singleShot(20000, [] { RequestClose(); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Controls(*form).Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(closed);
     QCOMPARE(exchangeEnded, inExchange);
@@ -677,14 +687,14 @@ void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
         if (presses < wanted) {
             ++presses;
             // From a timer of its own, so the poller goes on while it nests.
-            QTimer::singleShot(0, form->Button1, &QPushButton::click);
+            QTimer::singleShot(0, Controls(*form).Button1, &QPushButton::click);
             return;
         }
         closed = true;
         QVERIFY(!form->close()); // loops are running: the window waits for them
     });
     QTimer::singleShot(60000, [] { RequestClose(); }); // a safety net, not a timing check
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Controls(*form).Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(closed);
     QCOMPARE(presses, wanted);

@@ -16,6 +16,7 @@
 #include "host/link_monitor.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "link/tests/test_frames.h"
@@ -69,8 +70,8 @@ struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
 };
 
 bool Connect(TForm1& form, const QString& port) {
-    form.PortBox->setEditText(port);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    Controls(form).PortBox->setEditText(port);
+    QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
     return form.PortConnected();
 }
 
@@ -209,7 +210,7 @@ void MonitorTest::rowsAppearForBytesReceivedAndSent() {
     QVERIFY(pty.Open());
     TForm1 form;
     QVERIFY(Connect(form, pty.slaveName));
-    MonitorModel& model = *form.Monitor1->Model();
+    MonitorModel& model = *Controls(form).Monitor1->Model();
     pty.Write(Join({HeadingFrame, Spoilt(HeadingFrame)}));
     SendCommand(12, 0x2C, 0x01);
     // The timer moves the rows in while no frames are drawn.
@@ -241,16 +242,17 @@ void MonitorTest::ctrlLAndTheStatusBarOpenTheMonitor() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.Monitor1->Window() == nullptr);
+    QVERIFY(Controls(form).Monitor1->Window() == nullptr);
     QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(form.Monitor1->Window() != nullptr && form.Monitor1->Window()->isVisible(),
+    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).Monitor1->Window() != nullptr &&
+                                 Controls(form).Monitor1->Window()->isVisible(),
                              15000);
     // The main window keeps its fixed size; the monitor is a window of its own.
-    QVERIFY(form.Monitor1->Window()->isWindow());
+    QVERIFY(Controls(form).Monitor1->Window()->isWindow());
     QCOMPARE(form.size(), QSize(621, 404));
-    form.Monitor1->Window()->close();
-    QTest::mouseClick(form.LinkHealth, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(form.Monitor1->Window()->isVisible(), 15000);
+    Controls(form).Monitor1->Window()->close();
+    QTest::mouseClick(Controls(form).LinkHealth, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).Monitor1->Window()->isVisible(), 15000);
 }
 
 void MonitorTest::savesAsTraceAndCsv() {
@@ -365,21 +367,24 @@ void MonitorTest::healthLineInTheStatusBar() {
     PseudoTerminal pty;
     QVERIFY(pty.Open());
     TForm1 form;
-    QCOMPARE(form.LinkHealth->text(), QString("Link Monitor")); // the port field says it is closed
+    QCOMPARE(Controls(form).LinkHealth->text(), QString("Link Monitor")); // the port field says it is closed
     QVERIFY(Connect(form, pty.slaveName));
     // Only the attitude sensor talks.
     const std::vector<u8> attitude = Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0});
     QTimer feed;
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(attitude); });
     feed.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains("no data from the compass sensor"), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).LinkHealth->text().contains("no data from the compass sensor"),
+                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Controls(form).LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")), 15000);
     // The compass comes back.
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
-    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkHealth->text().contains("no data from the compass sensor"), 15000);
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
-    QCOMPARE(form.LinkHealth->text(), QString("Link Monitor"));
-    QVERIFY(form.PortStatus->text().contains("closed"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Controls(form).LinkHealth->text().contains("no data from the compass sensor"),
+                             15000);
+    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
+    QCOMPARE(Controls(form).LinkHealth->text(), QString("Link Monitor"));
+    QVERIFY(Controls(form).PortStatus->text().contains("closed"));
 }
 
 void MonitorTest::aLongHealthLineShowsItsWarningWhole() {
@@ -391,20 +396,21 @@ void MonitorTest::aLongHealthLineShowsItsWarningWhole() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(Connect(form, pty.slaveName));
-    auto* health = qobject_cast<HealthButton*>(form.LinkHealth);
+    auto* health = qobject_cast<HealthButton*>(Controls(form).LinkHealth);
     QVERIFY(health != nullptr);
     // Nothing comes on the line.
-    QTRY_VERIFY_WITH_TIMEOUT(form.LinkHealth->text().startsWith("no data from either sensor for "), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).LinkHealth->text().startsWith("no data from either sensor for "),
+                             15000);
     QVERIFY2(health->ShownText().startsWith("no data from either sensor"), qPrintable(health->ShownText()));
     const QString line =
         QStringLiteral("no data from the compass sensor for 3 s · attitude 10/s 0.0 s · ").repeated(3) +
         QStringLiteral("12345 bad");
-    form.LinkHealth->setText(line);
+    Controls(form).LinkHealth->setText(line);
     const QString shown = health->ShownText();
     QVERIFY2(shown.endsWith(QChar(0x2026)) && line.startsWith(shown.chopped(1)), qPrintable(shown));
     QVERIFY2(health->fontMetrics().horizontalAdvance(shown) < health->width(), qPrintable(shown));
     // What fits is shown as it is.
-    form.LinkHealth->setText(QStringLiteral("7 bad"));
+    Controls(form).LinkHealth->setText(QStringLiteral("7 bad"));
     QCOMPARE(health->ShownText(), QString("7 bad"));
 }
 

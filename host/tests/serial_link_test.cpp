@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "link/framing.h"
@@ -45,8 +46,8 @@ struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
 bool Connect(TForm1& form, const QString& port) {
     const QDeadlineTimer bound(30000);
     for (;;) {
-        form.PortBox->setEditText(port);
-        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        Controls(form).PortBox->setEditText(port);
+        QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
         if (form.PortConnected()) return true;
         QMessageBox* box = form.findChild<QMessageBox*>();
         if (box == nullptr || !box->text().contains("locking the device") || bound.hasExpired()) return false;
@@ -103,8 +104,8 @@ void SerialLinkTest::bytesSentArriveAtTheOtherEnd() {
     QVERIFY(pty.Open());
     TForm1 form;
     QVERIFY(Connect(form, pty.slaveName)); // refused modem lines are no error
-    QVERIFY(form.PortStatus->text().contains("open"));
-    QVERIFY(form.PortStatus->text().contains(pty.slaveName));
+    QVERIFY(Controls(form).PortStatus->text().contains("open"));
+    QVERIFY(Controls(form).PortStatus->text().contains(pty.slaveName));
     const u8 frame[] = {229, 0x82, 230, 2, 12, 1, 0x40, 0x83};
     for (u8 b : frame)
         SendByte(b);
@@ -113,7 +114,7 @@ void SerialLinkTest::bytesSentArriveAtTheOtherEnd() {
     QCOMPARE(got, QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
     // Every byte is also in the log.
     form.FlushLog();
-    QVERIFY(form.Memo1->toPlainText().startsWith("0xE5\n0x82\n0xE6"));
+    QVERIFY(Controls(form).Memo1->toPlainText().startsWith("0xE5\n0x82\n0xE6"));
 }
 
 void SerialLinkTest::bytesReceivedReachTheReceiver() {
@@ -135,9 +136,9 @@ void SerialLinkTest::bytesReceivedReachTheReceiver() {
     QCOMPARE(::write(pty.master, ack + 3, 3), ssize_t(3));
     QTRY_COMPARE_WITH_TIMEOUT(AckReceived, u8(1), 30000);
     // Bytes that arrive while the port is closed are not taken.
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
-    QVERIFY(form.PortStatus->text().contains("closed"));
+    QVERIFY(Controls(form).PortStatus->text().contains("closed"));
 }
 
 void SerialLinkTest::portThatWillNotOpenShowsTheReason() {
@@ -152,7 +153,7 @@ void SerialLinkTest::portThatWillNotOpenShowsTheReason() {
     // The system's reason follows the port's name.
     QVERIFY(box->text().section('\n', 1).trimmed().size() > 3);
     QCOMPARE(box->icon(), QMessageBox::Critical);
-    QVERIFY(form.PortStatus->text().contains("closed"));
+    QVERIFY(Controls(form).PortStatus->text().contains("closed"));
     QCOMPARE(PendingEvent, pendingBefore);
     box->close();
 }
@@ -165,9 +166,9 @@ void SerialLinkTest::connectAndDisconnectTwiceDoNothing() {
     // A second Connect keeps the open port, even with another name typed.
     QVERIFY(Connect(form, "/dev/zeph-no-such-port"));
     QVERIFY(form.findChild<QMessageBox*>() == nullptr);
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
 }
 
@@ -175,15 +176,16 @@ void SerialLinkTest::openPortGreysTheSlidersAndSwapsTheButtons() {
     PseudoTerminal pty;
     QVERIFY(pty.Open());
     TForm1 form;
-    const QColor normal = form.TrackBar3->palette().color(QPalette::Active, QPalette::Highlight);
-    const QString normalTip = form.TrackBar3->toolTip();
-    QVERIFY(form.Button3->isEnabled());
-    QVERIFY(!form.Button4->isEnabled());
+    const QColor normal = Controls(form).TrackBar3->palette().color(QPalette::Active, QPalette::Highlight);
+    const QString normalTip = Controls(form).TrackBar3->toolTip();
+    QVERIFY(Controls(form).Button3->isEnabled());
+    QVERIFY(!Controls(form).Button4->isEnabled());
 
     QVERIFY(Connect(form, pty.slaveName));
-    QVERIFY(!form.Button3->isEnabled());
-    QVERIFY(form.Button4->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{form.TrackBar3, form.Label5, form.Label6}) {
+    QVERIFY(!Controls(form).Button3->isEnabled());
+    QVERIFY(Controls(form).Button4->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{Controls(form).TrackBar3, Controls(form).Label5,
+                                                      Controls(form).Label6}) {
         const QPalette look = w->palette();
         QCOMPARE(look.color(QPalette::Active, QPalette::Highlight),
                  look.color(QPalette::Disabled, QPalette::Highlight));
@@ -192,18 +194,18 @@ void SerialLinkTest::openPortGreysTheSlidersAndSwapsTheButtons() {
         QVERIFY2(w->toolTip().contains("not used while the port is open"), qPrintable(w->toolTip()));
     }
     // Still a slider: it moves, its value shows and is kept for later.
-    QVERIFY(form.TrackBar3->isEnabled());
-    form.TrackBar3->setValue(-40);
-    QCOMPARE(form.Label6->text(), QStringLiteral("-40"));
+    QVERIFY(Controls(form).TrackBar3->isEnabled());
+    Controls(form).TrackBar3->setValue(-40);
+    QCOMPARE(Controls(form).Label6->text(), QStringLiteral("-40"));
     QCOMPARE(SimBank, -40);
 
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
     QVERIFY(!form.PortConnected());
-    QVERIFY(form.Button3->isEnabled());
-    QVERIFY(!form.Button4->isEnabled());
-    QCOMPARE(form.TrackBar3->palette().color(QPalette::Active, QPalette::Highlight), normal);
-    QCOMPARE(form.TrackBar3->toolTip(), normalTip);
-    QCOMPARE(form.TrackBar3->value(), -40);
+    QVERIFY(Controls(form).Button3->isEnabled());
+    QVERIFY(!Controls(form).Button4->isEnabled());
+    QCOMPARE(Controls(form).TrackBar3->palette().color(QPalette::Active, QPalette::Highlight), normal);
+    QCOMPARE(Controls(form).TrackBar3->toolTip(), normalTip);
+    QCOMPARE(Controls(form).TrackBar3->value(), -40);
 }
 
 void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
@@ -212,7 +214,7 @@ void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
-    form.PortBox->setEditText(pty.slaveName);
+    Controls(form).PortBox->setEditText(pty.slaveName);
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(form.PortConnected(), 30000);
     QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
@@ -227,7 +229,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     QVERIFY(pty.Open());
     QVERIFY(Connect(form, pty.slaveName));
     pty.CloseSlave();
-    QSignalSpy lost(form.ComPort1, &ComPort::LinkLost); // told once, however often the port fails
+    QSignalSpy lost(Controls(form).ComPort1, &ComPort::LinkLost); // told once, however often the port fails
 
     int step = 0;
     QString statusAfterLoss;
@@ -244,24 +246,25 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
         case 1:
             // The port stops taking bytes at once; the loss is reported
             // when the port has been closed, a moment later.
-            if (form.PortConnected() || !form.PortStatus->text().contains("lost")) return;
-            statusAfterLoss = form.PortStatus->text();
-            connectEnabledAfterLoss = form.Button3->isEnabled() && !form.Button4->isEnabled();
+            if (form.PortConnected() || !Controls(form).PortStatus->text().contains("lost")) return;
+            statusAfterLoss = Controls(form).PortStatus->text();
+            connectEnabledAfterLoss =
+                Controls(form).Button3->isEnabled() && !Controls(form).Button4->isEnabled();
             // Back on the sliders.
-            form.TrackBar1->setValue(123);
+            Controls(form).TrackBar1->setValue(123);
             ++step;
             break;
         case 2:
             if (Heading != 123) return;
             ++step;
-            form.Button2->click();
+            Controls(form).Button2->click();
             break;
         }
     });
     poll.start(2);
     // A bound for a test that goes wrong; it ends with the test.
     QTimer::singleShot(60000, &poll, [] { RequestClose(); });
-    form.Button1->click();
+    Controls(form).Button1->click();
     poll.stop();
     QCOMPARE(step, 3);
     QCOMPARE(lost.count(), 1);
@@ -272,7 +275,7 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
     // The loss stays reported while nothing else happens.
     QTest::qWait(50);
-    QCOMPARE(form.PortStatus->text(), statusAfterLoss);
+    QCOMPARE(Controls(form).PortStatus->text(), statusAfterLoss);
 
     PseudoTerminal second;
     QVERIFY(second.Open());

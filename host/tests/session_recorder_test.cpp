@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/link_monitor.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/framing.h"
 #include "menus/main_display_page.h"
@@ -131,20 +132,20 @@ void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
     TForm1 form(pace);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.TrackBar3->setValue(10); // before the recording: the script starts with it
+    Controls(form).TrackBar3->setValue(10); // before the recording: the script starts with it
     const QString script = folder.filePath(QStringLiteral("session.zb"));
     QString error;
     QVERIFY2(form.StartScriptRecording(script, &error), qPrintable(error));
-    QVERIFY(form.RecordStatus->isVisibleTo(&form));
+    QVERIFY(Controls(form).RecordStatus->isVisibleTo(&form));
 
     auto inMainDisplay = [] { return PowerOnDepth > 0 && CurrentPage == MainDisplayPage; };
     Steps steps({
-        {inMainDisplay, [&] { form.TrackBar2->setValue(8); }},
+        {inMainDisplay, [&] { Controls(form).TrackBar2->setValue(8); }},
         {[] { return Pitch == 8; }, [] {}},
         Mark(form), // 1: the horizon, pitched and banked by the sliders
         {Always,
          [&] {
-             form.PortBox->setEditText(sensors.slaveName);
+             Controls(form).PortBox->setEditText(sensors.slaveName);
              form.Button3Click();
          }},
         // A heading of 300, the frame split over two writes, and a spoilt one.
@@ -179,7 +180,7 @@ void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
          [&] { sensors.Send(Hex("82E5010A4B83")); }},
         {[] { return CurrentPage == MainDisplayPage && CompassCalibrating == 1; }, [] {}},
         Mark(form), // 4: the main display with its calibration box
-        {Always, [&] { form.CheckBox3->setChecked(true); }},
+        {Always, [&] { Controls(form).CheckBox3->setChecked(true); }},
         {Always, [&] { form.Button4Click(); }},
         {Always, [&] { form.Button2Click(); }},
     });
@@ -189,10 +190,10 @@ void SessionRecorderTest::recordedSessionReplaysWithEveryMark() {
     QCOMPARE(CloseRequested, u8(0));
     // A tick and a slider while off, then a mark of the last picture.
     QTRY_VERIFY_WITH_TIMEOUT(SecondTicks != 0, 10000);
-    form.TrackBar1->setValue(90);
+    Controls(form).TrackBar1->setValue(90);
     form.MarkScreen();
     form.StopScriptRecording();
-    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
+    QVERIFY(!Controls(form).RecordStatus->isVisibleTo(&form));
 
     QFile text(script);
     QVERIFY(text.open(QIODevice::ReadOnly));
@@ -251,7 +252,7 @@ void SessionRecorderTest::scriptThatCannotBeWrittenIsRefused() {
     QVERIFY(!form.StartScriptRecording(folder.filePath("no/such/folder/s.zb"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!form.RecordingScript());
-    QVERIFY(!form.MarkScreenAction->isEnabled());
+    QVERIFY(!Controls(form).MarkScreenAction->isEnabled());
 }
 
 void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
@@ -262,14 +263,14 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     const QString path = folder.filePath(QStringLiteral("line.trace"));
     QString error;
     QVERIFY2(form.StartTraceRecording(path, &error), qPrintable(error));
-    QVERIFY(form.RecordStatus->isVisibleTo(&form));
-    QVERIFY(form.RecordStatus->text().contains("line.trace"));
+    QVERIFY(Controls(form).RecordStatus->isVisibleTo(&form));
+    QVERIFY(Controls(form).RecordStatus->text().contains("line.trace"));
     // The link monitor's window starts and stops the same recording.
     form.ShowLinkMonitor();
-    MonitorWindow* monitorWindow = form.Monitor1->Window();
+    MonitorWindow* monitorWindow = Controls(form).Monitor1->Window();
     QVERIFY(monitorWindow != nullptr);
     QCOMPARE(monitorWindow->RecordTraceButton->text(), QStringLiteral("Stop &Recording Trace"));
-    form.PortBox->setEditText(sensors.slaveName);
+    Controls(form).PortBox->setEditText(sensors.slaveName);
     form.Button3Click();
     QVERIFY(form.PortConnected());
     // A heading of 300 to the display.
@@ -286,7 +287,7 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     monitorWindow->RecordTraceButton->click();
     QVERIFY(!form.RecordingTrace());
     QCOMPARE(monitorWindow->RecordTraceButton->text(), QStringLiteral("&Record Trace..."));
-    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
+    QVERIFY(!Controls(form).RecordStatus->isVisibleTo(&form));
 
     std::vector<monitor::TraceFileLine> lines;
     std::string reason;
@@ -325,7 +326,7 @@ void SessionRecorderTest::traceThatCannotBeWrittenIsRefused() {
     QVERIFY(!form.StartTraceRecording(folder.filePath("no/such/folder/line.trace"), &error));
     QVERIFY2(error.contains("line.trace"), qPrintable(error));
     QVERIFY(!form.RecordingTrace());
-    QVERIFY(!form.RecordStatus->isVisibleTo(&form));
+    QVERIFY(!Controls(form).RecordStatus->isVisibleTo(&form));
 }
 
 QTEST_MAIN(SessionRecorderTest)

@@ -37,9 +37,9 @@ std::string TimedOutText(int seconds) {
     return "timed out after " + std::to_string(seconds) + " s";
 }
 
-Executor::Executor(const Script& script, const RunOptions& options)
-    : script_(script), options_(options), port_(options.portPath), line_([this] { return Now(); }),
-      frames_(MaxFrameRecords) {
+Executor::Executor(const Script& script, const RunOptions& options, Controller* controller)
+    : script_(script), options_(options), controller_(controller), port_(options.portPath),
+      line_([this] { return Now(); }), frames_(MaxFrameRecords) {
     line_.Listen(frames_);
     line_.Listen(trace_);
     host_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
@@ -267,10 +267,14 @@ void Executor::Received(const u8* bytes, std::size_t count) {
     ReceiveBytes(bytes, static_cast<u32>(count));
 }
 
-std::string Executor::FramesText() {
+std::vector<monitor::Record> Executor::TakeFrames(std::size_t& dropped) {
     line_.Idle();
+    return frames_.TakeRecords(dropped);
+}
+
+std::string Executor::FramesText() {
     std::size_t dropped = 0;
-    const std::vector<monitor::Record> records = frames_.TakeRecords(dropped);
+    const std::vector<monitor::Record> records = TakeFrames(dropped);
     std::string text;
     if (dropped > 0) text = "# " + std::to_string(dropped) + " earlier records dropped\n";
     for (const monitor::Record& r : records)
@@ -280,14 +284,19 @@ std::string Executor::FramesText() {
 
 void Executor::RunLines(bool inPass) {
     while (!stopped_) {
-        if (next_ >= script_.commands.size()) {
+        const bool scripted = next_ < script_.commands.size();
+        const Command* next = scripted                 ? &script_.commands[next_]
+                              : controller_ != nullptr ? controller_->Next()
+                                                       : nullptr;
+        if (next == nullptr) {
             // The end of the script closes the window.
             Stop(ExitOk);
             return;
         }
         if (!inPass) ServiceHost(std::chrono::steady_clock::now());
         if (OutOfTime()) return;
-        const Command& c = script_.commands[next_++];
+        if (scripted) ++next_;
+        const Command& c = *next;
         // While the unit is off there is no pass to end.
         const bool passRuns = inPass && PowerOnDepth > 0;
         if (c.op == Op::Wait) {
@@ -340,6 +349,10 @@ void Executor::Stop(int status) {
 }
 
 void Executor::Emit(const std::string& text) {
+    if (controller_ != nullptr) {
+        controller_->Printed(text);
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     // Someone watching a real-time run sees each print as it happens.
     if (options_.realtime) std::fflush(stdout);
@@ -421,14 +434,26 @@ std::string Executor::SubjectText(const Command& c) {
 }
 
 void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {
+    ReportFailure(Failure{line, message, detail, std::nullopt, {}});
+}
+
+void Executor::ReportFailure(Failure failure) {
+    if (controller_ != nullptr) {
+        controller_->Failed(failure);
+        return;
+    }
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: %s\n%s", cli::ShownPath(script_.name).c_str(), line, message.c_str(),
-                 detail.c_str());
-    failures_.push_back(Failure{line, message, detail});
+    std::fprintf(stderr, "%s:%d: %s\n%s", cli::ShownPath(script_.name).c_str(), failure.line,
+                 failure.message.c_str(), failure.detail.c_str());
+    failures_.push_back(std::move(failure));
     if (options_.stopOnFailure) Stop(ExitExpectFailed);
 }
 
 void Executor::RunError(const Command& c, const std::string& message) {
+    if (controller_ != nullptr) {
+        controller_->Erred(message);
+        return;
+    }
     std::fflush(stdout);
     error_ = Where(c) + ": " + message;
     std::fprintf(stderr, "%s\n", error_.c_str());
@@ -505,8 +530,9 @@ void Executor::ExpectLcd(const Command& c) {
         detail += "  " + marked.substr(at, end + 1 - at);
         at = end + 1;
     }
-    detail += WriteArtifacts(c, expected, ignored);
-    ReportFailure(c.line, message, detail);
+    Failure failure{c.line, message, detail, d, {}};
+    failure.pictures = WriteArtifacts(c, expected, ignored, failure.detail);
+    ReportFailure(std::move(failure));
 }
 
 void Executor::Approve(const Command& c) {
@@ -553,13 +579,18 @@ bool Executor::WriteGolden(const Command& c, const u8* picture, const std::vecto
     const std::string note = Where(c) + ": " +
                              (c.picture.empty() ? "new golden written: " : "golden updated: ") +
                              cli::ShownPath(c.text);
+    if (controller_ != nullptr) {
+        controller_->Noted(note);
+        return true;
+    }
     notes_.push_back(note);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", note.c_str());
     return true;
 }
 
-std::string Executor::WriteArtifacts(const Command& c, const u8* expected, const u8* ignored) {
+std::vector<std::string> Executor::WriteArtifacts(const Command& c, const u8* expected, const u8* ignored,
+                                                  std::string& detail) {
     const std::filesystem::path folder = !options_.artifactsDir.empty()
                                              ? std::filesystem::path(options_.artifactsDir)
                                              : std::filesystem::path(script_.folder);
@@ -586,11 +617,15 @@ std::string Executor::WriteArtifacts(const Command& c, const u8* expected, const
     };
     for (const auto& f : files) {
         std::string reason;
-        if (!WriteFile(f.path, f.bytes, reason))
-            return "  (the pictures could not be written: " + cli::ShownPath(f.path) + ": " + reason + ")\n";
+        if (!WriteFile(f.path, f.bytes, reason)) {
+            detail +=
+                "  (the pictures could not be written: " + cli::ShownPath(f.path) + ": " + reason + ")\n";
+            return {};
+        }
     }
-    return "  pictures: " + cli::ShownPath(files[0].path) + ", " + cli::ShownPath(files[1].path) + ", " +
-           cli::ShownPath(files[2].path) + ", " + cli::ShownPath(files[3].path) + "\n";
+    detail += "  pictures: " + cli::ShownPath(files[0].path) + ", " + cli::ShownPath(files[1].path) + ", " +
+              cli::ShownPath(files[2].path) + ", " + cli::ShownPath(files[3].path) + "\n";
+    return {files[0].path, files[1].path, files[2].path, files[3].path};
 }
 
 void Executor::SaveLcd(const Command& c) {

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/replay.h"
+#include "bench/screen_diff.h"
 #include "bench/script.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
@@ -38,6 +40,34 @@ struct Failure {
     int line = 0;
     std::string message;
     std::string detail; // empty, or lines each ending in a line feed
+    // A differing screen: how it differs, and the pictures written of it
+    // (the found picture as text, then the found, golden and difference PNGs).
+    std::optional<ScreenDifference> screen;
+    std::vector<std::string> pictures;
+};
+
+class Executor;
+
+// Drives an executor command by command in place of a script (the server
+// of --serve), and takes what the commands print and report. Without one,
+// the script's commands run and their prints and reports go to standard
+// output and standard error, and a command that cannot do its work ends
+// the run.
+class Controller {
+  public:
+    // The next command, once the one before has run and its wait, if any,
+    // has ended; nullptr ends the run. A command stays where it is until
+    // the run ends (a replay refers to it while it plays).
+    virtual const Command* Next() = 0;
+    virtual void Printed(const std::string& text) = 0;
+    virtual void Failed(const Failure& failure) = 0;
+    // A golden written.
+    virtual void Noted(const std::string& note) = 0;
+    // A command that could not do its work; the run goes on.
+    virtual void Erred(const std::string& message) = 0;
+
+  protected:
+    ~Controller() = default;
 };
 
 // Exit statuses of the bench.
@@ -49,7 +79,7 @@ enum : int {
 
 class Executor : private ReplaySink {
   public:
-    Executor(const Script& script, const RunOptions& options);
+    Executor(const Script& script, const RunOptions& options, Controller* controller = nullptr);
     // Runs the whole script; returns the exit status: 0 when every check
     // held, 1 when some failed, 2 when the script could not run to its end.
     int Run();
@@ -58,6 +88,7 @@ class Executor : private ReplaySink {
     // error as "SCRIPT:LINE: MESSAGE" and the detail. Unless the run stops at
     // the first failure, the script goes on.
     void ReportFailure(int line, const std::string& message, const std::string& detail = "");
+    void ReportFailure(Failure failure);
 
     const std::vector<Failure>& Failures() const { return failures_; }
     // Goldens written, one line each.
@@ -66,6 +97,14 @@ class Executor : private ReplaySink {
     const std::vector<std::string>& Withheld() const { return withheld_; }
     // Why the script could not run to its end; empty when it did.
     const std::string& Error() const { return error_; }
+
+    // What a controller looks at between commands: the picture last
+    // presented, the lamp, and the link monitor's records completed since
+    // they were last taken (as print frames takes them), with how many older
+    // ones were dropped meanwhile.
+    const u8* Picture() const { return picture_; }
+    Lamp LampColour() const { return lamp_; }
+    std::vector<monitor::Record> TakeFrames(std::size_t& dropped);
 
   private:
     static void ProcessEventsThunk();
@@ -121,7 +160,8 @@ class Executor : private ReplaySink {
     void Approve(const Command& c);
     void WriteApproved();
     // Writes the pictures of a differing screen; returns where they went.
-    std::string WriteArtifacts(const Command& c, const u8* expected, const u8* ignored);
+    std::vector<std::string> WriteArtifacts(const Command& c, const u8* expected, const u8* ignored,
+                                            std::string& detail);
     void SaveLcd(const Command& c);
     void RunError(const Command& c, const std::string& message);
     // Stops the run with an error once its time limit has passed.
@@ -132,6 +172,7 @@ class Executor : private ReplaySink {
 
     const Script& script_;
     RunOptions options_;
+    Controller* controller_;
     SerialPort port_;
     HostInterface host_{};
     std::size_t next_ = 0;

@@ -1,11 +1,13 @@
 // zeph-bench: the instrument headless, driven by a script.
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "bench/executor.h"
 #include "bench/options.h"
 #include "bench/runner.h"
 #include "bench/script_parser.h"
+#include "bench/serve.h"
 #include "cli/options.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
         zeph::cli::PrintVersion("zeph-bench");
         return ExitOk;
     }
+    if (line.serve) return Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO);
     if (line.shards > 0) line.scripts = ShardOf(line.scripts, line.shard, line.shards);
     if (line.list) {
         for (const std::string& s : line.scripts)

@@ -10,13 +10,16 @@ namespace zeph::bench {
 
 const char* const UsageText =
     "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
+    "  or:  zeph-bench --serve [--port PATH] [--update] [--artifacts DIR]\n"
     "  or:  zeph-bench --help | --version\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
     "script asks for. SCRIPT is a file, or - for standard input. Files named in\n"
     "the script are taken from the script's folder (standard input: the current\n"
     "folder). With several scripts (or -j, or --junit) each runs in a process of\n"
-    "its own and one line a script is printed instead, then a summary.\n"
+    "its own and one line a script is printed instead, then a summary. With\n"
+    "--serve the bench takes requests on standard input and answers on standard\n"
+    "output, one JSON object a line, for programs that drive it (docs/serve.md).\n"
     "\n"
     "Options:\n"
     "  --port PATH        connect and disconnect open and close this serial device\n"
@@ -46,6 +49,8 @@ const char* const UsageText =
     "                     decoded, to FILE in the link trace format, in\n"
     "                     milliseconds from the start (virtual: 100 a timer tick)\n"
     "  --record FILE      the same as --trace FILE: a recording to replay later\n"
+    "  --serve            serve requests instead of running a script: each runs a\n"
+    "                     script line or reads the picture, state, lamp or frames\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"
@@ -124,6 +129,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.help = true;
         } else if (args.Version()) {
             line.version = true;
+        } else if (args.Switch("--serve")) {
+            line.serve = true;
         } else if (args.Switch("--realtime")) {
             run.realtime = true;
         } else if (args.Switch("--stop-on-failure")) {
@@ -151,6 +158,20 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         } else {
             args.Unknown();
         }
+    }
+    if (!args.Failed() && line.serve) {
+        // A served bench is driven by its client, one request at a time, in virtual time.
+        if (!line.scripts.empty())
+            args.Fail("--serve takes its requests from standard input, not a script");
+        else if (line.jobsGiven || !line.runner.junitPath.empty())
+            args.Fail("--serve goes without -j and --junit");
+        else if (!run.tracePath.empty())
+            args.Fail("--serve goes without --trace: ask for the frames");
+        else if (run.realtime)
+            args.Fail("--serve runs in virtual time, without --realtime");
+        else if (run.stopOnFailure)
+            args.Fail("--serve answers every failure and goes on: no --stop-on-failure");
+        return !args.Failed();
     }
     if (!args.Failed() && line.scripts.empty() && !line.help && !line.version) args.Fail("no script given");
     if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())

@@ -22,6 +22,7 @@ struct CommandLine {
     // --shard K/N: the run takes slice K (1..N) of N; 0/0 takes them all.
     int shard = 0;
     int shards = 0;
+    bool serve = false; // --serve: requests on standard input instead of a script
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
     bool ManyScripts() const {

@@ -49,7 +49,7 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
         std::string b;
         std::string c;
         if (tag == 'F' && GetField(in, at, a) && GetField(in, at, b) && GetField(in, at, c)) {
-            o.failures.push_back(Failure{std::atoi(a.c_str()), b, c});
+            o.failures.push_back(Failure{std::atoi(a.c_str()), b, c, std::nullopt, {}});
         } else if (tag == 'N' && GetField(in, at, a)) {
             o.notes.push_back(a);
         } else if (tag == 'W' && GetField(in, at, a)) {

@@ -96,14 +96,10 @@ constexpr std::int64_t MaxCount = 2147483647;
 constexpr std::int64_t DefaultWithin = 1000;
 
 const StateVariable& Variable(const std::string& name) {
-    const StateVariable* v = FindStateVariable(name.c_str());
-    if (v != nullptr) return *v;
-    for (const StateVariable& candidate : AllStateVariables) {
-        if (strcasecmp(candidate.name, name.c_str()) == 0) {
-            throw LineError{"unknown variable " + Quoted(name) + " (did you mean " + candidate.name + "?)"};
-        }
-    }
-    throw LineError{"unknown variable " + Quoted(name)};
+    std::string reason;
+    const StateVariable* v = LookUpVariable(name, reason);
+    if (v == nullptr) throw LineError{reason};
+    return *v;
 }
 
 // The expected value of a variable, in the very form print gives it.
@@ -439,23 +435,49 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
 
 } // namespace
 
+const StateVariable* LookUpVariable(const std::string& name, std::string& reason) {
+    const StateVariable* v = FindStateVariable(name.c_str());
+    if (v != nullptr) return v;
+    reason = "unknown variable " + Quoted(name);
+    for (const StateVariable& candidate : AllStateVariables) {
+        if (strcasecmp(candidate.name, name.c_str()) == 0) {
+            reason += std::string(" (did you mean ") + candidate.name + "?)";
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseScriptLine(std::string line, int number, const std::string& folder, std::optional<Command>& command,
+                     std::string& reason) {
+    command.reset();
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    const Tokens tokens = Split(line);
+    if (tokens.empty()) return true;
+    try {
+        command = ParseLine(tokens, number, folder);
+    } catch (const LineError& e) {
+        reason = e.reason;
+        return false;
+    }
+    return true;
+}
+
 bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
                  std::string& error) {
     script = Script{name, folder, {}};
     std::istringstream in(text);
     int number = 0;
+    std::optional<Command> command;
+    std::string reason;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        const Tokens tokens = Split(line);
-        if (tokens.empty()) continue;
-        try {
-            script.commands.push_back(ParseLine(tokens, number, folder));
-        } catch (const LineError& e) {
-            error = cli::ShownPath(name) + ":" + std::to_string(number) + ": " + e.reason;
+        if (!ParseScriptLine(std::move(line), number, folder, command, reason)) {
+            error = cli::ShownPath(name) + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
+        if (command) script.commands.push_back(std::move(*command));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "bench/script.h"
@@ -17,6 +18,15 @@ inline constexpr std::size_t MaxScriptBytes = std::size_t{64} << 20;
 // "NAME:LINE: reason" in error.
 bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
                  std::string& error);
+
+// Parses one line of a script, the number-th; a blank line or a comment
+// gives no command. On a bad line returns false with the reason alone.
+bool ParseScriptLine(std::string line, int number, const std::string& folder, std::optional<Command>& command,
+                     std::string& reason);
+
+// The state variable of a name; nullptr with "unknown variable 'NAME'" (and
+// the right spelling when only the case is wrong) in reason.
+const StateVariable* LookUpVariable(const std::string& name, std::string& reason);
 
 // Reads and parses the script at path ("-": standard input, files then taken
 // from the current folder). A golden named by `expect lcd` is read only as

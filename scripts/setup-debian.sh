@@ -6,14 +6,15 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   # The manual pages, the Debian package and Debian's checkers of both.
   help2man dpkg-dev file lintian desktop-file-utils man-db
-  # The bench's JUnit report read back as CI servers read it.
-  python3 python3-junitparser
+  # The bench's JUnit report read back as CI servers read it; the Python
+  # package's tests: Debian's pytest and its runner of parallel workers.
+  python3 python3-junitparser python3-pytest python3-pytest-xdist
   # The field's analysers, which zeph-line's tests run.
   tshark sigrok-cli
 )

@@ -184,6 +184,11 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
         {{"--trace", "t", "a.zb", "b.zb"}, 2, "zeph-bench: --trace goes with one script run on its own"},
         {{"--port", "p", "-j", "2", "a.zb", "b.zb"}, 2, "zeph-bench: --port runs one script at a time: -j 1"},
         {{"missing.zb"}, 2, "cannot read missing.zb: No such file or directory"},
+        {{"--serve", "s.zb"}, 2, "zeph-bench: --serve takes its requests from standard input, not a script"},
+        {{"--serve", "-j", "2"}, 2, "zeph-bench: --serve goes without -j and --junit"},
+        {{"--serve", "--trace", "t"}, 2, "zeph-bench: --serve goes without --trace"},
+        {{"--serve", "--realtime"}, 2, "zeph-bench: --serve runs in virtual time"},
+        {{"--serve", "--stop-on-failure"}, 2, "zeph-bench: --serve answers every failure and goes on"},
     };
     for (const OptionCase& c : cases) {
         const std::string folder = MakeFolder();

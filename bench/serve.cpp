@@ -1,0 +1,388 @@
+#include "bench/serve.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <unistd.h>
+
+#include "bench/script_parser.h"
+#include "bench/text_format.h"
+#include "monitor/meaning.h"
+
+namespace zeph::bench {
+
+RequestReader::Got RequestReader::Next(std::string& line) {
+    line.clear();
+    bool tooLong = false;
+    for (;;) {
+        if (at_ == end_ && !Fill())
+            return line.empty() && !tooLong ? Got::End : tooLong ? Got::TooLong : Got::Line;
+        const char* start = buffer_ + at_;
+        const void* feed = std::memchr(start, '\n', end_ - at_);
+        const std::size_t take = feed != nullptr ? static_cast<const char*>(feed) - start : end_ - at_;
+        if (!tooLong && line.size() + take <= MaxRequestBytes) {
+            line.append(start, take);
+        } else {
+            tooLong = true;
+            line.clear();
+        }
+        at_ += take;
+        if (feed != nullptr) {
+            ++at_;
+            return tooLong ? Got::TooLong : Got::Line;
+        }
+    }
+}
+
+bool RequestReader::Fill() {
+    for (;;) {
+        const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+        if (n < 0 && errno == EINTR) continue;
+        at_ = 0;
+        end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        return n > 0;
+    }
+}
+
+namespace {
+
+// Answers keep their fields in the order written: "id" and "ok" first.
+using Json = nlohmann::ordered_json;
+
+// The commands a server keeps for a running instrument beyond its replays:
+// the executor holds none of the others once it asks for the next one.
+constexpr std::size_t KeptCommands = 16;
+
+Json StateValue(const StateVariable& v) {
+    if (v.kind == StateKind::Page) return PageRoutineName(*static_cast<const PageRoutine*>(v.address));
+    const auto element = [&](u32 i) {
+        return v.kind == StateKind::I32 ? Json(static_cast<const i32*>(v.address)[i])
+                                        : Json(static_cast<const u8*>(v.address)[i]);
+    };
+    if (v.count == 1) return element(0);
+    Json list = Json::array();
+    for (u32 i = 0; i < v.count; ++i)
+        list.push_back(element(i));
+    return list;
+}
+
+Json FrameRecord(const monitor::Record& r) {
+    return Json{{"time_us", r.time},
+                {"dir", std::string(monitor::DirectionName(r.direction))},
+                {"bytes", r.bytes},
+                {"kind", monitor::KindName(r)},
+                {"verdict", std::string(monitor::VerdictName(r.verdict))},
+                {"meaning", monitor::Meaning(r)},
+                {"route", monitor::Route(r)}};
+}
+
+Json FailureRecord(const Failure& f) {
+    Json record{{"message", f.message}, {"detail", f.detail}};
+    if (f.screen) {
+        const ScreenDifference& d = *f.screen;
+        record["screen"] =
+            Json{{"pixels", d.count}, {"columns", {d.left, d.right}}, {"rows", {d.top, d.bottom}}};
+        record["pictures"] = f.pictures;
+    }
+    return record;
+}
+
+// The message of a JSON parse error without the library's error code.
+std::string ParseErrorText(const std::string& what) {
+    const std::size_t end = what.find("] ");
+    return what.substr(end == std::string::npos ? 0 : end + 2);
+}
+
+class Server final : public Controller {
+  public:
+    Server(const RunOptions& options, int inFd, int outFd)
+        : options_(options), reader_(inFd), outFd_(outFd) {}
+
+    int Run();
+
+    const Command* Next() override;
+    void Printed(const std::string& text) override { output_ += text; }
+    void Failed(const Failure& failure) override { failures_.push_back(FailureRecord(failure)); }
+    void Noted(const std::string& note) override { notes_.push_back(note); }
+    void Erred(const std::string& message) override { errors_.push_back(message); }
+
+  private:
+    // How the running instrument's run ended.
+    enum class Ending { None, EndOfInput, Reset, Close };
+
+    // One request; the command of a line to run, or nullptr when it has
+    // been answered (or ends the run: ending_).
+    const Command* Handle(const std::string& text);
+    const Command* HandleLine(const Json& id, const Json& line);
+    void AnswerState(const Json& id, const Json& request);
+    void AnswerFrames(const Json& id);
+    // What the commands since the last such answer printed and reported.
+    void AnswerRun(const Json& id);
+    void AnswerError(const Json& id, const std::string& message);
+    void Answer(const Json& answer);
+    const Command* Keep(Command command);
+
+    RunOptions options_;
+    RequestReader reader_;
+    int outFd_;
+    Executor* executor_ = nullptr;
+    int requests_ = 0;
+    std::optional<Json> openLine_; // the line request running, answered when it has run
+    std::deque<std::unique_ptr<Command>> recent_;
+    std::vector<std::unique_ptr<Command>> replays_;
+    Ending ending_ = Ending::None;
+    Json endingId_;
+    std::string nextArtifacts_;
+    std::string output_;
+    Json failures_ = Json::array();
+    std::vector<std::string> notes_;
+    std::vector<std::string> errors_;
+    bool writeFailed_ = false;
+};
+
+int Server::Run() {
+    std::string artifacts = options_.artifactsDir;
+    for (;;) {
+        // A fresh instrument: every variable as at program start, the unit off.
+        const Script script{"serve", "", {}};
+        RunOptions run = options_;
+        run.artifactsDir = artifacts;
+        ending_ = Ending::None;
+        {
+            Executor executor(script, run, this);
+            executor_ = &executor;
+            executor.Run();
+            executor_ = nullptr;
+        }
+        recent_.clear();
+        replays_.clear();
+        if (openLine_) {
+            // A close line ended it.
+            AnswerRun(*openLine_);
+            openLine_.reset();
+            break;
+        }
+        if (ending_ == Ending::Reset) {
+            artifacts = nextArtifacts_;
+            AnswerRun(endingId_);
+            if (writeFailed_) break;
+            continue;
+        }
+        if (ending_ == Ending::Close) AnswerRun(endingId_);
+        break;
+    }
+    return writeFailed_ ? ExitScriptError : ExitOk;
+}
+
+const Command* Server::Next() {
+    if (openLine_) {
+        AnswerRun(*openLine_);
+        openLine_.reset();
+    }
+    std::string text;
+    while (!writeFailed_) {
+        switch (reader_.Next(text)) {
+        case RequestReader::Got::End: ending_ = Ending::EndOfInput; return nullptr;
+        case RequestReader::Got::TooLong:
+            AnswerError(Json(), "a request is longer than " + std::to_string(MaxRequestBytes >> 20) +
+                                    " MB, the most one may hold");
+            continue;
+        case RequestReader::Got::Line: break;
+        }
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (const Command* c = Handle(text)) return c;
+        if (ending_ != Ending::None) return nullptr;
+    }
+    ending_ = Ending::EndOfInput;
+    return nullptr;
+}
+
+const Command* Server::Handle(const std::string& text) {
+    Json request;
+    try {
+        request = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        AnswerError(Json(), "bad JSON: " + ParseErrorText(e.what()));
+        return nullptr;
+    }
+    if (!request.is_object()) {
+        AnswerError(Json(), "a request is a JSON object, for example {\"id\": 1, \"line\": \"push\"}");
+        return nullptr;
+    }
+    const Json id = request.contains("id") ? request["id"] : Json();
+    for (const auto& [key, value] : request.items()) {
+        if (key != "id" && key != "line" && key != "request" && key != "names" && key != "artifacts") {
+            AnswerError(id, "unknown field '" + key + "'");
+            return nullptr;
+        }
+    }
+    if (request.contains("line") == request.contains("request")) {
+        AnswerError(id, "a request has either \"line\" or \"request\"");
+        return nullptr;
+    }
+    if (request.contains("line")) {
+        if (request.contains("names") || request.contains("artifacts")) {
+            AnswerError(id, "a line request has only \"id\" and \"line\"");
+            return nullptr;
+        }
+        return HandleLine(id, request["line"]);
+    }
+    const Json& kind = request["request"];
+    const std::string name = kind.is_string() ? kind.get<std::string>() : "";
+    if (request.contains("names") && name != "state") {
+        AnswerError(id, "\"names\" goes with the state request");
+        return nullptr;
+    }
+    if (request.contains("artifacts") && name != "reset") {
+        AnswerError(id, "\"artifacts\" goes with the reset request");
+        return nullptr;
+    }
+    if (name == "lcd") {
+        const std::string picture = LcdText(executor_->Picture());
+        Json lines = Json::array();
+        for (std::size_t at = 0; at < picture.size(); at += LcdWidth + 1)
+            lines.push_back(picture.substr(at, LcdWidth));
+        Answer(Json{{"id", id}, {"ok", true}, {"lcd", lines}});
+    } else if (name == "state") {
+        AnswerState(id, request);
+    } else if (name == "lamp") {
+        Answer(Json{
+            {"id", id}, {"ok", true}, {"lamp", executor_->LampColour() == Lamp::Red ? "red" : "maroon"}});
+    } else if (name == "frames") {
+        AnswerFrames(id);
+    } else if (name == "reset" || name == "close") {
+        if (name == "reset") {
+            const Json artifacts = request.contains("artifacts") ? request["artifacts"] : Json("");
+            if (!artifacts.is_string()) {
+                AnswerError(id, "\"artifacts\" is a folder name");
+                return nullptr;
+            }
+            nextArtifacts_ = artifacts.get<std::string>();
+            if (nextArtifacts_.empty()) nextArtifacts_ = options_.artifactsDir;
+        }
+        ending_ = name == "reset" ? Ending::Reset : Ending::Close;
+        endingId_ = id;
+    } else {
+        AnswerError(id, "unknown request " + kind.dump() + " (lcd, state, lamp, frames, reset or close)");
+    }
+    return nullptr;
+}
+
+const Command* Server::HandleLine(const Json& id, const Json& line) {
+    if (!line.is_string()) {
+        AnswerError(id, "\"line\" is a script line in a string");
+        return nullptr;
+    }
+    const std::string text = line.get<std::string>();
+    if (text.find_first_of("\n\r") != std::string::npos) {
+        AnswerError(id, "\"line\" holds one script line, without line ends");
+        return nullptr;
+    }
+    std::optional<Command> command;
+    std::string reason;
+    if (!ParseScriptLine(text, ++requests_, "", command, reason)) {
+        AnswerError(id, reason);
+        return nullptr;
+    }
+    if (!command) {
+        // A blank line or a comment: nothing runs.
+        AnswerRun(id);
+        return nullptr;
+    }
+    openLine_ = id;
+    return Keep(std::move(*command));
+}
+
+const Command* Server::Keep(Command command) {
+    recent_.push_back(std::make_unique<Command>(std::move(command)));
+    if (recent_.size() > KeptCommands) {
+        if (recent_.front()->op == Op::Replay) replays_.push_back(std::move(recent_.front()));
+        recent_.pop_front();
+    }
+    return recent_.back().get();
+}
+
+void Server::AnswerState(const Json& id, const Json& request) {
+    Json state = Json::object();
+    if (!request.contains("names")) {
+        for (const StateVariable& v : AllStateVariables)
+            if (v.listed) state[v.name] = StateValue(v);
+        Answer(Json{{"id", id}, {"ok", true}, {"state", state}});
+        return;
+    }
+    const Json& names = request["names"];
+    if (!names.is_array()) {
+        AnswerError(id, "\"names\" is a list of variable names");
+        return;
+    }
+    for (const Json& name : names) {
+        if (!name.is_string()) {
+            AnswerError(id, "\"names\" is a list of variable names, not " + name.dump());
+            return;
+        }
+        std::string reason;
+        const StateVariable* v = LookUpVariable(name.get<std::string>(), reason);
+        if (v == nullptr) {
+            AnswerError(id, reason);
+            return;
+        }
+        state[v->name] = StateValue(*v);
+    }
+    Answer(Json{{"id", id}, {"ok", true}, {"state", state}});
+}
+
+void Server::AnswerFrames(const Json& id) {
+    std::size_t dropped = 0;
+    Json frames = Json::array();
+    for (const monitor::Record& r : executor_->TakeFrames(dropped))
+        frames.push_back(FrameRecord(r));
+    Answer(Json{{"id", id}, {"ok", true}, {"frames", frames}, {"dropped", dropped}});
+}
+
+void Server::AnswerRun(const Json& id) {
+    Json answer{
+        {"id", id}, {"ok", errors_.empty()}, {"output", output_}, {"failures", failures_}, {"notes", notes_}};
+    if (!errors_.empty()) {
+        std::string error;
+        for (const std::string& e : errors_)
+            error += (error.empty() ? "" : "; ") + e;
+        answer["error"] = error;
+    }
+    output_.clear();
+    failures_ = Json::array();
+    notes_.clear();
+    errors_.clear();
+    Answer(answer);
+}
+
+void Server::AnswerError(const Json& id, const std::string& message) {
+    Answer(Json{{"id", id}, {"ok", false}, {"error", message}});
+}
+
+void Server::Answer(const Json& answer) {
+    // Bytes that are not UTF-8 (a script word, a file name) become U+FFFD.
+    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    for (std::size_t at = 0; at < text.size() && !writeFailed_;) {
+        const ssize_t n = write(outFd_, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            writeFailed_ = true;
+        else
+            at += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+int Serve(const RunOptions& options, int inFd, int outFd) {
+    // A client that has gone away ends the server through a failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+    Server server(options, inFd, outFd);
+    return server.Run();
+}
+
+} // namespace zeph::bench

@@ -1,0 +1,223 @@
+// zeph-bench --serve as a client sees it: requests in, one JSON answer a line out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "bench/tests/bench_run.h"
+
+namespace zeph::bench::test {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<Json> Answers(const std::string& out) {
+    std::vector<Json> answers;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        answers.push_back(Json::parse(line));
+    return answers;
+}
+
+// An answer as expected; an expected "error" is the start of the one given.
+void ExpectAnswer(const Json& found, const Json& expected, const std::string& request) {
+    Json compared = found;
+    if (expected.contains("error") && found.contains("error") && found["error"].is_string()) {
+        const std::string error = found["error"];
+        const std::string start = expected["error"];
+        if (error.compare(0, start.size(), start) == 0) compared["error"] = start;
+    }
+    EXPECT_EQ(compared, expected) << "request: " << request;
+}
+
+struct Exchange {
+    const char* request;
+    const char* answer; // nullptr: none
+};
+
+const Json NoRun = Json::parse(R"({"output": "", "failures": [], "notes": []})");
+
+Json Ran(const char* id, const char* output) {
+    Json a = NoRun;
+    a["id"] = Json::parse(id);
+    a["ok"] = true;
+    a["output"] = output;
+    return a;
+}
+
+TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
+    const Exchange exchanges[] = {
+        {R"({"id": 1, "line": "print lamp"})",
+         R"({"id": 1, "ok": true, "output": "Lamp=red\n", "failures": [], "notes": []})"},
+        {R"({"id": 2, "line": "on"})", R"({"id": 2, "ok": true, "output": "", "failures": [], "notes": []})"},
+        // The answer to on comes in splash frame 1.
+        {R"({"id": 3, "line": "print PowerOnDepth"})",
+         R"({"id": 3, "ok": true, "output": "PowerOnDepth=1\n", "failures": [], "notes": []})"},
+        {R"({"id": 4, "line": "wait 80"})",
+         R"({"id": 4, "ok": true, "output": "", "failures": [], "notes": []})"},
+        {R"({"id": 5, "request": "state", "names": ["CurrentPage", "Contrast", "TxBody"]})",
+         R"({"id": 5, "ok": true, "state": {"CurrentPage": "MainDisplayPage", "Contrast": 37, "TxBody": [0,0,0,0,0,0,0,0,0,0]}})"},
+        {R"({"id": 6, "line": "expect Contrast 40"})",
+         R"({"id": 6, "ok": true, "output": "", "failures": [{"message": "expected Contrast=40, found Contrast=37", "detail": ""}], "notes": []})"},
+        {R"({"id": 7, "line": "wait until Cursor = 3 within 5"})",
+         R"({"id": 7, "ok": true, "output": "", "failures": [{"message": "wait until Cursor = 3: not so after 5 passes, found Cursor=0", "detail": ""}], "notes": []})"},
+        {R"({"id": 8, "request": "lamp"})", R"({"id": 8, "ok": true, "lamp": "maroon"})"},
+        {R"({"id": 9, "line": "connect"})",
+         R"({"id": 9, "ok": true, "output": "", "failures": [], "notes": []})"},
+        {R"({"id": 10, "line": "rxframe E5 32 2C 01"})",
+         R"({"id": 10, "ok": true, "output": "", "failures": [], "notes": []})"},
+        {R"({"id": 11, "line": "wait"})",
+         R"({"id": 11, "ok": true, "output": "", "failures": [], "notes": []})"},
+        // A compass heading of 300: 82 E5 03 32 2C 01, checksum A5^E5^03^32^2C^01 = 5C, 83.
+        {R"({"id": 12, "request": "frames"})",
+         R"({"id": 12, "ok": true, "frames": [{"time_us": 0, "dir": "rx", "bytes": [130, 229, 3, 50, 44, 1, 92, 131],
+             "kind": "heading", "verdict": "ok", "meaning": "heading 300°", "route": "compass sensor → display"}], "dropped": 0})"},
+        {R"({"id": 13, "request": "frames"})", R"({"id": 13, "ok": true, "frames": [], "dropped": 0})"},
+        {R"({"id": "h", "line": "print Heading"})",
+         R"({"id": "h", "ok": true, "output": "Heading=300\n", "failures": [], "notes": []})"},
+        {R"({"id": 14, "line": "  # a comment"})",
+         R"({"id": 14, "ok": true, "output": "", "failures": [], "notes": []})"},
+        {"", nullptr},
+        {R"({"line": "print Cursor"})",
+         R"({"id": null, "ok": true, "output": "Cursor=0\n", "failures": [], "notes": []})"},
+        // The bad ones.
+        {"not json", R"({"id": null, "ok": false, "error": "bad JSON: parse error at line 1, column 2"})"},
+        {R"({"id": 15, "line": "push")", R"({"id": null, "ok": false, "error": "bad JSON: "})"},
+        {"[1, 2]", R"({"id": null, "ok": false, "error": "a request is a JSON object"})"},
+        {R"({"id": 16, "lines": "push"})", R"({"id": 16, "ok": false, "error": "unknown field 'lines'"})"},
+        {R"({"id": 17})",
+         R"({"id": 17, "ok": false, "error": "a request has either \"line\" or \"request\""})"},
+        {R"({"id": 18, "line": "push", "request": "lcd"})",
+         R"({"id": 18, "ok": false, "error": "a request has either \"line\" or \"request\""})"},
+        {R"({"id": 19, "line": 5})",
+         R"({"id": 19, "ok": false, "error": "\"line\" is a script line in a string"})"},
+        {R"({"id": 20, "line": "push\nf1"})",
+         R"({"id": 20, "ok": false, "error": "\"line\" holds one script line, without line ends"})"},
+        {R"({"id": 21, "line": "jump"})", R"({"id": 21, "ok": false, "error": "unknown command 'jump'"})"},
+        {R"({"id": 22, "line": "slider pitch 200"})",
+         R"({"id": 22, "ok": false, "error": "slider pitch 200 is outside -90..90"})"},
+        {R"({"id": 23, "request": "picture"})",
+         R"({"id": 23, "ok": false, "error": "unknown request \"picture\""})"},
+        {R"({"id": 24, "request": 7})", R"({"id": 24, "ok": false, "error": "unknown request 7"})"},
+        {R"({"id": 25, "request": "lamp", "names": ["Cursor"]})",
+         R"({"id": 25, "ok": false, "error": "\"names\" goes with the state request"})"},
+        {R"({"id": 26, "request": "state", "names": ["cursor"]})",
+         R"~({"id": 26, "ok": false, "error": "unknown variable 'cursor' (did you mean Cursor?)"})~"},
+        {R"({"id": 27, "request": "state", "names": "Cursor"})",
+         R"({"id": 27, "ok": false, "error": "\"names\" is a list of variable names"})"},
+        {R"({"id": 28, "request": "reset", "artifacts": 5})",
+         R"({"id": 28, "ok": false, "error": "\"artifacts\" is a folder name"})"},
+        {R"({"id": 29, "line": "save lcd no/such/folder/x.png"})",
+         R"({"id": 29, "ok": false, "output": "", "failures": [], "notes": [], "error": "cannot write no/such/folder/x.png: "})"},
+        // The errors changed nothing: the unit still runs.
+        {R"({"id": 30, "line": "print CurrentPage"})",
+         R"({"id": 30, "ok": true, "output": "CurrentPage=MainDisplayPage\n", "failures": [], "notes": []})"},
+        {R"({"id": 31, "request": "close"})",
+         R"({"id": 31, "ok": true, "output": "", "failures": [], "notes": []})"},
+        {R"({"id": 32, "line": "print lamp"})", nullptr},
+    };
+    std::string input;
+    std::vector<const Exchange*> answered;
+    for (const Exchange& e : exchanges) {
+        input += std::string(e.request) + "\n";
+        if (e.answer != nullptr) answered.push_back(&e);
+    }
+    const Outcome o = RunBench({"--serve"}, MakeFolder(), input, 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<Json> answers = Answers(o.out);
+    ASSERT_EQ(answers.size(), answered.size()) << o.out;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        ExpectAnswer(answers[i], Json::parse(answered[i]->answer), answered[i]->request);
+}
+
+TEST(Serve, ResetGivesAFreshInstrumentSwitchedOff) {
+    const std::string input = R"({"id": 1, "line": "slider pitch 5"}
+{"id": 2, "line": "connect"}
+{"id": 3, "line": "on"}
+{"id": 4, "line": "wait 80"}
+{"id": 5, "line": "rxframe E5 0A"}
+{"id": 6, "line": "push"}
+{"id": 7, "line": "wait 2"}
+{"id": 8, "request": "reset"}
+{"id": 9, "request": "state", "names": ["PowerOnDepth", "CurrentPage", "SimPitch", "Cursor"]}
+{"id": 10, "request": "lamp"}
+{"id": 11, "request": "frames"}
+{"id": 12, "line": "print log"}
+{"id": 13, "line": "expect tx"}
+{"id": 14, "line": "on"}
+{"id": 15, "line": "wait 80"}
+{"id": 16, "line": "print CurrentPage"}
+)";
+    const Outcome o =
+        RunBench({"--serve"}, MakeFolder(), input + R"({"id": 17, "request": "lcd"})" + "\n", 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<Json> answers = Answers(o.out);
+    ASSERT_EQ(answers.size(), 17u) << o.out;
+    EXPECT_EQ(answers[8]["state"],
+              Json::parse(R"({"PowerOnDepth": 0, "CurrentPage": "none", "SimPitch": 0, "Cursor": 0})"));
+    EXPECT_EQ(answers[9]["lamp"], "red");
+    EXPECT_EQ(answers[10]["frames"], Json::array());
+    EXPECT_EQ(answers[11]["output"], "");
+    EXPECT_EQ(answers[12]["failures"], Json::array());
+    // Powered on again, it runs as a fresh one does, with the port closed.
+    EXPECT_EQ(answers[15]["output"], "CurrentPage=MainDisplayPage\n");
+    EXPECT_EQ(answers[16]["lcd"].size(), 64u);
+}
+
+TEST(Serve, ADifferingScreenIsAFailureWithItsBoxAndItsPictures) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/one_dark.lcd", PictureWith({{3, 4}, {7, 9}}));
+    const std::string pictures = folder + "/pictures";
+    const std::string input = R"({"id": 1, "request": "reset", "artifacts": ")" + pictures + R"("}
+{"id": 2, "line": "expect lcd one_dark.lcd"}
+)";
+    const Outcome o = RunBench({"--serve"}, folder, input, 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<Json> answers = Answers(o.out);
+    ASSERT_EQ(answers.size(), 2u) << o.out;
+    const Json& failures = answers[1]["failures"];
+    ASSERT_EQ(failures.size(), 1u) << o.out;
+    EXPECT_EQ(failures[0]["message"], "expect lcd one_dark.lcd: 2 pixels differ in columns 3..7, rows 4..9");
+    EXPECT_EQ(failures[0]["screen"], Json::parse(R"({"pixels": 2, "columns": [3, 7], "rows": [4, 9]})"));
+    const std::vector<std::string> expected = {
+        pictures + "/serve.one_dark.actual.lcd", pictures + "/serve.one_dark.actual.png",
+        pictures + "/serve.one_dark.expected.png", pictures + "/serve.one_dark.diff.png"};
+    EXPECT_EQ(failures[0]["pictures"], expected);
+    for (const std::string& p : expected)
+        EXPECT_TRUE(std::filesystem::exists(p)) << p;
+}
+
+TEST(Serve, TheEndOfInputEndsEvenARunningUnit) {
+    const Outcome o = RunBench({"--serve"}, MakeFolder(), "{\"line\": \"on\"}\n{\"line\": \"wait 80\"}", 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Answers(o.out).size(), 2u) << o.out;
+}
+
+TEST(Serve, ACloseLineIsAnsweredAndEndsTheServer) {
+    const Outcome o = RunBench({"--serve"}, MakeFolder(),
+                               "{\"id\": 1, \"line\": \"on\"}\n{\"id\": 2, \"line\": \"close\"}\n"
+                               "{\"id\": 3, \"line\": \"print lamp\"}\n",
+                               60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<Json> answers = Answers(o.out);
+    ASSERT_EQ(answers.size(), 2u) << o.out;
+    EXPECT_EQ(answers[1], Ran("2", ""));
+}
+
+TEST(Serve, ARequestTooLongIsRefusedAndTheNextOneServed) {
+    const std::string input =
+        "{\"line\": \"rx " + std::string(5 << 20, '8') + "\"}\n{\"id\": 2, \"line\": \"print lamp\"}\n";
+    const Outcome o = RunBench({"--serve"}, MakeFolder(), input, 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<Json> answers = Answers(o.out);
+    ASSERT_EQ(answers.size(), 2u) << o.out;
+    EXPECT_EQ(
+        answers[0],
+        Json::parse(
+            R"({"id": null, "ok": false, "error": "a request is longer than 4 MB, the most one may hold"})"));
+    EXPECT_EQ(answers[1], Ran("2", "Lamp=red\n"));
+}
+
+} // namespace
+} // namespace zeph::bench::test

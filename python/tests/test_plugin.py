@@ -1,0 +1,76 @@
+"""The pytest plugin, in suites of its own run by pytester."""
+
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+import pytest
+
+import zeph
+
+SUITE = """
+def test_a_fresh_unit_each_time(unit):
+    assert unit.state("PowerOnDepth") == 0
+    unit.press("on")
+
+
+def test_a_wrong_screen(unit):
+    unit.press("on")
+    unit.wait(52)
+    unit.expect_lcd("blank.lcd")
+"""
+
+
+@pytest.fixture(autouse=True)
+def package_on_path(monkeypatch):
+    # The suites run in a folder of their own: the package from wherever it is.
+    monkeypatch.setenv("PYTHONPATH", str(Path(zeph.__file__).resolve().parents[1]))
+
+
+def run(pytester, zeph_server, *args):
+    pytester.makefile(".lcd", blank=("." * 114 + "\n") * 64)
+    return pytester.runpytest_subprocess("-p", "zeph.pytest_plugin", "--zeph-bench", zeph_server.bench,
+                                         "-p", "no:cacheprovider", *args)
+
+
+def test_a_failed_screen_puts_its_pictures_under_the_tests_tmp_path(pytester, zeph_server):
+    pytester.makepyfile(SUITE)
+    result = run(pytester, zeph_server, "--junitxml=report.xml", f"--basetemp={pytester.path / 'tmp'}")
+    result.assert_outcomes(passed=1, failed=1)
+    text = result.stdout.str()
+    folder = pytester.path / "tmp" / "test_a_wrong_screen0"
+    for suffix in ("actual.png", "expected.png", "diff.png"):
+        picture = folder / f"serve.blank.{suffix}"
+        assert str(picture) in text
+        assert picture.read_bytes().startswith(b"\x89PNG")
+    case = ElementTree.parse(pytester.path / "report.xml").find(".//testcase[@name='test_a_wrong_screen']")
+    properties = {p.get("name"): p.get("value") for p in case.iter("property")}
+    assert properties["zeph-expected"] == str(folder / "serve.blank.expected.png")
+
+
+def test_each_worker_has_one_server_for_all_its_tests(pytester, zeph_server):
+    pytester.makepyfile(
+        """
+        import os
+
+        def test_many(unit, i):
+            unit.press("on")
+            with open("pids.txt", "a") as f:
+                f.write(f"{os.environ['PYTEST_XDIST_WORKER']} {unit.pid}\\n")
+        """
+    )
+    pytester.makeconftest(
+        """
+        import pytest
+
+        @pytest.fixture(params=range(12))
+        def i(request):
+            return request.param
+        """
+    )
+    result = run(pytester, zeph_server, "-n", "3")
+    result.assert_outcomes(passed=12)
+    lines = (pytester.path / "pids.txt").read_text().split("\n")[:-1]
+    workers = {line.split()[0] for line in lines}
+    pids = {line.split()[1] for line in lines}
+    assert len(lines) == 12
+    assert len(pids) == len(workers)

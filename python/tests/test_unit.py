@@ -1,0 +1,174 @@
+"""The zeph package against a built zeph-bench."""
+
+import os
+import signal
+from pathlib import Path
+
+import pytest
+
+import zeph
+
+GOLDEN = Path(__file__).resolve().parents[2] / "tests" / "golden"
+BLANK_ROW = "." * 114
+
+
+def picture_with(*dark):
+    rows = [list(BLANK_ROW) for _ in range(64)]
+    for x, y in dark:
+        rows[y][x] = "#"
+    return "".join("".join(r) + "\n" for r in rows)
+
+
+def test_a_line_runs_and_gives_what_it_printed(unit):
+    assert unit.run("print lamp") == "Lamp=red\n"
+    assert unit.run("# a comment") == ""
+
+
+@pytest.mark.parametrize("act, message", [
+    (lambda u: u.run("jump"), "jump: unknown command 'jump'"),
+    (lambda u: u.slider("pitch", 200), "slider pitch 200: slider pitch 200 is outside -90..90"),
+    (lambda u: u.state("cursor"), "state: unknown variable 'cursor' (did you mean Cursor?)"),
+    (lambda u: u.run("print state\nprint lcd"), "\"line\" holds one script line, without line ends"),
+])
+def test_a_refused_request_is_a_bench_error_and_the_unit_goes_on(unit, act, message):
+    with pytest.raises(zeph.BenchError) as e:
+        act(unit)
+    assert message in str(e.value)
+    assert unit.run("print lamp") == "Lamp=red\n"
+
+
+@pytest.mark.parametrize("act", [
+    lambda u: u.press("jump"),
+    lambda u: u.wait_until("Cursor", "==", 3),
+    lambda u: u.rx_frame(0xE5, 256),
+    lambda u: u.expect_lcd("a#b.lcd"),
+])
+def test_what_the_bench_could_not_take_is_refused_before_it_is_sent(unit, act):
+    with pytest.raises(ValueError):
+        act(unit)
+    assert unit.run("print lamp") == "Lamp=red\n"
+
+
+def test_keys_sliders_and_waits_drive_the_instrument(unit):
+    unit.slider("pitch", 5)
+    unit.press("on")
+    assert unit.state("PowerOnDepth") == 1
+    unit.wait_until("CurrentPage", "=", "MainDisplayPage")
+    assert unit.state("Pitch") == 5
+    assert unit.lamp() == "maroon"
+    unit.press("push")
+    unit.wait(2)
+    assert unit.state("CurrentPage") == "MainMenuPage"
+
+
+def test_waits_in_time_move_the_timer_a_tick_every_100_ms(unit):
+    unit.wait_ms(1000)
+    assert unit.state("CommandTicks") == 10
+    unit.wait_ms(250)
+    unit.wait_ms(50)  # counted on from the last timed wait
+    assert unit.state("CommandTicks") == 13
+
+
+def test_a_wait_until_that_runs_out_is_a_failed_check(unit):
+    unit.press("on")
+    with pytest.raises(zeph.CheckFailed) as e:
+        unit.wait_until("Cursor", "=", 3, within_ms=200)
+    assert str(e.value) == "wait until Cursor = 3: not so after 200 ms, found Cursor=0"
+    assert not isinstance(e.value, zeph.ScreenMismatch)
+
+
+def test_frames_are_decoded_and_handed_out_once(unit):
+    unit.run("connect")
+    unit.rx_frame(0xE5, 0x32, 0x2C, 0x01)
+    # 82, the address, the length, the body, A5^E5^03^32^2C^01 = 5C, 83.
+    assert unit.frames() == [zeph.Frame(time_us=0, dir="rx", bytes=bytes.fromhex("82 E5 03 32 2C 01 5C 83"),
+                                        kind="heading", verdict="ok", meaning="heading 300°",
+                                        route="compass sensor → display")]
+    assert unit.frames() == []
+
+
+def test_the_picture_is_blank_until_presented_then_the_splash(unit):
+    assert unit.lcd() == [BLANK_ROW] * 64
+    unit.press("on")
+    unit.wait(52)
+    assert unit.lcd() == (GOLDEN / "splash" / "frame_53.lcd").read_text().splitlines()
+    unit.expect_lcd(GOLDEN / "splash" / "frame_53.lcd")
+
+
+def test_a_differing_screen_names_its_pixels_box_and_pictures(unit, tmp_path):
+    golden = tmp_path / "two dark.lcd"
+    golden.write_text(picture_with((5, 6), (9, 60)))
+    pictures = tmp_path / "pictures"
+    unit.reset(artifacts=pictures)
+    with pytest.raises(zeph.ScreenMismatch) as e:
+        unit.expect_lcd(golden)
+    m = e.value
+    assert (m.pixels, m.box) == (2, (5, 6, 9, 60))
+    assert str(m).startswith(f"expect lcd {golden}: 2 pixels differ in columns 5..9, rows 6..60\n")
+    assert sorted(m.pictures) == ["actual", "actual_lcd", "difference", "expected"]
+    for kind, path in m.pictures.items():
+        assert Path(path).parent == pictures
+        assert path in str(m)
+        assert Path(path).read_bytes().startswith(b"\x89PNG\r\n\x1a\n" if kind != "actual_lcd" else b".")
+
+
+def test_a_golden_not_made_yet_is_written_and_fails_as_new(unit, tmp_path):
+    golden = tmp_path / "new.lcd"
+    with pytest.raises(zeph.CheckFailed) as e:
+        unit.expect_lcd(golden)
+    assert not isinstance(e.value, zeph.ScreenMismatch)
+    assert "new golden written: review it" in str(e.value)
+    assert golden.read_text() == picture_with()
+
+
+def test_reset_gives_a_fresh_unit_in_the_same_server(unit):
+    pid = unit.pid
+    unit.run("connect")
+    unit.press("on")
+    unit.wait(80)
+    unit.reset()
+    assert unit.pid == pid
+    assert (unit.state("PowerOnDepth"), unit.state("CurrentPage"), unit.lamp()) == (0, "none", "red")
+    assert unit.run("print tx") == "\n"
+
+
+def test_a_unit_closes_with_its_block_and_a_closed_one_refuses(zeph_server):
+    with zeph.Unit(zeph_server.bench) as u:
+        process = u._process
+        u.press("on")
+    assert process.returncode == 0
+    assert not u.running
+    with pytest.raises(zeph.BenchError, match="the unit is closed"):
+        u.lcd()
+    u.close()  # again: nothing
+    u.reset()  # a fresh server
+    assert u.running and u.pid != process.pid
+    u.close()
+
+
+def test_a_server_that_died_is_an_error_and_reset_starts_another(zeph_server):
+    with zeph.Unit(zeph_server.bench) as u:
+        os.kill(u.pid, signal.SIGKILL)
+        with pytest.raises(zeph.BenchError, match=r"zeph-bench ended \(exit status -9\)"):
+            u.lcd()
+        u.reset()
+        assert u.run("print lamp") == "Lamp=red\n"
+
+
+def test_a_server_that_stops_answering_is_stopped(zeph_server):
+    # Two thousand million passes take far longer than the second allowed.
+    with zeph.Unit(zeph_server.bench, timeout=1) as u:
+        u.press("on")
+        with pytest.raises(zeph.BenchError, match="no answer within 1 s"):
+            u.wait(2147483647)
+        assert not u.running
+
+
+def test_the_bench_is_the_one_given_then_zeph_bench_then_the_build(zeph_server, monkeypatch, tmp_path):
+    with pytest.raises(zeph.BenchError, match="is not a program"):
+        zeph.find_bench(tmp_path / "none")
+    monkeypatch.setenv("ZEPH_BENCH", str(tmp_path / "elsewhere"))
+    with pytest.raises(zeph.BenchError, match="elsewhere"):
+        zeph.find_bench()
+    monkeypatch.setenv("ZEPH_BENCH", zeph_server.bench)
+    assert zeph.find_bench() == zeph_server.bench

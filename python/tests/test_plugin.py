@@ -32,12 +32,12 @@ def run(pytester, zeph_server, *args):
                                          "-p", "no:cacheprovider", *args)
 
 
-def test_a_failed_screen_puts_its_pictures_under_the_tests_tmp_path(pytester, zeph_server):
+def test_a_failed_screen_puts_its_pictures_under_pytests_tmp_path(pytester, zeph_server):
     pytester.makepyfile(SUITE)
     result = run(pytester, zeph_server, "--junitxml=report.xml", f"--basetemp={pytester.path / 'tmp'}")
     result.assert_outcomes(passed=1, failed=1)
     text = result.stdout.str()
-    folder = pytester.path / "tmp" / "test_a_wrong_screen0"
+    folder = pytester.path / "tmp" / "zeph-screens" / "test_a_wrong_screen0"
     for suffix in ("actual.png", "expected.png", "diff.png"):
         picture = folder / f"serve.blank.{suffix}"
         assert str(picture) in text

@@ -4,10 +4,13 @@ Load it with `pytest_plugins = ["zeph.pytest_plugin"]` in the suite's top
 conftest.py, or with `-p zeph.pytest_plugin`. Each pytest process (each worker of `pytest -n N`) runs
 one zeph-bench server, and every test gets that server's instrument reset
 to its state at program start. The pictures of a differing screen are
-written to the test's own tmp_path and named in the failure.
+written under pytest's base temporary folder, in zeph-screens/TESTNAME0/
+(the test's name as tmp_path names it), and named in the failure.
 """
 
 from __future__ import annotations
+
+import re
 
 import pytest
 
@@ -30,10 +33,23 @@ def zeph_server(pytestconfig):
 
 
 @pytest.fixture
-def unit(zeph_server, tmp_path):
+def unit(zeph_server, request, tmp_path_factory):
     """The instrument, powered off and as at program start."""
-    zeph_server.reset(artifacts=tmp_path)
+    zeph_server.reset(artifacts=_screens_folder(request, tmp_path_factory))
     return zeph_server
+
+
+_folders_named = pytest.StashKey[dict]()
+
+
+def _screens_folder(request, tmp_path_factory):
+    # A folder of the test's own under pytest's base temporary folder, made
+    # by the bench only when a screen differs: a tmp_path made for every
+    # test would cost more than the test's own requests.
+    name = re.sub(r"[^\w.-]", "_", request.node.name)[:30]
+    counts = request.config.stash.setdefault(_folders_named, {})
+    number = counts[name] = counts.get(name, -1) + 1
+    return tmp_path_factory.getbasetemp() / "zeph-screens" / f"{name}{number}"
 
 
 @pytest.hookimpl(hookwrapper=True)

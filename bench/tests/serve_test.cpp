@@ -20,6 +20,13 @@ std::vector<Json> Answers(const std::string& out) {
     return answers;
 }
 
+// The answers of a served bench to input, which ends with status 0.
+std::vector<Json> Served(const std::string& input, const std::string& folder = MakeFolder()) {
+    const Outcome o = RunBench({"--serve"}, folder, input, 60);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return Answers(o.out);
+}
+
 // An answer as expected; an expected "error" is the start of the one given.
 void ExpectAnswer(const Json& found, const Json& expected, const std::string& request) {
     Json compared = found;
@@ -123,10 +130,8 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
         input += std::string(e.request) + "\n";
         if (e.answer != nullptr) answered.push_back(&e);
     }
-    const Outcome o = RunBench({"--serve"}, MakeFolder(), input, 60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    const std::vector<Json> answers = Answers(o.out);
-    ASSERT_EQ(answers.size(), answered.size()) << o.out;
+    const std::vector<Json> answers = Served(input);
+    ASSERT_EQ(answers.size(), answered.size());
     for (std::size_t i = 0; i < answers.size(); ++i)
         ExpectAnswer(answers[i], Json::parse(answered[i]->answer), answered[i]->request);
 }
@@ -148,12 +153,10 @@ TEST(Serve, ResetGivesAFreshInstrumentSwitchedOff) {
 {"id": 14, "line": "on"}
 {"id": 15, "line": "wait 80"}
 {"id": 16, "line": "print CurrentPage"}
+{"id": 17, "request": "lcd"}
 )";
-    const Outcome o =
-        RunBench({"--serve"}, MakeFolder(), input + R"({"id": 17, "request": "lcd"})" + "\n", 60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    const std::vector<Json> answers = Answers(o.out);
-    ASSERT_EQ(answers.size(), 17u) << o.out;
+    const std::vector<Json> answers = Served(input);
+    ASSERT_EQ(answers.size(), 17u);
     EXPECT_EQ(answers[8]["state"],
               Json::parse(R"({"PowerOnDepth": 0, "CurrentPage": "none", "SimPitch": 0, "Cursor": 0})"));
     EXPECT_EQ(answers[9]["lamp"], "red");
@@ -172,12 +175,10 @@ TEST(Serve, ADifferingScreenIsAFailureWithItsBoxAndItsPictures) {
     const std::string input = R"({"id": 1, "request": "reset", "artifacts": ")" + pictures + R"("}
 {"id": 2, "line": "expect lcd one_dark.lcd"}
 )";
-    const Outcome o = RunBench({"--serve"}, folder, input, 60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    const std::vector<Json> answers = Answers(o.out);
-    ASSERT_EQ(answers.size(), 2u) << o.out;
+    const std::vector<Json> answers = Served(input, folder);
+    ASSERT_EQ(answers.size(), 2u);
     const Json& failures = answers[1]["failures"];
-    ASSERT_EQ(failures.size(), 1u) << o.out;
+    ASSERT_EQ(failures.size(), 1u) << answers[1];
     EXPECT_EQ(failures[0]["message"], "expect lcd one_dark.lcd: 2 pixels differ in columns 3..7, rows 4..9");
     EXPECT_EQ(failures[0]["screen"], Json::parse(R"({"pixels": 2, "columns": [3, 7], "rows": [4, 9]})"));
     const std::vector<std::string> expected = {
@@ -189,29 +190,23 @@ TEST(Serve, ADifferingScreenIsAFailureWithItsBoxAndItsPictures) {
 }
 
 TEST(Serve, TheEndOfInputEndsEvenARunningUnit) {
-    const Outcome o = RunBench({"--serve"}, MakeFolder(), "{\"line\": \"on\"}\n{\"line\": \"wait 80\"}", 60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(Answers(o.out).size(), 2u) << o.out;
+    EXPECT_EQ(Served("{\"line\": \"on\"}\n{\"line\": \"wait 80\"}").size(), 2u);
 }
 
 TEST(Serve, ACloseLineIsAnsweredAndEndsTheServer) {
-    const Outcome o = RunBench({"--serve"}, MakeFolder(),
-                               "{\"id\": 1, \"line\": \"on\"}\n{\"id\": 2, \"line\": \"close\"}\n"
-                               "{\"id\": 3, \"line\": \"print lamp\"}\n",
-                               60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    const std::vector<Json> answers = Answers(o.out);
-    ASSERT_EQ(answers.size(), 2u) << o.out;
+    const std::vector<Json> answers = Served(R"({"id": 1, "line": "on"}
+{"id": 2, "line": "close"}
+{"id": 3, "line": "print lamp"}
+)");
+    ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], Ran("2", ""));
 }
 
 TEST(Serve, ARequestTooLongIsRefusedAndTheNextOneServed) {
     const std::string input =
         "{\"line\": \"rx " + std::string(5 << 20, '8') + "\"}\n{\"id\": 2, \"line\": \"print lamp\"}\n";
-    const Outcome o = RunBench({"--serve"}, MakeFolder(), input, 60);
-    EXPECT_EQ(o.status, 0) << o.err;
-    const std::vector<Json> answers = Answers(o.out);
-    ASSERT_EQ(answers.size(), 2u) << o.out;
+    const std::vector<Json> answers = Served(input);
+    ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(
         answers[0],
         Json::parse(

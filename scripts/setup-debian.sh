@@ -39,5 +39,7 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 # tshark asks whether to let ordinary users capture; the tests need no such group.
 echo "wireshark-common wireshark-common/install-setuid boolean false" | "${sudo_cmd[@]}" debconf-set-selections
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# On a shared machine another install may hold the package lock: wait for it.
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${lock[@]}" update -q
+"${sudo_cmd[@]}" apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

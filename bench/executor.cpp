@@ -438,6 +438,7 @@ void Executor::ReportFailure(int line, const std::string& message, const std::st
 }
 
 void Executor::ReportFailure(Failure failure) {
+    checkFailed_ = true;
     if (controller_ != nullptr) {
         controller_->Failed(failure);
         return;
@@ -542,7 +543,7 @@ void Executor::Approve(const Command& c) {
 }
 
 void Executor::WriteApproved() {
-    const bool clean = failures_.empty() && status_ == ExitOk;
+    const bool clean = !checkFailed_ && status_ == ExitOk;
     for (const Command* c : approved_) {
         if (clean) {
             const Settled& s = settled_[c->path];
@@ -551,6 +552,10 @@ void Executor::WriteApproved() {
         }
         const std::string note = Where(*c) + ": golden not updated, since a check of the script failed: " +
                                  cli::ShownPath(c->text);
+        if (controller_ != nullptr) {
+            controller_->Noted(note);
+            continue;
+        }
         withheld_.push_back(note);
         std::fprintf(stderr, "%s\n", note.c_str());
     }

@@ -56,12 +56,14 @@ class Executor;
 class Controller {
   public:
     // The next command, once the one before has run and its wait, if any,
-    // has ended; nullptr ends the run. A command stays where it is until
-    // the run ends (a replay refers to it while it plays).
+    // has ended; nullptr ends the run. A replay, and under --update an
+    // expect lcd, stays where it is until the run ends: the executor
+    // refers to the one while it plays, to the other as it writes the
+    // goldens at the end.
     virtual const Command* Next() = 0;
     virtual void Printed(const std::string& text) = 0;
     virtual void Failed(const Failure& failure) = 0;
-    // A golden written.
+    // A golden written, or one --update left as it was.
     virtual void Noted(const std::string& note) = 0;
     // A command that could not do its work; the run goes on.
     virtual void Erred(const std::string& message) = 0;
@@ -214,6 +216,7 @@ class Executor : private ReplaySink {
     };
     std::map<std::string, Settled> settled_;
     std::vector<const Command*> approved_; // with --update, in the order of their lines
+    bool checkFailed_ = false; // a check failed, reported to the controller or listed in failures_
     std::vector<std::string> withheld_;
     std::map<std::string, int> artifactNames_; // artifact names used so far
     std::chrono::steady_clock::time_point start_;

@@ -143,6 +143,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.artifactsDir = args.Value();
         } else if (args.Option("--timeout", "a number of seconds")) {
             args.Whole(0, 1'000'000, run.timeoutSeconds);
+            line.timeoutGiven = true;
         } else if (args.Option("--shard", "K/N")) {
             ReadShard(args, line);
         } else if (args.Switch("--list")) {
@@ -163,8 +164,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         // A served bench is driven by its client, one request at a time, in virtual time.
         if (!line.scripts.empty())
             args.Fail("--serve takes its requests from standard input, not a script");
-        else if (line.jobsGiven || !line.runner.junitPath.empty())
-            args.Fail("--serve goes without -j and --junit");
+        else if (line.jobsGiven || !line.runner.junitPath.empty() || line.shards > 0 || line.list)
+            args.Fail("--serve goes without -j, --junit, --shard and --list");
+        else if (line.timeoutGiven)
+            args.Fail("--serve goes without --timeout: its client keeps the time a request may take");
         else if (!run.tracePath.empty())
             args.Fail("--serve goes without --trace: ask for the frames");
         else if (run.realtime)

@@ -16,6 +16,7 @@ struct CommandLine {
     std::vector<std::string> scripts; // paths, or "-" for standard input
     RunnerOptions runner;             // runner.run: how each script runs
     bool jobsGiven = false;
+    bool timeoutGiven = false;
     bool help = false;
     bool version = false;
     bool list = false; // print the scripts the run would take, and run none

@@ -53,9 +53,16 @@ namespace {
 // Answers keep their fields in the order written: "id" and "ok" first.
 using Json = nlohmann::ordered_json;
 
-// The commands a server keeps for a running instrument beyond its replays:
-// the executor holds none of the others once it asks for the next one.
+// The commands a server keeps for a running instrument beyond those the
+// executor refers to until its run ends (see HeldToTheEnd): it holds none
+// of the others once it asks for the next one.
 constexpr std::size_t KeptCommands = 16;
+
+// A replay, while it plays; a compare under --update, whose golden is
+// written as the instrument ends.
+bool HeldToTheEnd(const Command& c, const RunOptions& options) {
+    return c.op == Op::Replay || (options.update && c.op == Op::Expect && c.subject == Subject::Lcd);
+}
 
 Json StateValue(const StateVariable& v) {
     if (v.kind == StateKind::Page) return PageRoutineName(*static_cast<const PageRoutine*>(v.address));
@@ -133,7 +140,7 @@ class Server final : public Controller {
     int requests_ = 0;
     std::optional<Json> openLine_; // the line request running, answered when it has run
     std::deque<std::unique_ptr<Command>> recent_;
-    std::vector<std::unique_ptr<Command>> replays_;
+    std::vector<std::unique_ptr<Command>> held_; // HeldToTheEnd, once no longer recent
     Ending ending_ = Ending::None;
     Json endingId_;
     std::string nextArtifacts_;
@@ -159,7 +166,7 @@ int Server::Run() {
             executor_ = nullptr;
         }
         recent_.clear();
-        replays_.clear();
+        held_.clear();
         if (openLine_) {
             // A close line ended it.
             AnswerRun(*openLine_);
@@ -300,7 +307,7 @@ const Command* Server::HandleLine(const Json& id, const Json& line) {
 const Command* Server::Keep(Command command) {
     recent_.push_back(std::make_unique<Command>(std::move(command)));
     if (recent_.size() > KeptCommands) {
-        if (recent_.front()->op == Op::Replay) replays_.push_back(std::move(recent_.front()));
+        if (HeldToTheEnd(*recent_.front(), options_)) held_.push_back(std::move(recent_.front()));
         recent_.pop_front();
     }
     return recent_.back().get();

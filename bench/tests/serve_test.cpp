@@ -21,8 +21,11 @@ std::vector<Json> Answers(const std::string& out) {
 }
 
 // The answers of a served bench to input, which ends with status 0.
-std::vector<Json> Served(const std::string& input, const std::string& folder = MakeFolder()) {
-    const Outcome o = RunBench({"--serve"}, folder, input, 60);
+std::vector<Json> Served(const std::string& input, const std::string& folder = MakeFolder(),
+                         const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {"--serve"};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome o = RunBench(args, folder, input, 60);
     EXPECT_EQ(o.status, 0) << o.err;
     return Answers(o.out);
 }
@@ -195,6 +198,30 @@ TEST(Serve, ADifferingScreenIsAFailureWithItsBoxAndItsPictures) {
     EXPECT_EQ(failures[0]["pictures"], expected);
     for (const std::string& p : expected)
         EXPECT_TRUE(std::filesystem::exists(p)) << p;
+}
+
+TEST(Serve, AnUpdateWritesItsGoldensWhenTheInstrumentEndsWithoutAFailedCheck) {
+    const std::string folder = MakeFolder();
+    // Enough lines between the compare and the end that the server no longer
+    // holds the compare among its recent ones.
+    std::string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += "{\"line\": \"print lamp\"}\n";
+    const std::string input = "{\"line\": \"expect lcd blank.lcd\"}\n" + lines +
+                              "{\"line\": \"expect Contrast 40\"}\n{\"request\": \"reset\"}\n"
+                              "{\"line\": \"expect lcd blank.lcd\"}\n" +
+                              lines + "{\"request\": \"close\"}\n";
+    const std::vector<Json> answers = Served(input, folder, {"--update"});
+    ASSERT_EQ(answers.size(), 45u);
+    EXPECT_EQ(answers[0]["failures"], Json::array());
+    EXPECT_EQ(answers[0]["notes"], Json::array());
+    EXPECT_EQ(answers[21]["failures"].size(), 1u);
+    // The instrument that failed a check leaves the golden alone.
+    EXPECT_EQ(
+        answers[22]["notes"],
+        Json::parse(R"(["serve:1: golden not updated, since a check of the script failed: blank.lcd"])"));
+    EXPECT_EQ(answers[44]["notes"], Json::parse(R"(["serve:23: new golden written: blank.lcd"])"));
+    EXPECT_EQ(ReadText(folder + "/blank.lcd"), BlankPicture());
 }
 
 TEST(Serve, TheEndOfInputEndsEvenARunningUnit) {

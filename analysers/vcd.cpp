@@ -124,14 +124,17 @@ double TimeScale(const std::string& text) {
     return u == units.end() ? 0 : std::stod(number) * u->second;
 }
 
+// The most digits a dump's time may have: days of a capture even in
+// picoseconds.
+constexpr std::size_t MaxTimeDigits = 18;
+
 // One wire read as a UART: idle high, a falling edge starts a byte.
 class Uart {
   public:
     Uart(Direction d, double bitNs) : direction_(d), bitNs_(bitNs) {}
-    // When the next sample of the byte being read is due (never while idle).
-    double NextSample() const {
-        return inByte_ ? start_ + (static_cast<double>(bit_) + 0.5) * bitNs_ : 1e300;
-    }
+    bool Reading() const { return inByte_; }
+    // When the next sample of the byte being read is due.
+    double NextSample() const { return start_ + (static_cast<double>(bit_) + 0.5) * bitNs_; }
     void Set(double now, int level) {
         if (!inByte_ && level_ == 1 && level == 0 && !waitIdle_) {
             inByte_ = true;
@@ -178,7 +181,8 @@ void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& repo
     for (;;) {
         Uart* due = nullptr;
         for (auto& [id, uart] : wires)
-            if (uart.NextSample() < now && (due == nullptr || uart.NextSample() < due->NextSample()))
+            if (uart.Reading() && uart.NextSample() < now &&
+                (due == nullptr || uart.NextSample() < due->NextSample()))
                 due = &uart;
         if (due == nullptr) return;
         due->Sample(report, sink);
@@ -343,13 +347,16 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
     while (tokens.Next(word)) {
         const char c = word[0];
         if (c == '#') {
-            double t = 0;
-            try {
-                t = std::stod(word.substr(1)) * unitNs;
-            } catch (...) {
-                error = "bad time '" + word.substr(0, 40) + "'";
+            // A time is a whole number of the dump's units.
+            const std::string digits = word.substr(1);
+            if (digits.empty() || digits.size() > MaxTimeDigits ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                error = "bad time '" + word.substr(0, 40) +
+                        "' (a whole number of the dump's time units, at most " +
+                        std::to_string(MaxTimeDigits) + " digits)";
                 return false;
             }
+            const double t = std::stod(digits) * unitNs;
             if (t < now) {
                 error = "time " + word.substr(0, 40) + " goes back";
                 return false;

@@ -23,6 +23,7 @@ LUA = os.path.join(SOURCE, "tools", "wireshark", "zeph.lua")
 SIGROK_DIR = os.path.join(SOURCE, "tools", "sigrok")
 HERE = os.path.dirname(os.path.abspath(__file__))
 BYTE_MS = 10 * 1000 / 19200  # one byte on the line, 8N1 at 19200 baud
+BOUND = 60  # seconds for anything the tests wait for: generous, for a loaded machine
 
 
 def frame(address, body):
@@ -106,7 +107,7 @@ class Tools(unittest.TestCase):
         return os.path.join(self.dir, name)
 
     def line(self, *args, ok=True, stdin=None):
-        r = run([LINE] + list(args), input=stdin)
+        r = run([LINE] + list(args), input=stdin, timeout=BOUND)
         if ok:
             self.assertEqual(r.returncode, 0, "zeph-line %s: %s" % (" ".join(args), r.stderr))
         return r
@@ -254,6 +255,8 @@ class Errors(Tools):
             f.write("10.000 rx 82 E5 01 0A 4B 83\n")
         with open(self.path("other.vcd"), "w") as f:
             f.write("$timescale 1 us $end\n$var wire 1 ! D0 $end\n$var wire 1 \" D1 $end\n$enddefinitions $end\n#0 1! 1\"\n")
+        with open(self.path("far.vcd"), "w") as f:
+            f.write("$timescale 1 us $end\n$var wire 1 ! rx $end\n$enddefinitions $end\n#0 1!\n#10 0!\n#1e300 1!\n")
         with open(self.path("ethernet.pcapng"), "wb") as f:
             f.write(pcapng_of_link_type(1))
         with open(self.path("bad.trace"), "w") as f:
@@ -262,6 +265,7 @@ class Errors(Tools):
             (["convert", self.path("a.trace"), self.path("a.txt")], "unknown file type"),
             (["convert", self.path("a.foo"), self.path("a.pcapng")], "unknown file type"),
             (["convert", self.path("other.vcd"), self.path("o.trace")], "no signal named 'rx' (the dump has D0, D1"),
+            (["convert", self.path("far.vcd"), self.path("f.trace"), "--tx", "none"], "bad time '#1e300'"),
             (["convert", self.path("ethernet.pcapng"), self.path("e.trace")], "link type 1 (Ethernet), not ZEPH frames"),
             (["convert", self.path("bad.trace"), self.path("b.pcapng")], "bad.trace:1: unknown direction 'up'"),
             (["stats", self.path("missing.trace")], "cannot read the trace"),
@@ -373,9 +377,6 @@ class Pty:
                 os.close(fd)
             except OSError:
                 pass
-
-
-BOUND = 60  # seconds: generous, for a loaded machine
 
 
 def read_until(stream, done, bound=BOUND):

@@ -28,8 +28,6 @@ constexpr std::size_t LongShown = 2000;
 constexpr auto TickPeriod = std::chrono::milliseconds(TimerPeriodMs);
 // The records print frames keeps between two prints, as for the log.
 constexpr std::size_t MaxFrameRecords = 200000;
-// With --realtime, passes follow this clock whatever arrives on the port.
-constexpr auto PassPeriod = std::chrono::milliseconds(FramePeriodMs);
 
 } // namespace
 
@@ -201,7 +199,7 @@ void Executor::WaitWhileOff(std::int64_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (auto now = std::chrono::steady_clock::now(); now < end && !OutOfTime();
          now = std::chrono::steady_clock::now())
-        ServiceHost(std::min(end, now + PassPeriod));
+        ServiceHost(std::min(end, now + PassPeriod()));
 }
 
 bool Executor::Holds(const Command& c) {
@@ -227,11 +225,16 @@ void Executor::UntilFailed(const Command& c, const std::string& after) {
                               ", found " + SubjectText(c));
 }
 
+// With --realtime, passes follow this clock whatever arrives on the port.
+std::chrono::milliseconds Executor::PassPeriod() const {
+    return std::chrono::milliseconds(options_.passPeriodMs);
+}
+
 std::chrono::steady_clock::time_point Executor::NextPassDue() {
     // Deadlines, not waits: a pass that ran long makes the next one shorter.
     // One that ran past its deadline starts the clock again.
     const auto now = std::chrono::steady_clock::now();
-    passDue_ += PassPeriod;
+    passDue_ += PassPeriod();
     if (passDue_ < now) passDue_ = now;
     return passDue_;
 }

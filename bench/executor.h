@@ -24,11 +24,12 @@ namespace zeph::bench {
 struct RunOptions {
     std::string portPath; // empty: the virtual port
     bool realtime = false;
-    std::string tracePath;      // a trace of every frame of the run; empty: none
-    bool stopOnFailure = false; // the first failed check ends the script
-    bool update = false;        // goldens that differ are rewritten and pass
-    std::string artifactsDir;   // where a differing screen's pictures go; empty: the script's folder
-    int timeoutSeconds = 0;     // wall-clock limit of the run; 0: none
+    int passPeriodMs = FramePeriodMs; // with realtime: the steady clock the passes follow
+    std::string tracePath;            // a trace of every frame of the run; empty: none
+    bool stopOnFailure = false;       // the first failed check ends the script
+    bool update = false;              // goldens that differ are rewritten and pass
+    std::string artifactsDir;         // where a differing screen's pictures go; empty: the script's folder
+    int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
 };
 
 // "timed out after 5 s": the error of a script stopped by its time limit.
@@ -148,6 +149,7 @@ class Executor : private ReplaySink {
     void ServiceHost(std::chrono::steady_clock::time_point until);
     // With --realtime: the deadline of this pass on the steady pass clock.
     std::chrono::steady_clock::time_point NextPassDue();
+    std::chrono::milliseconds PassPeriod() const;
     // Runs lines until a wait ends the pass (inPass) or the script stops.
     void RunLines(bool inPass);
     void Execute(const Command& c);

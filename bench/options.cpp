@@ -30,6 +30,9 @@ const char* const UsageText =
     "                     passes follow a steady 40 ms clock, whatever arrives on\n"
     "                     the port; without it the bench runs in virtual time, as\n"
     "                     fast as it can\n"
+    "  --pass-period MS   with --realtime, the passes follow a clock of MS (1..1000)\n"
+    "                     milliseconds instead of 40; the timer keeps the wall\n"
+    "                     clock's 100 ms, so frames come faster or slower\n"
     "  --stop-on-failure  the first failed expect ends the script\n"
     "  --update           goldens that differ from the screen are rewritten\n"
     "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
@@ -123,6 +126,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     line.runner.jobs = cores > 0 ? static_cast<int>(cores) : 1;
     RunOptions& run = line.runner.run;
     run.timeoutSeconds = DefaultTimeoutSeconds;
+    bool passPeriodGiven = false;
     cli::Arguments args("zeph-bench", argc, argv);
     while (args.Next()) {
         if (args.Help()) {
@@ -139,6 +143,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.update = true;
         } else if (args.Option("--port", "a device path")) {
             run.portPath = args.Value();
+        } else if (args.Option("--pass-period", "a number")) {
+            if (args.Whole(1, 1000, run.passPeriodMs)) passPeriodGiven = true;
         } else if (args.Option("--artifacts", "a folder")) {
             run.artifactsDir = args.Value();
         } else if (args.Option("--timeout", "a number of seconds")) {
@@ -177,6 +183,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         return !args.Failed();
     }
     if (!args.Failed() && line.scripts.empty() && !line.help && !line.version) args.Fail("no script given");
+    // Without --realtime passes follow no clock at all.
+    if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
     if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())
         args.Fail("--trace goes with one script run on its own");
     // Scripts running at once on one line would take each other's bytes.

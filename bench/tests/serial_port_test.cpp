@@ -71,10 +71,12 @@ TEST(SerialPort, AHangUpClosesThePortOnce) {
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
     const std::string folder = MakeFolder();
-    // The marker tells the test that the port is open and the loop runs; the
-    // long real-time wait leaves ample time to hang up meanwhile.
-    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait 125\n");
-    RunningBench bench = StartBench({"--realtime", "--port", pty.slave, "s.zb"}, folder, pty.master);
+    // The marker tells the test that the port is open and the loop runs. The
+    // sliders stand in for the silent sensors (AttitudeValid 1) only once the
+    // port has closed, so the script waits for that, however long it takes.
+    WriteText(folder + "/s.zb", "connect\non\nprint Contrast\nwait until AttitudeValid = 1 within 30000ms\n");
+    RunningBench bench =
+        StartBench({"--realtime", "--pass-period", "5", "--port", pty.slave, "s.zb"}, folder, pty.master);
     ASSERT_TRUE(bench.ReadUntil("Contrast=37\n"));
     pty.Close();
     const Outcome o = bench.Finish();
@@ -123,6 +125,15 @@ TEST(Realtime, TheTimerFollowsTheWallClock) {
     EXPECT_GE(TicksBetweenPrints(real.out), 19) << real.out;
     // In virtual time only tick lines and autotick move the timer.
     EXPECT_EQ(RunScript(script).out, "CommandTicks=0\nCommandTicks=0\n");
+}
+
+TEST(Realtime, PassesFollowTheirGivenPeriod) {
+    // 10 passes of at least 100 ms each take 1 s or more: 9 ticks at the
+    // least, where 10 passes on the 40 ms clock would see 4 or 5.
+    const Outcome o = RunScript("on\nprint CommandTicks\nwait 10\nprint CommandTicks\n",
+                                {"--realtime", "--pass-period", "100"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_GE(TicksBetweenPrints(o.out), 9) << o.out;
 }
 
 // A sender that writes compass heading frames (heading 45) as fast as the

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a bench script with the bench's port on the pseudo-terminal of a real
-# zeph-sensors process, in real time.
+# zeph-sensors process, in real time: the timer and the line keep the wall
+# clock, while the passes (the splash's frames among them) come every 5 ms
+# rather than every 40, as the scripts count frames, not time.
 #   bench_with_sensors.sh ZEPH-SENSORS ZEPH-BENCH SCRIPT [SENSOR OPTION]...
 set -u
 sensors=$1 bench=$2 script=$3
@@ -9,7 +11,7 @@ shift 3
 
 start_sensors "$sensors" "$@"
 
-"$bench" --port "$dir/line" --realtime "$script"
+"$bench" --port "$dir/line" --realtime --pass-period 5 "$script"
 status=$?
 kill -INT "$pid" && wait "$pid"
 sensorsStatus=$?

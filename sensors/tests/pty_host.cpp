@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 int LineFd = -1;
 Clock::time_point NextTick;
+bool TickingEveryPass = false;
 
 // A frame counter of its own, beside the instrument's receiver: it waits for
 // a start byte, takes address and length, then the body, the checksum and
@@ -56,6 +57,10 @@ void ProcessEvents() {
         }
     } else {
         usleep(5000);
+    }
+    if (TickingEveryPass) {
+        zeph::TimerTick();
+        return;
     }
     const Clock::time_point now = Clock::now();
     while (now >= NextTick) {
@@ -109,7 +114,12 @@ void InstallLineHost() {
     zeph::ResetAllState();
     Frames = FrameCounter{};
     NextTick = Clock::now() + std::chrono::milliseconds(100);
+    TickingEveryPass = false;
     zeph::InstallHost(&LineHost);
+}
+
+void TickEveryPass() {
+    TickingEveryPass = true;
 }
 
 } // namespace e2e

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { cpSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import {
   Patience, benchPictures, launchBrowser, lcdText, openPage, pressKey, siteDir, startServer, state, waitForState,
 } from "./harness.mjs";
@@ -11,162 +11,165 @@ import {
 let server;
 let browser;
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
-
 const Sliders = { heading: 137, pitch: -7, roll: 23, slip: 12, turn: 9, g: 300 };
 
-test("ON and the knob and push show the bench's pictures of every flight display and the main menu", async () => {
-  const query = new URLSearchParams({ sensors: "none", ...Sliders });
-  const { page, errors } = await openPage(browser, `${server.url}?${query}`);
-  await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
-  await page.click("#on");
-  await waitForState(page, "CurrentPage", "MainDisplayPage");
-  const seen = [await lcdText(page)];
-  await page.click("#knob-right");
-  await waitForState(page, "MainDisplay", 1);
-  seen.push(await lcdText(page));
-  await page.click("#knob-right");
-  await waitForState(page, "MainDisplay", 2);
-  seen.push(await lcdText(page));
-  await page.click("#key-push");
-  await waitForState(page, "CurrentPage", "MainMenuPage");
-  seen.push(await lcdText(page));
-
-  const sliders = Object.entries(Sliders).map(([name, v]) => `slider ${name} ${v}`).join("\n");
-  const expected = benchPictures(`${sliders}
-on
-wait 82
-print lcd
-right
-wait 3
-print lcd
-right
-wait 3
-print lcd
-push
-wait 3
-print lcd
-`);
-  const names = ["attitude display", "compass display", "turn and bank display", "main menu"];
-  names.forEach((name, i) => assert.equal(seen[i], expected[i], `the ${name} differs from the bench's`));
-  for (const [name, v] of Object.entries(Sliders)) {
-    assert.equal(await page.textContent(`#value-${name}`), String(v), `the ${name} slider's value`);
-  }
-  assert.deepEqual(errors, []);
-});
-
-test("with the simulated sensors the compass shows their heading, and the keyboard reaches the instrument", async () => {
-  const { page, errors } = await openPage(browser, `${server.url}?power-on&zoom=3`);
-  await waitForState(page, "CurrentPage", "MainDisplayPage");
-  await pressKey(page, "ArrowRight");
-  assert.equal(await state(page, "MainDisplay"), "1");
-  await page.waitForFunction(() => window.zeph.simulatedHeading() >= 0, null, { timeout: Patience });
-
-  // The flight goes on between the canvas and the bench, so look until one
-  // picture and the heading it was drawn with are caught together.
-  const deadline = Date.now() + Patience;
-  let last;
-  for (;;) {
-    const [picture, heading, simulated, tilt] = await Promise.all([
-      lcdText(page), state(page, "Heading"), page.evaluate(() => window.zeph.simulatedHeading()),
-      state(page, "TiltComp"),
-    ]);
-    const h = Number(heading);
-    const hex = (v) => v.toString(16).padStart(2, "0");
-    const [expected] = benchPictures(`on
-wait 82
-right
-wait 3
-connect
-rxframe E5 32 ${hex(h & 255)} ${hex(h >> 8)} ${hex(Number(tilt))}
-wait 2
-print lcd
-`);
-    last = { heading, simulated, equal: picture === expected };
-    if (last.equal && h === simulated) break;
-    assert.ok(Date.now() < deadline, `the compass never showed the simulated heading: ${JSON.stringify(last)}`);
-    const frames = await page.evaluate(() => window.zeph.page.framesPresented);
-    await page.waitForFunction((f) => window.zeph.page.framesPresented > f, frames, { timeout: Patience });
-  }
-  // Each frame logs the values received.
-  await page.waitForFunction(() => /Pitch:-?\d+\nBank:-?\d+\nSlip:-?\d+\nTurn:-?\d+/.test(document.getElementById("log").textContent),
-                             null, { timeout: Patience });
-  assert.match(await page.textContent("#line-state"), /simulated/);
-  assert.deepEqual(errors, []);
-});
-
-test("a setup command goes to the simulated sensor, is answered, and both frames show in the frame panel", async () => {
-  const { page, errors } = await openPage(browser, `${server.url}?power-on`);
-  await waitForState(page, "CurrentPage", "MainDisplayPage");
-  // Main menu, HORIZON SETUP, BUMP FACTOR, the next entry, push: DONE.
-  for (const key of ["Enter", "ArrowRight", "ArrowRight", "Enter", "ArrowRight", "ArrowRight", "ArrowRight",
-                     "ArrowRight", "Enter"]) {
-    await pressKey(page, key);
-  }
-  assert.equal(await state(page, "CurrentPage"), "BumpFactorPage");
-  await pressKey(page, "ArrowRight");
-  await page.keyboard.press("Enter");
-  await waitForState(page, "CurrentPage", "DonePage");
-
-  const lines = () => page.$$eval("#frames > div", (blocks) => blocks.flatMap((b) => b.textContent.split("\n")));
-  await page.waitForFunction(() => /attitude sensor → display +acknowledge/.test(document.getElementById("frames").textContent),
-                             null, { timeout: Patience });
-  const seen = await lines();
-  const command = seen.findIndex((l) => /\btx +display → attitude sensor +command 12 bump factor +ok +bump factor/.test(l));
-  assert.ok(command >= 0, `no bump factor command in the panel:\n${seen.join("\n")}`);
-  const ack = seen.findIndex((l, i) => i > command && /\brx +attitude sensor → display +acknowledge +ok/.test(l));
-  assert.ok(ack > command, `no acknowledge after the command:\n${seen.join("\n")}`);
-  assert.ok(seen.some((l) => /compass sensor → display +heading \+ tilt +ok +heading \d+°/.test(l)));
-  assert.deepEqual(errors, []);
-});
-
-test("bad parameters in the address are named on the page and the defaults stand", async () => {
-  const { page, errors } = await openPage(browser, `${server.url}?zoom=x&pitch=500&colour=red&power-on`);
-  await waitForState(page, "CurrentPage", "MainDisplayPage");
-  const notice = await page.textContent("#notice");
-  for (const part of ["zoom=x", "pitch=500", "-90 to 90", "colour"]) assert.ok(notice.includes(part), notice);
-  assert.equal(await page.evaluate(() => document.getElementById("lcd").width), 228);
-  assert.equal(await state(page, "SimPitch"), "0");
-  assert.deepEqual(errors, []);
-});
-
-test("a browser without Web Serial says so when asked for a serial port", async () => {
-  const { page, errors } = await openPage(browser, `${server.url}?sensors=none`, {
-    beforeLoad: (p) => p.addInitScript(() => delete Navigator.prototype.serial),
+// Each test has a page of its own in the one browser, so they run at once.
+describe("the web page", { concurrency: true }, () => {
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
   });
-  await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
-  await page.click("#connect-serial");
-  await page.waitForFunction(() => /no Web Serial/.test(document.getElementById("line-state").textContent), null, {
-    timeout: Patience,
-  });
-  assert.equal(await state(page, "PowerOnDepth"), "0");
-  assert.deepEqual(errors, []);
-});
 
-test("a page whose WebAssembly is missing says the instrument could not start", async () => {
-  const dir = mkdtempSync(path.join(tmpdir(), "zeph-web-"));
-  try {
-    cpSync(siteDir, dir, { recursive: true });
-    rmSync(path.join(dir, "zeph-web.wasm"));
-    const broken = await startServer(dir);
-    try {
-      const { page, errors } = await openPage(browser, broken.url);
-      await page.waitForSelector("#notice.error", { state: "visible", timeout: Patience });
-      assert.match(await page.textContent("#notice"), /instrument stopped/);
-      // The failed load is seen as such: this is what fails the other tests.
-      assert.ok(errors.some((e) => /zeph-web\.wasm/.test(e)), errors.join("\n"));
-    } finally {
-      broken.stop();
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  test("ON and the knob and push show the bench's pictures of every flight display and the main menu", async () => {
+    const query = new URLSearchParams({ sensors: "none", ...Sliders });
+    const { page, errors } = await openPage(browser, `${server.url}?${query}`);
+    await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
+    await page.click("#on");
+    await waitForState(page, "CurrentPage", "MainDisplayPage");
+    const seen = [await lcdText(page)];
+    await page.click("#knob-right");
+    await waitForState(page, "MainDisplay", 1);
+    seen.push(await lcdText(page));
+    await page.click("#knob-right");
+    await waitForState(page, "MainDisplay", 2);
+    seen.push(await lcdText(page));
+    await page.click("#key-push");
+    await waitForState(page, "CurrentPage", "MainMenuPage");
+    seen.push(await lcdText(page));
+
+    const sliders = Object.entries(Sliders).map(([name, v]) => `slider ${name} ${v}`).join("\n");
+    const expected = benchPictures(`${sliders}
+  on
+  wait 82
+  print lcd
+  right
+  wait 3
+  print lcd
+  right
+  wait 3
+  print lcd
+  push
+  wait 3
+  print lcd
+  `);
+    const names = ["attitude display", "compass display", "turn and bank display", "main menu"];
+    names.forEach((name, i) => assert.equal(seen[i], expected[i], `the ${name} differs from the bench's`));
+    for (const [name, v] of Object.entries(Sliders)) {
+      assert.equal(await page.textContent(`#value-${name}`), String(v), `the ${name} slider's value`);
     }
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
+    assert.deepEqual(errors, []);
+  });
+
+  test("with the simulated sensors the compass shows their heading, and the keyboard reaches the instrument", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?power-on&zoom=3`);
+    await waitForState(page, "CurrentPage", "MainDisplayPage");
+    await pressKey(page, "ArrowRight");
+    assert.equal(await state(page, "MainDisplay"), "1");
+    await page.waitForFunction(() => window.zeph.simulatedHeading() >= 0, null, { timeout: Patience });
+
+    // The flight goes on between the canvas and the bench, so look until one
+    // picture and the heading it was drawn with are caught together.
+    const deadline = Date.now() + Patience;
+    let last;
+    for (;;) {
+      const [picture, heading, simulated, tilt] = await Promise.all([
+        lcdText(page), state(page, "Heading"), page.evaluate(() => window.zeph.simulatedHeading()),
+        state(page, "TiltComp"),
+      ]);
+      const h = Number(heading);
+      const hex = (v) => v.toString(16).padStart(2, "0");
+      const [expected] = benchPictures(`on
+  wait 82
+  right
+  wait 3
+  connect
+  rxframe E5 32 ${hex(h & 255)} ${hex(h >> 8)} ${hex(Number(tilt))}
+  wait 2
+  print lcd
+  `);
+      last = { heading, simulated, equal: picture === expected };
+      if (last.equal && h === simulated) break;
+      assert.ok(Date.now() < deadline, `the compass never showed the simulated heading: ${JSON.stringify(last)}`);
+      const frames = await page.evaluate(() => window.zeph.page.framesPresented);
+      await page.waitForFunction((f) => window.zeph.page.framesPresented > f, frames, { timeout: Patience });
+    }
+    // Each frame logs the values received.
+    await page.waitForFunction(() => /Pitch:-?\d+\nBank:-?\d+\nSlip:-?\d+\nTurn:-?\d+/.test(document.getElementById("log").textContent),
+                               null, { timeout: Patience });
+    assert.match(await page.textContent("#line-state"), /simulated/);
+    assert.deepEqual(errors, []);
+  });
+
+  test("a setup command goes to the simulated sensor, is answered, and both frames show in the frame panel", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?power-on`);
+    await waitForState(page, "CurrentPage", "MainDisplayPage");
+    // Main menu, HORIZON SETUP, BUMP FACTOR, the next entry, push: DONE.
+    for (const key of ["Enter", "ArrowRight", "ArrowRight", "Enter", "ArrowRight", "ArrowRight", "ArrowRight",
+                       "ArrowRight", "Enter"]) {
+      await pressKey(page, key);
+    }
+    assert.equal(await state(page, "CurrentPage"), "BumpFactorPage");
+    await pressKey(page, "ArrowRight");
+    await page.keyboard.press("Enter");
+    await waitForState(page, "CurrentPage", "DonePage");
+
+    const lines = () => page.$$eval("#frames > div", (blocks) => blocks.flatMap((b) => b.textContent.split("\n")));
+    await page.waitForFunction(() => /attitude sensor → display +acknowledge/.test(document.getElementById("frames").textContent),
+                               null, { timeout: Patience });
+    const seen = await lines();
+    const command = seen.findIndex((l) => /\btx +display → attitude sensor +command 12 bump factor +ok +bump factor/.test(l));
+    assert.ok(command >= 0, `no bump factor command in the panel:\n${seen.join("\n")}`);
+    const ack = seen.findIndex((l, i) => i > command && /\brx +attitude sensor → display +acknowledge +ok/.test(l));
+    assert.ok(ack > command, `no acknowledge after the command:\n${seen.join("\n")}`);
+    assert.ok(seen.some((l) => /compass sensor → display +heading \+ tilt +ok +heading \d+°/.test(l)));
+    assert.deepEqual(errors, []);
+  });
+
+  test("bad parameters in the address are named on the page and the defaults stand", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?zoom=x&pitch=500&colour=red&power-on`);
+    await waitForState(page, "CurrentPage", "MainDisplayPage");
+    const notice = await page.textContent("#notice");
+    for (const part of ["zoom=x", "pitch=500", "-90 to 90", "colour"]) assert.ok(notice.includes(part), notice);
+    assert.equal(await page.evaluate(() => document.getElementById("lcd").width), 228);
+    assert.equal(await state(page, "SimPitch"), "0");
+    assert.deepEqual(errors, []);
+  });
+
+  test("a browser without Web Serial says so when asked for a serial port", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?sensors=none`, {
+      beforeLoad: (p) => p.addInitScript(() => delete Navigator.prototype.serial),
+    });
+    await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
+    await page.click("#connect-serial");
+    await page.waitForFunction(() => /no Web Serial/.test(document.getElementById("line-state").textContent), null, {
+      timeout: Patience,
+    });
+    assert.equal(await state(page, "PowerOnDepth"), "0");
+    assert.deepEqual(errors, []);
+  });
+
+  test("a page whose WebAssembly is missing says the instrument could not start", async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "zeph-web-"));
+    try {
+      cpSync(siteDir, dir, { recursive: true });
+      rmSync(path.join(dir, "zeph-web.wasm"));
+      const broken = await startServer(dir);
+      try {
+        const { page, errors } = await openPage(browser, broken.url);
+        await page.waitForSelector("#notice.error", { state: "visible", timeout: Patience });
+        assert.match(await page.textContent("#notice"), /instrument stopped/);
+        // The failed load is seen as such: this is what fails the other tests.
+        assert.ok(errors.some((e) => /zeph-web\.wasm/.test(e)), errors.join("\n"));
+      } finally {
+        broken.stop();
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });

@@ -157,13 +157,14 @@ std::string WriteFile(const std::string& dir, const std::string& name, const std
 
 void ScenarioSteps(const std::string& program, const std::string& dir) {
     // Each step sets a value of its own, so that each stays to be seen
-    // however late this test looks.
+    // however late this test looks. A quarter of a second apart: the
+    // sensors send ten messages a second.
     const std::string path = WriteFile(dir, "steps.txt",
                                        "# Three steps, in order.\n"
-                                       "at 1 heading 100\n"
+                                       "at 0.25 heading 100\n"
                                        "\n"
-                                       "at 2.5   pitch 20   \n"
-                                       "at 4 bank 20 # level no more\n");
+                                       "at 0.5   pitch 20   \n"
+                                       "at 0.75 bank 20 # level no more\n");
     const auto started = std::chrono::steady_clock::now();
     e2e::SensorProcess sensors;
     const bool up = StartAndConnect(sensors, program, {"--heading", "10", "--scenario", path});
@@ -183,12 +184,12 @@ void ScenarioSteps(const std::string& program, const std::string& dir) {
               },
               60),
           "the last step arrives");
-    Check(heading >= 1 && pitch >= 2.5 && bank >= 4, "no step arrives before its time");
+    Check(heading >= 0.25 && pitch >= 0.5 && bank >= 0.75, "no step arrives before its time");
     Check(heading <= pitch && pitch <= bank, "the steps arrive in order");
     const std::string& out = sensors.Output();
-    const size_t first = out.find("at 1: heading 100: ok: heading 100");
-    const size_t second = out.find("at 2.5: pitch 20: ok: pitch 20");
-    const size_t third = out.find("at 4: bank 20: ok: bank 20");
+    const size_t first = out.find("at 0.25: heading 100: ok: heading 100");
+    const size_t second = out.find("at 0.5: pitch 20: ok: pitch 20");
+    const size_t third = out.find("at 0.75: bank 20: ok: bank 20");
     Check(first != std::string::npos && second > first && third != std::string::npos && third > second,
           "each step is printed with its time and answer, in order");
     Check(sensors.Running(), "it runs on after the last step");

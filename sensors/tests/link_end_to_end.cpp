@@ -80,6 +80,9 @@ void SilentAttitudeSensor(const std::string& program) {
     Check(PumpUntil(sensors, [] { return zeph::Heading == 45 && zeph::HeadingFromCompass == 1; }),
           "the compass still sends headings");
     Check(zeph::AttitudeValid == 0, "no attitude data");
+    // The silent sensor's answer cannot come, so the exchange's 20 ticks
+    // need not last their 2 s.
+    e2e::TickEveryPass();
     Check(zeph::CommandHandshake(zeph::CmdBumpFactor, 0xF4, 0x01, zeph::AckReceived) == 0,
           "the bump factor exchange fails");
     Check(zeph::CommandTicks == 20, "it gives up at tick 20");
@@ -117,8 +120,8 @@ void TenthsFromTheAttitudeSensor(const std::string& program) {
 // repeated command still gets through.
 void FaultyLine(const std::string& program) {
     e2e::SensorProcess sensors;
-    const bool up =
-        StartAndConnect(sensors, program, {"--drop", "20", "--corrupt", "20", "--rate", "50", "--seed", "7"});
+    const bool up = StartAndConnect(sensors, program,
+                                    {"--drop", "20", "--corrupt", "20", "--rate", "100", "--seed", "7"});
     Check(up, "zeph-sensors started with a faulty line");
     if (!up) return;
     Check(PumpUntil(sensors, [] { return zeph::AttitudeValid == 1 && zeph::CompassValid == 1; }),

@@ -43,4 +43,10 @@ inline void LcdMaskByte(u8& cell, u8 mask, PixelMode mode) {
     }
 }
 
+// The same with the mode fixed at compile time, for loops that draw many bytes
+// in one mode chosen once for all of them; a mode of no effect draws nothing.
+template <PixelMode Mode> inline void LcdMaskByteIn(u8& cell, u8 mask) {
+    LcdMaskByte(cell, mask, Mode);
+}
+
 } // namespace zeph

@@ -1,6 +1,8 @@
 #include "lcd/shapes.h"
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace zeph {
 
@@ -93,6 +95,58 @@ void RowRun(u8 y, i32 a, i32 b, PixelMode mode) {
 }
 } // namespace
 
+namespace {
+// The stepping of LcdLine for a line whose ends both lie on the screen, so
+// that every point does (the points never leave the box of the two ends):
+// the byte and the row's bit are carried along instead of found for each
+// point, and the mode is chosen once.
+template <PixelMode Mode> void ScreenLine(i32 x0, i32 y0, i32 dx, i32 dy, i32 sx, i32 sy) {
+    u8* cell = FrameBuffer + (y0 / 8) * LcdWidth + x0;
+    u32 bit = static_cast<u32>(y0 % 8);
+    // One row down or up: the next bit, or the next band's first or last.
+    const auto stepRow = [&] {
+        if (sy > 0) {
+            if (++bit == 8) {
+                bit = 0;
+                cell += LcdWidth;
+            }
+        } else if (bit-- == 0) {
+            bit = 7;
+            cell -= LcdWidth;
+        }
+    };
+    if (dx >= dy) {
+        i32 d = 2 * dy - dx;
+        for (i32 n = 0; n <= dx; ++n) {
+            LcdMaskByteIn<Mode>(*cell, static_cast<u8>(1u << bit));
+            if (d > 0) {
+                stepRow();
+                d += 2 * dy - 2 * dx;
+            } else {
+                d += 2 * dy;
+            }
+            cell += sx;
+        }
+    } else {
+        i32 d = 2 * dx - dy;
+        for (i32 n = 0; n <= dy; ++n) {
+            LcdMaskByteIn<Mode>(*cell, static_cast<u8>(1u << bit));
+            if (d > 0) {
+                cell += sx;
+                d += 2 * dx - 2 * dy;
+            } else {
+                d += 2 * dx;
+            }
+            stepRow();
+        }
+    }
+}
+
+bool OnScreen(i32 x, i32 y) {
+    return x >= 0 && x < LcdWidth && y >= 0 && y < LcdHeight;
+}
+} // namespace
+
 // Bresenham; both end points drawn, every point exactly once so that a toggled
 // line inverts each of its pixels once. The minor axis steps only when the
 // decision value is strictly positive, so a line and its reverse can differ.
@@ -111,6 +165,14 @@ void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
     const i32 dy = Abs(y1 - y0);
     const i32 sx = x0 > x1 ? -1 : 1;
     const i32 sy = y0 > y1 ? -1 : 1;
+    if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
+        switch (mode) {
+        case PixelClear: ScreenLine<PixelClear>(x0, y0, dx, dy, sx, sy); return;
+        case PixelSet: ScreenLine<PixelSet>(x0, y0, dx, dy, sx, sy); return;
+        case PixelToggle: ScreenLine<PixelToggle>(x0, y0, dx, dy, sx, sy); return;
+        default: return;
+        }
+    }
     i32 x = x0;
     i32 y = y0;
     if (dx >= dy) {
@@ -317,20 +379,108 @@ void LcdFillColumn(u8 x, u8 y, u8 upward) {
     }
 }
 
+namespace {
+// One band of the columns first..end - 1 filled at once: in each column still
+// going, the rows of `ahead` up to (not including) the first set row met in
+// the direction of travel, or all of them when none is set; a column that
+// met one stops going. Plain byte loops without branches, which the compiler
+// widens to many columns a step.
+void FillBandDown(u8* row, u8* going, u32 first, u32 end, u8 ahead) {
+    for (u32 c = first; c < end; ++c) {
+        const u8 met = static_cast<u8>(row[c] & ahead & going[c]);
+        // The lowest row met and every row below it.
+        u8 beyond = static_cast<u8>(met | met << 1);
+        beyond = static_cast<u8>(beyond | beyond << 2);
+        beyond = static_cast<u8>(beyond | beyond << 4);
+        row[c] = static_cast<u8>(row[c] | (ahead & ~beyond & going[c]));
+        going[c] = met != 0 ? 0 : going[c];
+    }
+}
+
+void FillBandUp(u8* row, u8* going, u32 first, u32 end, u8 ahead) {
+    for (u32 c = first; c < end; ++c) {
+        const u8 met = static_cast<u8>(row[c] & ahead & going[c]);
+        // The highest row met and every row above it.
+        u8 beyond = static_cast<u8>(met | met >> 1);
+        beyond = static_cast<u8>(beyond | beyond >> 2);
+        beyond = static_cast<u8>(beyond | beyond >> 4);
+        row[c] = static_cast<u8>(row[c] | (ahead & ~beyond & going[c]));
+        going[c] = met != 0 ? 0 : going[c];
+    }
+}
+
+// The row's bit of eight bytes at once, taken from the band's bytes at
+// column c, the lowest byte of the word at c.
+std::uint64_t EightBytes(const u8* row, u32 c) {
+    std::uint64_t w;
+    std::memcpy(&w, row + c, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+constexpr std::uint64_t EachByte = 0x0101010101010101ull;
+
+// The first column from `from` on (LcdWidth when none) whose byte has a bit
+// of mask, and the last before `before` (-1 as u32 when none): eight bytes a
+// step while there are eight.
+u32 FirstSetAfter(const u8* row, u32 from, u8 mask) {
+    u32 c = from;
+    for (; c + 8 <= LcdWidth; c += 8)
+        if (const std::uint64_t met = EightBytes(row, c) & (EachByte * mask); met != 0)
+            return c + static_cast<u32>(std::countr_zero(met)) / 8;
+    for (; c < LcdWidth && (row[c] & mask) == 0;)
+        ++c;
+    return c;
+}
+
+u32 LastSetBefore(const u8* row, u32 before, u8 mask) {
+    u32 c = before;
+    for (; c >= 8; c -= 8)
+        if (const std::uint64_t met = EightBytes(row, c - 8) & (EachByte * mask); met != 0)
+            return c - 1 - static_cast<u32>(std::countl_zero(met)) / 8;
+    for (; c > 0 && (row[c - 1] & mask) == 0;)
+        --c;
+    return c - 1;
+}
+
+bool AnyGoing(const u8* going, u32 first, u32 end) {
+    u8 any = 0;
+    for (u32 c = first; c < end; ++c)
+        any = static_cast<u8>(any | going[c]);
+    return any != 0;
+}
+} // namespace
+
 // Fills column after column from the same start row, and stops at the first
-// column whose start pixel is already set.
+// column whose start pixel is already set. A column's fill touches that
+// column only, so which columns are filled follows from the start row alone;
+// they are then filled a band at a time, all together, each as
+// LcdFillColumn would fill it.
 void LcdFillColumns(u8 x, u8 y, u8 leftward, u8 upward) {
     if (x >= LcdWidth || y >= LcdHeight) return;
-    for (;;) {
-        if (FrameBuffer[(y / 8) * LcdWidth + x] & RowMask[y % 8]) return;
-        LcdFillColumn(x, y, upward);
-        if (leftward == 0) {
-            if (++x == LcdWidth) return;
-        } else {
-            if (x == 0) return;
-            --x;
-        }
+    const u32 startBand = y / 8u;
+    const u8 startMask = RowMask[y % 8];
+    const u8* startRow = FrameBuffer + startBand * LcdWidth;
+    u32 first = x;
+    u32 end = x + 1u;
+    if (leftward == 0) {
+        end = FirstSetAfter(startRow, x, startMask);
+    } else {
+        first = LastSetBefore(startRow, x + 1u, startMask) + 1u;
     }
+    if (first >= end) return;
+    u8 going[LcdWidth];
+    for (u32 c = first; c < end; ++c)
+        going[c] = 0xFF;
+    const u32 row = y % 8u;
+    if (upward == 0) {
+        u8 ahead = BitRun(row, 7);
+        for (u32 band = startBand; band < LcdHeight / 8u && AnyGoing(going, first, end); ++band, ahead = 0xFF)
+            FillBandDown(FrameBuffer + band * LcdWidth, going, first, end, ahead);
+        return;
+    }
+    u8 ahead = BitRun(0, row);
+    for (u32 band = startBand + 1; band-- > 0 && AnyGoing(going, first, end); ahead = 0xFF)
+        FillBandUp(FrameBuffer + band * LcdWidth, going, first, end, ahead);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "displays/angles.h"
@@ -97,6 +98,33 @@ void PlainStraightLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
     const i32 sy = y0 == y1 ? 0 : (y1 > y0 ? 1 : -1);
     for (i32 k = 0; k <= n; ++k)
         LcdPixel(static_cast<u8>(x0 + k * sx), static_cast<u8>(y0 + k * sy), mode);
+}
+
+// Bresenham one LcdPixel a point, each point taken to its low 8 bits: the
+// minor axis steps when the decision value is strictly positive.
+void PlainLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
+    const i32 dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const i32 dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const i32 sx = x0 > x1 ? -1 : 1;
+    const i32 sy = y0 > y1 ? -1 : 1;
+    const bool alongX = dx >= dy;
+    const i32 major = alongX ? dx : dy;
+    const i32 minor = alongX ? dy : dx;
+    i32 d = 2 * minor - major;
+    i32 x = x0;
+    i32 y = y0;
+    for (i32 n = 0; n <= major; ++n) {
+        LcdPixel(static_cast<u8>(x), static_cast<u8>(y), mode);
+        const bool step = d > 0;
+        d += step ? 2 * minor - 2 * major : 2 * minor;
+        if (alongX) {
+            x += sx;
+            if (step) y += sy;
+        } else {
+            y += sy;
+            if (step) x += sx;
+        }
+    }
 }
 
 void PlainFillBox(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
@@ -250,6 +278,57 @@ TEST(LcdFillsByBytes, RowsAndColumnsOfLinesMatchThePixelLine) {
                         background, [&] { LcdLine(a, at, b, at, mode); },
                         [&] { PlainStraightLine(a, at, b, at, mode); }, [&] { return "row " + ends(); }));
                 }
+}
+
+TEST(LcdFillsByBytes, SlopedLinesMatchThePixelLine) {
+    // Ends on the screen (its corners, band edges, the middle), just off it,
+    // and far off with wrapping low 8 bits.
+    const i32 xs[] = {-143, -1, 0, 1, 7, 56, 57, 112, 113, 114, 255, 300};
+    const i32 ys[] = {-200, -1, 0, 1, 7, 8, 31, 32, 62, 63, 64, 255};
+    const Buffer background = Background(7, 1);
+    for (PixelMode mode : Modes)
+        for (i32 x0 : xs)
+            for (i32 y0 : ys)
+                for (i32 x1 : xs)
+                    for (i32 y1 : ys)
+                        ASSERT_TRUE(Same(
+                            background, [&] { LcdLine(x0, y0, x1, y1, mode); },
+                            [&] { PlainLine(x0, y0, x1, y1, mode); },
+                            [&] {
+                                return "line " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
+                                       std::to_string(x1) + "," + std::to_string(y1) + " mode " +
+                                       std::to_string(mode);
+                            }));
+    // Every slope there is: from the middle and from a corner to every point.
+    for (const auto& [x0, y0] : {std::pair{57, 31}, std::pair{0, 63}})
+        for (i32 x1 = 0; x1 < LcdWidth; ++x1)
+            for (i32 y1 = 0; y1 < LcdHeight; ++y1)
+                ASSERT_TRUE(Same(
+                    background, [&] { LcdLine(x0, y0, x1, y1, PixelToggle); },
+                    [&] { PlainLine(x0, y0, x1, y1, PixelToggle); },
+                    [&] { return "line to " + std::to_string(x1) + "," + std::to_string(y1); }));
+}
+
+TEST(LcdFillsByBytes, ColumnsFillMatchesThePixelFillFromEveryStart) {
+    // Any picture, not only a horizon: each column stops at its own first
+    // set pixel, and the run of columns at the first blocked start.
+    std::vector<Buffer> backgrounds = Backgrounds();
+    for (u32 sparse : {8u, 20u, 100u})
+        backgrounds.push_back(Background(sparse, sparse));
+    const u8 xs[] = {0, 1, 7, 8, 57, 105, 106, 112, 113, 114, 255};
+    const u8 ys[] = {0, 1, 6, 7, 8, 9, 31, 32, 55, 56, 62, 63, 64, 255};
+    for (const Buffer& background : backgrounds)
+        for (u8 x : xs)
+            for (u8 y : ys)
+                for (u8 leftward : {u8{0}, u8{1}, u8{7}})
+                    for (u8 upward : {u8{0}, u8{1}, u8{7}})
+                        ASSERT_TRUE(Same(
+                            background, [&] { LcdFillColumns(x, y, leftward, upward); },
+                            [&] { PlainFillColumns(x, y, leftward, upward); },
+                            [&] {
+                                return "from " + std::to_string(x) + "," + std::to_string(y) + " leftward " +
+                                       std::to_string(leftward) + " upward " + std::to_string(upward);
+                            }));
 }
 
 TEST(LcdFillsByBytes, ColumnFillMatchesThePixelFillFromEveryRow) {

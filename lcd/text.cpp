@@ -33,25 +33,51 @@ u8 Length(const char* text) {
     return n;
 }
 
-// Acts by mode on pixel (x, y + r) for every set bit r of bits, the row taken
-// to its low 8 bits as for any other point: the pixels one LcdPixel per bit
-// would draw, one band byte at a time.
+// Where the rows of a glyph column drawn from row y go: bit r of the column
+// is row y + r taken to its low 8 bits, as for any other point, so rows past
+// 255 come round to the top; a column from further down draws nothing.
+struct ColumnPlace {
+    bool shown = false;
+    u32 band = 0; // the band of the column's first byte
+    u32 up = 0;   // the bits are shifted up by this many...
+    u32 down = 0; // ...then down by this many
+};
+
+ColumnPlace PlaceColumn(u8 y) {
+    if (y < LcdHeight) return {true, y / 8u, y % 8u, 0};
+    if (y > 255 - 31) return {true, 0, 0, 256u - y};
+    return {};
+}
+
+// Acts by Mode on pixel (x, y + r) for every set bit r of bits, one band
+// byte at a time: the pixels one LcdPixel per bit would draw.
+template <PixelMode Mode> void PutColumn(u8 x, const ColumnPlace& at, u32 bits) {
+    if (x >= LcdWidth || !at.shown) return;
+    std::uint64_t column = (std::uint64_t{bits} << at.up) >> at.down; // bit r: row 8 * band + r
+    u8* cell = FrameBuffer + at.band * LcdWidth + x;
+    for (u32 band = at.band; column != 0 && band < LcdHeight / 8u; ++band, column >>= 8, cell += LcdWidth)
+        LcdMaskByteIn<Mode>(*cell, static_cast<u8>(column));
+}
+
+// The same for a column that spans at most Bytes band bytes wherever it is
+// placed (an 8-row glyph 2, a tall one 3): every byte is acted on, those
+// without a bit of the glyph by a mask of 0, so there is no loop to end.
+template <PixelMode Mode, u32 Bytes> void PutShortColumn(u8 x, const ColumnPlace& at, u32 bits) {
+    if (x >= LcdWidth || !at.shown) return;
+    const std::uint64_t column = (std::uint64_t{bits} << at.up) >> at.down;
+    u8* cell = FrameBuffer + at.band * LcdWidth + x;
+    for (u32 i = 0; i < Bytes; ++i)
+        if (at.band + i < LcdHeight / 8u)
+            LcdMaskByteIn<Mode>(cell[i * LcdWidth], static_cast<u8>(column >> (8 * i)));
+}
+
 void ColumnBits(u8 x, u8 y, u32 bits, PixelMode mode) {
-    if (x >= LcdWidth) return;
-    std::uint64_t column; // bit r: row 8 * band + r
-    u32 band;
-    if (y < LcdHeight) {
-        column = std::uint64_t{bits} << (y % 8);
-        band = y / 8u;
-    } else if (y > 255 - 31) {
-        column = bits >> (256 - y); // rows past 255 come round to the top
-        band = 0;
-    } else {
-        return;
-    }
-    for (; column != 0 && band < LcdHeight / 8; ++band, column >>= 8) {
-        const u8 mask = static_cast<u8>(column);
-        if (mask != 0) LcdMaskByte(FrameBuffer[band * LcdWidth + x], mask, mode);
+    const ColumnPlace at = PlaceColumn(y);
+    switch (mode) {
+    case PixelClear: PutColumn<PixelClear>(x, at, bits); break;
+    case PixelSet: PutColumn<PixelSet>(x, at, bits); break;
+    case PixelToggle: PutColumn<PixelToggle>(x, at, bits); break;
+    default: break;
     }
 }
 
@@ -97,24 +123,41 @@ void DrawSmallTextCentered(u8 x, u8 y, const char* text, u8 highlightFrom) {
     DrawSmallText(static_cast<u8>(x - 3 * Length(text)), y, text, highlightFrom);
 }
 
-// 8 x 8 cells, or 8 x 16 when tall is 1 (each glyph row drawn twice; inverse
-// has no effect then). Inverse 1 paints the whole cell, glyph clear on dark,
-// whatever the mode.
-void DrawText(u8 x, u8 y, const char* text, u8 tall, PixelMode mode, u8 inverse) {
+namespace {
+// DrawText in one mode, its row placed once for the whole text.
+template <PixelMode Mode>
+void DrawTextIn(u8 x, const ColumnPlace& at, const char* text, u8 tall, u8 inverse) {
     for (const char* c = text; *c != 0; ++c) {
         const u8* glyph = TextGlyph(static_cast<u8>(*c));
         for (u8 k = 0; k < 8; ++k) {
             const u8 bits = glyph[k];
             if (tall == 1) {
-                ColumnBits(x, y, Doubled(bits), mode);
+                PutShortColumn<Mode, 3>(x, at, Doubled(bits));
             } else if (inverse == 1) {
-                ColumnBits(x, y, static_cast<u8>(~bits), PixelSet);
-                ColumnBits(x, y, bits, PixelClear);
+                PutShortColumn<PixelSet, 2>(x, at, static_cast<u8>(~bits));
+                PutShortColumn<PixelClear, 2>(x, at, bits);
             } else {
-                ColumnBits(x, y, bits, mode);
+                PutShortColumn<Mode, 2>(x, at, bits);
             }
             x = static_cast<u8>(x + 1);
         }
+    }
+}
+} // namespace
+
+// 8 x 8 cells, or 8 x 16 when tall is 1 (each glyph row drawn twice; inverse
+// has no effect then). Inverse 1 paints the whole cell, glyph clear on dark,
+// whatever the mode.
+void DrawText(u8 x, u8 y, const char* text, u8 tall, PixelMode mode, u8 inverse) {
+    const ColumnPlace at = PlaceColumn(y);
+    switch (mode) {
+    case PixelClear: DrawTextIn<PixelClear>(x, at, text, tall, inverse); break;
+    case PixelSet: DrawTextIn<PixelSet>(x, at, text, tall, inverse); break;
+    case PixelToggle: DrawTextIn<PixelToggle>(x, at, text, tall, inverse); break;
+    default:
+        // A mode that draws nothing: only an inverse cell is painted.
+        DrawTextIn<PixelToggle + 1>(x, at, text, tall, inverse);
+        break;
     }
 }
 

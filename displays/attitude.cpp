@@ -63,6 +63,19 @@ bool DrawRotatedSegment(RotatedPoint a, RotatedPoint b, PixelMode mode) {
     return true;
 }
 
+// v truncated toward zero, as static_cast<i32> gives it, for |v| up to 2^30.
+// That cast of a long double compiles to x87 code which switches the rounding
+// mode away and back for every value, and cost more than the rest of the
+// rotation; this takes the double nearest |v| instead (cut to an integer
+// cheaply) and corrects it. Either double beside |v| truncates as |v| does,
+// except when it is the whole number just above |v|: then one less.
+i32 Truncated(long double v) {
+    const long double magnitude = v < 0 ? -v : v;
+    i32 t = static_cast<i32>(static_cast<double>(magnitude));
+    if (static_cast<long double>(t) > magnitude) --t;
+    return v < 0 ? -t : t;
+}
+
 } // namespace
 
 RotatedPoint RotatePoint(i32 x, i32 y, float c, float s) {
@@ -73,7 +86,7 @@ RotatedPoint RotatePoint(i32 x, i32 y, float c, float s) {
     long double ry = lx * s + ly * c;
     rx = rx < -Limit ? -Limit : (rx > Limit ? Limit : rx);
     ry = ry < -Limit ? -Limit : (ry > Limit ? Limit : ry);
-    return {static_cast<i32>(rx), static_cast<i32>(ry)};
+    return {Truncated(rx), Truncated(ry)};
 }
 
 void DrawPitchLadder() {

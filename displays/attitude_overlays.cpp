@@ -1,12 +1,12 @@
 // The overlays of the attitude display: slip ball, range banner, turn box,
 // numeric bank and pitch, G read-out and heading box. Each clears its own
 // background where it needs one.
-#include <cstdio>
 #include <cstring>
 
 #include "core/state.h"
 #include "displays/angles.h"
 #include "displays/attitude.h"
+#include "displays/decimal_text.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
@@ -78,7 +78,8 @@ void DrawNumericReadouts() {
     const i64 bank = Bank;
     const i64 bankSize = Magnitude(bank);
     LcdFillBox(0, 28, bankSize >= 100 ? 33 : (bankSize >= 10 ? 25 : 17), 36, PixelClear);
-    std::snprintf(text, sizeof text, bank >= 0 ? "L%lld" : "R%lld", static_cast<long long>(bankSize));
+    text[0] = bank >= 0 ? 'L' : 'R';
+    PutDecimal(text + 1, bankSize);
     DrawText(1, 29, text, 0, PixelSet, 0);
 
     const i64 pitch = Pitch;
@@ -88,7 +89,8 @@ void DrawNumericReadouts() {
     } else {
         LcdFillBox(48, 0, 65, 7, PixelClear);
     }
-    std::snprintf(text, sizeof text, pitch >= 0 ? "U%lld" : "D%lld", static_cast<long long>(pitchSize));
+    text[0] = pitch >= 0 ? 'U' : 'D';
+    PutDecimal(text + 1, pitchSize);
     DrawTextCentered(57, 0, text, 0, PixelSet, 0);
 }
 
@@ -100,7 +102,9 @@ void DrawGForce() {
     if ((AttitudeFlags & AttitudeNegativeG) != 0) t = -t;
     GForceTenths = t;
     char text[32];
-    std::snprintf(text, sizeof text, "%+.1fG", t * 0.1);
+    char* end = PutSignedTenths(text, t);
+    end[0] = 'G';
+    end[1] = 0;
     LcdFillBox(75, 46, 114, 54, PixelClear);
     DrawText(75, 47, text, 0, PixelSet, 0);
 }
@@ -108,7 +112,9 @@ void DrawGForce() {
 void DrawHeadingBox() {
     LcdFillBox(0, 0, 38, 15, PixelClear);
     char text[32];
-    std::snprintf(text, sizeof text, "%03d|", static_cast<int>(Heading));
+    char* end = PutDecimal(text, Heading, 3);
+    end[0] = '|';
+    end[1] = 0;
     DrawText(0, 1, text, 1, PixelSet, 0);
     DrawText(static_cast<u8>(8 * std::strlen(text) - 2), 8, TrueHeading == 0 ? "M" : "T", 0, PixelSet, 0);
 }

@@ -28,15 +28,18 @@ void ApplyMask(u8* begin, u8* end, u8 mask, PixelMode mode) {
     switch (mode) {
     case PixelClear: {
         const u8 keep = static_cast<u8>(~mask);
+#pragma GCC unroll 4
         for (u8* cell = begin; cell != end; ++cell)
             *cell &= keep;
         break;
     }
     case PixelSet:
+#pragma GCC unroll 4
         for (u8* cell = begin; cell != end; ++cell)
             *cell |= mask;
         break;
     case PixelToggle:
+#pragma GCC unroll 4
         for (u8* cell = begin; cell != end; ++cell)
             *cell ^= mask;
         break;

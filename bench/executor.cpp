@@ -29,6 +29,44 @@ constexpr auto TickPeriod = std::chrono::milliseconds(TimerPeriodMs);
 // The records print frames keeps between two prints, as for the log.
 constexpr std::size_t MaxFrameRecords = 200000;
 
+bool Compared(std::int64_t value, Compare compare, std::int64_t with) {
+    switch (compare) {
+    case Compare::Equal: return value == with;
+    case Compare::NotEqual: return value != with;
+    case Compare::Less: return value < with;
+    case Compare::Greater: return value > with;
+    case Compare::LessOrEqual: return value <= with;
+    case Compare::GreaterOrEqual: return value >= with;
+    }
+    return false;
+}
+
+// "1 or more", "exactly 0", ...
+std::string Expected(Compare compare, std::int64_t n) {
+    const std::string v = std::to_string(n);
+    switch (compare) {
+    case Compare::Equal: return "exactly " + v;
+    case Compare::NotEqual: return "other than " + v;
+    case Compare::Less: return "fewer than " + v;
+    case Compare::Greater: return "more than " + v;
+    case Compare::LessOrEqual: return v + " or fewer";
+    case Compare::GreaterOrEqual: return v + " or more";
+    }
+    return v;
+}
+
+const char* CompareWord(Compare compare) {
+    switch (compare) {
+    case Compare::Equal: return "=";
+    case Compare::NotEqual: return "!=";
+    case Compare::Less: return "<";
+    case Compare::Greater: return ">";
+    case Compare::LessOrEqual: return "<=";
+    case Compare::GreaterOrEqual: return ">=";
+    }
+    return "?";
+}
+
 } // namespace
 
 std::string TimedOutText(int seconds) {
@@ -37,9 +75,11 @@ std::string TimedOutText(int seconds) {
 
 Executor::Executor(const Script& script, const RunOptions& options, Controller* controller)
     : script_(script), options_(options), controller_(controller), port_(options.portPath),
-      line_([this] { return Now(); }), frames_(MaxFrameRecords) {
+      line_([this] { return Now(); }), frames_(MaxFrameRecords), tally_(MaxFrameRecords) {
     line_.Listen(frames_);
     line_.Listen(trace_);
+    line_.Listen(tally_);
+    line_.Listen(health_);
     host_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                           KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
@@ -203,6 +243,10 @@ void Executor::WaitWhileOff(std::int64_t ms) {
 }
 
 bool Executor::Holds(const Command& c) {
+    if (c.subject == Subject::Frames) {
+        line_.Idle();
+        return tally_.Count(c.frame, untilFrom_) > 0;
+    }
     const std::string found = SubjectText(c);
     switch (c.compare) {
     case Compare::Equal: return found == c.text;
@@ -211,16 +255,15 @@ bool Executor::Holds(const Command& c) {
     }
     // Only numbers are ordered; the value follows "Name=".
     const std::int64_t value = std::strtoll(found.c_str() + found.find('=') + 1, nullptr, 10);
-    switch (c.compare) {
-    case Compare::Less: return value < c.number;
-    case Compare::Greater: return value > c.number;
-    case Compare::LessOrEqual: return value <= c.number;
-    case Compare::GreaterOrEqual: return value >= c.number;
-    default: return false;
-    }
+    return Compared(value, c.compare, c.number);
 }
 
 void Executor::UntilFailed(const Command& c, const std::string& after) {
+    if (c.subject == Subject::Frames) {
+        ReportFailure(c.line, "wait until " + c.condition + ": none came " + after + " (the line had " +
+                                  tally_.Summary(c.frame) + ")");
+        return;
+    }
     ReportFailure(c.line, "wait until " + cli::Shown(c.condition, LongShown) + ": not so " + after +
                               ", found " + SubjectText(c));
 }
@@ -320,6 +363,7 @@ void Executor::RunLines(bool inPass) {
             return;
         }
         if (c.op == Op::WaitUntil) {
+            untilFrom_ = tally_.Taken();
             if (Holds(c)) continue;
             if (!passRuns) {
                 // Nothing but the script's own lines changes the state now.
@@ -401,6 +445,12 @@ void Executor::Execute(const Command& c) {
         break;
     }
     case Op::Expect: Expect(c); break;
+    case Op::ExpectFrames: ExpectFrames(c); break;
+    case Op::ClearFrames:
+        line_.Idle();
+        tally_.Clear();
+        break;
+    case Op::ExpectHealth: ExpectHealth(c); break;
     case Op::SaveLcd: SaveLcd(c); break;
     case Op::Replay:
         replays_.push_back(Playing{&c, Replay(*c.replay)});
@@ -537,6 +587,44 @@ void Executor::ExpectLcd(const Command& c) {
     Failure failure{c.line, message, detail, d, {}};
     failure.pictures = WriteArtifacts(c, expected, ignored, failure.detail);
     ReportFailure(std::move(failure));
+}
+
+void Executor::ExpectFrames(const Command& c) {
+    line_.Idle();
+    const std::uint64_t n = tally_.Count(c.frame);
+    if (Compared(static_cast<std::int64_t>(n), c.compare, c.number)) return;
+    ReportFailure(c.line, "expected " + Expected(c.compare, c.number) + " " + PatternText(c.frame) +
+                              ", the line had " + std::to_string(n) + " (" + tally_.Summary(c.frame) + ")");
+}
+
+void Executor::ExpectHealth(const Command& c) {
+    line_.Idle();
+    const monitor::Micros now = line_.Now();
+    const monitor::LinkHealth::Sensor attitude = health_.Attitude(now);
+    const monitor::LinkHealth::Sensor compass = health_.Compass(now);
+    const std::string& name = c.text;
+    std::int64_t value = -1;
+    if (name == "bad") value = static_cast<std::int64_t>(health_.BadFrames());
+    if (name == "attitude_fps") value = attitude.perSecond;
+    if (name == "compass_fps") value = compass.perSecond;
+    // Ages: of the newest good frame, from that sensor or from either.
+    const auto ms = [](monitor::Micros us) { return us < 0 ? -1 : us / 1000; };
+    if (name == "attitude_age_ms") value = ms(attitude.age);
+    if (name == "compass_age_ms") value = ms(compass.age);
+    if (name == "age_ms") {
+        value = attitude.age < 0  ? ms(compass.age)
+                : compass.age < 0 ? ms(attitude.age)
+                                  : ms(std::min(attitude.age, compass.age));
+    }
+    const std::string expected =
+        "expected health " + name + " " + CompareWord(c.compare) + " " + std::to_string(c.number);
+    if (value < 0) {
+        ReportFailure(c.line, expected + ", found no good frame from " +
+                                  (name == "age_ms" ? std::string("either sensor") : "that sensor") + " yet");
+        return;
+    }
+    if (Compared(value, c.compare, c.number)) return;
+    ReportFailure(c.line, expected + ", found " + std::to_string(value) + " (" + health_.Line(now) + ")");
 }
 
 void Executor::Approve(const Command& c) {

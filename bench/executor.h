@@ -15,6 +15,7 @@
 #include "bench/script.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
+#include "monitor/link_health.h"
 #include "monitor/record_keeper.h"
 #include "monitor/session.h"
 #include "monitor/trace_recorder.h"
@@ -156,6 +157,8 @@ class Executor : private ReplaySink {
     std::string SubjectText(const Command& c);
     void Expect(const Command& c);
     void ExpectLcd(const Command& c);
+    void ExpectFrames(const Command& c);
+    void ExpectHealth(const Command& c);
     // Writes the golden of c from the picture, keeping the '?' pixels of
     // ignored (empty for none); false (and an error) when it cannot.
     bool WriteGolden(const Command& c, const u8* picture, const std::vector<u8>& ignored);
@@ -224,10 +227,14 @@ class Executor : private ReplaySink {
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point timeLimit_;
     std::int64_t ticks_ = 0;
-    // The line: decoded once, for print frames and the trace.
+    // The line: decoded once, for print frames, the trace, the frame counts
+    // of expect frames and wait until frame, and expect health.
     monitor::Session line_;
     monitor::RecordKeeper frames_;
     monitor::TraceRecorder trace_;
+    FrameTally tally_;
+    monitor::LinkHealth health_;
+    std::uint64_t untilFrom_ = 0; // wait until frame: the records taken before it began
     std::chrono::steady_clock::time_point passDue_;
 };
 

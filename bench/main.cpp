@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line)) return zeph::cli::UsageStatus;
     if (line.help) {
-        std::fputs(UsageText, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return ExitOk;
     }
     if (line.version) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "bench/frame_tally.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace zeph::bench {
 
-const char* const UsageText =
+namespace {
+
+const char* const UsageHead =
     "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
     "  or:  zeph-bench --serve [--port PATH] [--update] [--artifacts DIR]\n"
     "  or:  zeph-bench --help | --version\n"
@@ -70,23 +73,42 @@ const char* const UsageText =
     "  wait Tms                                   T ms of virtual time (40 ms a\n"
     "                                             pass, a tick every 100 ms)\n"
     "  wait until NAME OP VALUE [within N|Tms]    until it holds (= != < > <= >=)\n"
+    "  wait until frame DIR KIND [VERDICT] [within N|Tms]\n"
+    "                                             until such a record comes\n"
     "  print lcd|state|lamp|log|tx|frames|NAME    print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
     "  expect NAME VALUE | expect lcd FILE        compare; a failure is listed\n"
+    "  expect frames DIR KIND [VERDICT] OP N      count the line's records since\n"
+    "                                             the start or clear frames\n"
+    "  expect frame DIR KIND [VERDICT]            at least one such record\n"
+    "  clear frames                               forget the records so far\n"
+    "  expect health NAME OP V                    the link's health: bad,\n"
+    "                                             attitude_fps, compass_fps, age_ms,\n"
+    "                                             attitude_age_ms, compass_age_ms\n"
     "  replay TRACE [from MS] [to MS] [check]     play a line trace's rx side in\n"
     "                                             virtual time; check its tx side\n"
     "  close                                      close the window and end\n"
     "\n"
-    "Trace (--trace, replay): one frame a line, TIME DIR BYTES # MEANING:\n"
-    "  TIME     milliseconds from the start, with three decimals\n"
-    "  DIR      rx towards the display, tx from it\n"
-    "  BYTES    the frame's bytes, two hex digits each, one space apart\n"
-    "  MEANING  route | kind | meaning | verdict, for people; readers skip it\n"
-    "Lines that start with # are comments.\n"
-    "\n"
-    "Exit status: 0 every script ran to its end or to close and every expect\n"
-    "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
-    "that could not run to its end, or a file that cannot be written.\n";
+    "The line's records in expect frames and wait until frame: DIR is rx (towards\n"
+    "the display), tx (from it) or any;\n";
+
+const char* const UsageTail = "\n"
+                              "Trace (--trace, replay): one frame a line, TIME DIR BYTES # MEANING:\n"
+                              "  TIME     milliseconds from the start, with three decimals\n"
+                              "  DIR      rx towards the display, tx from it\n"
+                              "  BYTES    the frame's bytes, two hex digits each, one space apart\n"
+                              "  MEANING  route | kind | meaning | verdict, for people; readers skip it\n"
+                              "Lines that start with # are comments.\n"
+                              "\n"
+                              "Exit status: 0 every script ran to its end or to close and every expect\n"
+                              "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
+                              "that could not run to its end, or a file that cannot be written.\n";
+
+} // namespace
+
+std::string UsageText() {
+    return UsageHead + FrameWordsText() + UsageTail;
+}
 
 namespace {
 

@@ -41,6 +41,6 @@ std::vector<std::string> ShardOf(const std::vector<std::string>& scripts, int k,
 // returns false.
 bool ParseCommandLine(int argc, char** argv, CommandLine& line);
 
-extern const char* const UsageText;
+std::string UsageText();
 
 } // namespace zeph::bench

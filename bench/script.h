@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "bench/frame_tally.h"
 #include "bench/replay.h"
 #include "lcd/framebuffer.h"
 #include "unit/state_table.h"
@@ -26,16 +27,19 @@ enum class Op {
     KeyFast, // value 0 or 1
     Connect,
     Disconnect,
-    Rx,        // bytes (a whole frame already built for rxframe)
-    Tick,      // count
-    AutoTick,  // count (0 off)
-    Wait,      // count
-    WaitTime,  // count: milliseconds
-    WaitUntil, // subject, compare, text (or number), within
-    Print,     // subject
-    Expect,    // subject and expected text (or picture)
-    SaveLcd,   // path
-    Replay,    // replay: the trace, its stretch and whether to check
+    Rx,           // bytes (a whole frame already built for rxframe)
+    Tick,         // count
+    AutoTick,     // count (0 off)
+    Wait,         // count
+    WaitTime,     // count: milliseconds
+    WaitUntil,    // subject, compare, text (or number), within; Frames: the frame
+    Print,        // subject
+    Expect,       // subject and expected text (or picture)
+    ExpectFrames, // frame, compare, number
+    ClearFrames,
+    ExpectHealth, // text: the figure's name; compare, number
+    SaveLcd,      // path
+    Replay,       // replay: the trace, its stretch and whether to check
     Close,
 };
 
@@ -66,6 +70,7 @@ struct Command {
     std::int64_t within = 0;
     bool withinMs = false;
     std::shared_ptr<const ReplaySource> replay;
+    FramePattern frame; // expect frames, wait until frame
 };
 
 struct Script {

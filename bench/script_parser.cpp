@@ -203,7 +203,7 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
         return c;
     }
     if (what == "frames") {
-        if (expect) throw LineError{"frames are printed, not expected: print frames"};
+        // expect frames is read by ExpectFrames.
         c.subject = Subject::Frames;
         Arguments(t, 1, 1);
         return c;
@@ -232,7 +232,69 @@ std::int64_t Milliseconds(const std::string& s) {
     return Number(s.substr(0, s.size() - 2), 1, MaxCount, "time");
 }
 
-// wait until NAME OP VALUE [within N | within Nms]
+Compare Comparison(const std::string& word) {
+    static const struct {
+        const char* word;
+        Compare compare;
+    } compares[] = {{"=", Compare::Equal},   {"!=", Compare::NotEqual},    {"<", Compare::Less},
+                    {">", Compare::Greater}, {"<=", Compare::LessOrEqual}, {">=", Compare::GreaterOrEqual}};
+    for (const auto& k : compares)
+        if (word == k.word) return k.compare;
+    throw LineError{"unknown comparison " + Quoted(word) + " (=, !=, <, >, <= or >=)"};
+}
+
+FramePattern Frame(const Tokens& t, std::size_t from, std::size_t end) {
+    FramePattern p;
+    std::string error;
+    if (!ParseFramePattern(Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(end)), p,
+                           error))
+        throw LineError{error};
+    return p;
+}
+
+// expect frames DIR KIND [VERDICT] OP N, expect frame DIR KIND [VERDICT]
+Command ExpectFrames(Command c, const Tokens& t) {
+    c.op = Op::ExpectFrames;
+    if (t[1] == "frame") {
+        c.frame = Frame(t, 2, t.size());
+        c.compare = Compare::GreaterOrEqual;
+        c.number = 1;
+        return c;
+    }
+    if (t.size() < 6 || t.size() > 7)
+        throw LineError{
+            "expect frames takes DIR KIND [VERDICT] OP N, for example 'expect frames tx claim = 2'"};
+    c.frame = Frame(t, 2, t.size() - 2);
+    c.compare = Comparison(t[t.size() - 2]);
+    c.number = Number(t.back(), 0, MaxCount, "count");
+    return c;
+}
+
+// The figures of the link's health that expect health compares.
+constexpr const char* HealthNames[] = {"bad",    "attitude_fps",    "compass_fps",
+                                       "age_ms", "attitude_age_ms", "compass_age_ms"};
+
+// expect health NAME OP V
+Command ExpectHealth(Command c, const Tokens& t) {
+    c.op = Op::ExpectHealth;
+    if (t.size() != 5)
+        throw LineError{"expect health takes NAME OP VALUE, for example 'expect health bad = 0'"};
+    bool known = false;
+    for (const char* name : HealthNames)
+        known = known || t[2] == name;
+    if (!known) {
+        std::string names;
+        for (const char* name : HealthNames)
+            names += std::string(names.empty() ? "" : ", ") + name;
+        throw LineError{"unknown health figure " + Quoted(t[2]) + " (" + names + ")"};
+    }
+    c.text = t[2];
+    c.compare = Comparison(t[3]);
+    c.number = Number(t[4], 0, MaxCount, "value");
+    return c;
+}
+
+// wait until NAME OP VALUE [within N | within Nms], wait until frame DIR KIND [VERDICT] [within ...]
 Command WaitUntil(Command c, const Tokens& t) {
     c.op = Op::WaitUntil;
     std::size_t end = t.size();
@@ -242,21 +304,15 @@ Command WaitUntil(Command c, const Tokens& t) {
         c.within = c.withinMs ? Milliseconds(t[end - 1]) : Number(t[end - 1], 1, MaxCount, "within");
         end -= 2;
     }
+    if (end > 2 && t[2] == "frame") {
+        c.subject = Subject::Frames;
+        c.frame = Frame(t, 3, end);
+        c.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
+        return c;
+    }
     if (end < 5)
         throw LineError{"wait until takes NAME OP VALUE [within N], for example 'wait until Cursor = 3'"};
-    static const struct {
-        const char* word;
-        Compare compare;
-    } compares[] = {{"=", Compare::Equal},   {"!=", Compare::NotEqual},    {"<", Compare::Less},
-                    {">", Compare::Greater}, {"<=", Compare::LessOrEqual}, {">=", Compare::GreaterOrEqual}};
-    bool known = false;
-    for (const auto& k : compares) {
-        if (t[3] == k.word) {
-            c.compare = k.compare;
-            known = true;
-        }
-    }
-    if (!known) throw LineError{"unknown comparison " + Quoted(t[3]) + " (=, !=, <, >, <= or >=)"};
+    c.compare = Comparison(t[3]);
     const Tokens value(t.begin() + 4, t.begin() + static_cast<long>(end));
     c.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
     const bool ordering = c.compare != Compare::Equal && c.compare != Compare::NotEqual;
@@ -418,6 +474,13 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
     if (word == "print") {
         c.op = Op::Print;
         return PrintOrExpect(c, t, folder);
+    }
+    if (word == "expect" && t.size() > 1 && (t[1] == "frames" || t[1] == "frame")) return ExpectFrames(c, t);
+    if (word == "expect" && t.size() > 1 && t[1] == "health") return ExpectHealth(c, t);
+    if (word == "clear") {
+        if (t.size() != 2 || t[1] != "frames") throw LineError{"clear takes frames"};
+        c.op = Op::ClearFrames;
+        return c;
     }
     if (word == "expect") {
         c.op = Op::Expect;

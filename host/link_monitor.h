@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "host/link_health.h"
+#include "monitor/link_health.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
 #include "monitor/session.h"
@@ -30,7 +30,7 @@ class LinkMonitor : public QObject, public monitor::Listener {
 
     // The status bar's health line; "Link Monitor" while the port is closed.
     QString HealthText() const;
-    const LinkHealth& Health() const { return health_; }
+    const monitor::LinkHealth& Health() const { return health_; }
     MonitorModel* Model() { return &model_; }
 
     // Opens the monitor window (once; later calls raise it).
@@ -43,7 +43,7 @@ class LinkMonitor : public QObject, public monitor::Listener {
 
     monitor::Session& line_;
     std::vector<monitor::Record> pending_;
-    LinkHealth health_;
+    monitor::LinkHealth health_;
     MonitorModel model_;
     qint64 originWallMs_ = 0; // the time of day of the Connect
     QPointer<MonitorWindow> window_;

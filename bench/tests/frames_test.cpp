@@ -57,10 +57,12 @@ TEST(Frames, ATraceThatCannotBeWrittenStopsTheBenchAtStart) {
               "zeph-bench: cannot write the trace no-such-folder/run.trace: No such file or directory\n");
 }
 
-TEST(Frames, FramesArePrintedNotExpected) {
+TEST(Frames, ExpectFramesCountsRecordsNotBytes) {
     const Outcome o = RunScript("expect frames 00\n");
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "s.zb:1: frames are printed, not expected: print frames\n");
+    EXPECT_EQ(
+        o.err,
+        "s.zb:1: expect frames takes DIR KIND [VERDICT] OP N, for example 'expect frames tx claim = 2'\n");
 }
 
 } // namespace

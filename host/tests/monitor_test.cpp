@@ -12,7 +12,7 @@
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/health_button.h"
-#include "host/link_health.h"
+#include "monitor/link_health.h"
 #include "host/link_monitor.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
@@ -315,7 +315,7 @@ void MonitorTest::aDayLongSessionsTimesFitTheirColumns() {
 }
 
 void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
-    LinkHealth health;
+    monitor::LinkHealth health;
     const auto attitude =
         Decode(monitor::Direction::Rx, Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0}))[0];
     const auto heading = Decode(monitor::Direction::Rx, HeadingFrame)[0];

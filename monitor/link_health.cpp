@@ -1,21 +1,23 @@
-#include "host/link_health.h"
+#include "monitor/link_health.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "link/framing.h"
 
-namespace zeph::host {
+namespace monitor {
 
 void LinkHealth::Reset() {
     *this = LinkHealth{};
 }
 
-void LinkHealth::Take(const monitor::Record& r) {
-    if (monitor::IsBad(r.verdict)) ++bad_;
-    if (r.verdict != monitor::Verdict::Ok) return;
-    if (r.direction != monitor::Direction::Rx) return;
-    Track* t = r.from == AttitudeAddress ? &attitude_ : r.from == CompassAddress ? &compass_ : nullptr;
+void LinkHealth::Take(const Record& r) {
+    if (IsBad(r.verdict)) ++bad_;
+    if (r.verdict != Verdict::Ok) return;
+    if (r.direction != Direction::Rx) return;
+    Track* t = r.from == zeph::AttitudeAddress  ? &attitude_
+               : r.from == zeph::CompassAddress ? &compass_
+                                                : nullptr;
     if (t == nullptr) return;
     t->newest = r.time;
     t->recent.push_back(r.time);
@@ -23,9 +25,9 @@ void LinkHealth::Take(const monitor::Record& r) {
         t->recent.pop_front();
 }
 
-LinkHealth::Sensor LinkHealth::Look(const Track& t, monitor::Micros now) {
+LinkHealth::Sensor LinkHealth::Look(const Track& t, Micros now) {
     Sensor s;
-    for (monitor::Micros at : t.recent)
+    for (Micros at : t.recent)
         s.perSecond += at > now - 1'000'000 ? 1 : 0;
     // Before its first frame a sensor has been silent since Connect.
     s.age = t.newest >= 0 ? now - t.newest : -1;
@@ -48,17 +50,17 @@ std::string LinkHealth::Part(const char* name, const Sensor& s) {
     return text;
 }
 
-std::string LinkHealth::Line(monitor::Micros now) const {
+std::string LinkHealth::Line(Micros now) const {
     const Sensor attitude = Attitude(now);
     const Sensor compass = Compass(now);
     const std::string bad = std::to_string(bad_) + " bad";
     // A warning leads: the status bar cuts the line at its right end.
     if (attitude.silent && compass.silent) {
-        const monitor::Micros silentFor = std::min(attitude.silentFor, compass.silentFor);
+        const Micros silentFor = std::min(attitude.silentFor, compass.silentFor);
         return "no data from either sensor for " + std::to_string(silentFor / 1'000'000) + " s · " + bad;
     }
     if (compass.silent) return Part("compass", compass) + " · " + Part("attitude", attitude) + " · " + bad;
     return Part("attitude", attitude) + " · " + Part("compass", compass) + " · " + bad;
 }
 
-} // namespace zeph::host
+} // namespace monitor

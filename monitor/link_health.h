@@ -1,48 +1,50 @@
 // The link's health at a glance, from the monitor's records: frames per
 // second from each sensor, bad frames so far, the age of the newest good
 // frame from each sensor, and a warning for a sensor silent for more than a
-// second. Plain logic on the records' times (microseconds since Connect).
+// second. Plain logic on the records' times (microseconds since Connect), for
+// the window's status bar and the bench's expect health alike.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
-#include "monitor/record.h"
+#include "monitor/session.h"
 
-namespace zeph::host {
+namespace monitor {
 
 // A sensor silent for longer than this is warned of.
-inline constexpr monitor::Micros SilenceLimit = 1'000'000;
+inline constexpr Micros SilenceLimit = 1'000'000;
 
-class LinkHealth {
+class LinkHealth : public Listener {
   public:
     // Starts afresh: the port has just been opened.
     void Reset();
-    void Take(const monitor::Record& r);
+    void Take(const Record& r) override;
+    void Opened(Micros) override { Reset(); }
 
     struct Sensor {
-        int perSecond = 0;        // good frames in the last second
-        monitor::Micros age = -1; // since its newest good frame; -1: none yet
-        bool silent = false;      // nothing good for more than SilenceLimit
-        monitor::Micros silentFor = 0;
+        int perSecond = 0;   // good frames in the last second
+        Micros age = -1;     // since its newest good frame; -1: none yet
+        bool silent = false; // nothing good for more than SilenceLimit
+        Micros silentFor = 0;
     };
-    Sensor Attitude(monitor::Micros now) const { return Look(attitude_, now); }
-    Sensor Compass(monitor::Micros now) const { return Look(compass_, now); }
+    Sensor Attitude(Micros now) const { return Look(attitude_, now); }
+    Sensor Compass(Micros now) const { return Look(compass_, now); }
     std::uint64_t BadFrames() const { return bad_; }
 
     // "attitude 10/s 0.1 s · compass 10/s 0.0 s · 0 bad". A sensor silent
     // for more than a second is named first, "no data from the compass
     // sensor for 3 s · attitude 10/s 0.1 s · 0 bad"; both silent, "no data
     // from either sensor for 3 s · 0 bad" (the shorter silence).
-    std::string Line(monitor::Micros now) const;
+    std::string Line(Micros now) const;
 
   private:
     struct Track {
-        std::deque<monitor::Micros> recent; // good frames of the last second
-        monitor::Micros newest = -1;
+        std::deque<Micros> recent; // good frames of the last second
+        Micros newest = -1;
     };
-    static Sensor Look(const Track& t, monitor::Micros now);
+    static Sensor Look(const Track& t, Micros now);
     static std::string Part(const char* name, const Sensor& s);
 
     Track attitude_;
@@ -50,4 +52,4 @@ class LinkHealth {
     std::uint64_t bad_ = 0;
 };
 
-} // namespace zeph::host
+} // namespace monitor

@@ -19,8 +19,8 @@ const char* const UsageHead =
     "Runs the instrument headless under a bench script and prints what the\n"
     "script asks for. SCRIPT is a file, or - for standard input. Files named in\n"
     "the script are taken from the script's folder (standard input: the current\n"
-    "folder). With several scripts (or -j, or --junit) each runs in a process of\n"
-    "its own and one line a script is printed instead, then a summary. With\n"
+    "folder). With several scripts (or -j, --junit, --html) each runs in a process\n"
+    "of its own and one line a script is printed instead, then a summary. With\n"
     "--serve the bench takes requests on standard input and answers on standard\n"
     "output, one JSON object a line, for programs that drive it (docs/serve.md).\n"
     "\n"
@@ -43,6 +43,8 @@ const char* const UsageHead =
     "  -j, --jobs N       scripts run at once (default: the number of cores; with\n"
     "                     --port one at a time, as they share the line)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
+    "  --html FILE        a report to open in a browser: one page with the\n"
+    "                     pictures of every differing screen inline\n"
     "  --timeout SECONDS  a script still running after this long on the wall\n"
     "                     clock is stopped and counts as an error (default 300;\n"
     "                     0: no limit)\n"
@@ -178,6 +180,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.list = true;
         } else if (args.Option("--junit", "a file name")) {
             line.runner.junitPath = args.Value();
+        } else if (args.Option("--html", "a file name")) {
+            line.runner.htmlPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {
             if (args.Whole(1, 1024, line.runner.jobs)) line.jobsGiven = true;
         } else if (args.Option("--trace", "a file") || args.Option("--record", "a file")) {

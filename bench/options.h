@@ -27,7 +27,8 @@ struct CommandLine {
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
     bool ManyScripts() const {
-        return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty() || shards > 0;
+        return scripts.size() > 1 || jobsGiven || !runner.junitPath.empty() || !runner.htmlPath.empty() ||
+               shards > 0;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/html_report.h"
 #include "bench/junit_report.h"
 #include "bench/png_writer.h"
 #include "bench/script_parser.h"
@@ -50,6 +51,8 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
         std::string c;
         if (tag == 'F' && GetField(in, at, a) && GetField(in, at, b) && GetField(in, at, c)) {
             o.failures.push_back(Failure{std::atoi(a.c_str()), b, c, std::nullopt, {}});
+        } else if (tag == 'P' && GetField(in, at, a) && !o.failures.empty()) {
+            o.failures.back().pictures.push_back(a);
         } else if (tag == 'N' && GetField(in, at, a)) {
             o.notes.push_back(a);
         } else if (tag == 'W' && GetField(in, at, a)) {
@@ -99,6 +102,10 @@ std::string ReadAll(std::FILE* f) {
             PutField(report, std::to_string(f.line));
             PutField(report, f.message);
             PutField(report, f.detail);
+            for (const std::string& picture : f.pictures) {
+                report += 'P';
+                PutField(report, picture);
+            }
         }
         for (const std::string& note : executor.Notes()) {
             report += 'N';
@@ -327,13 +334,18 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
         if (o.result == ScriptOutcome::Result::Error) status = ExitScriptError;
         if (o.result == ScriptOutcome::Result::Failed && status == ExitOk) status = ExitExpectFailed;
     }
-    if (!options.junitPath.empty()) {
-        const std::string xml = JunitReport(outcomes);
+    const struct {
+        const std::string& path;
+        std::string (*make)(const std::vector<ScriptOutcome>&);
+    } reports[] = {{options.junitPath, JunitReport}, {options.htmlPath, HtmlReport}};
+    for (const auto& r : reports) {
+        if (r.path.empty()) continue;
+        const std::string text = r.make(outcomes);
         std::string reason;
-        if (!WriteFile(options.junitPath, std::vector<u8>(xml.begin(), xml.end()), reason)) {
-            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n",
-                         cli::ShownPath(options.junitPath).c_str(), reason.c_str());
-            return ExitScriptError;
+        if (!WriteFile(r.path, std::vector<u8>(text.begin(), text.end()), reason)) {
+            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", cli::ShownPath(r.path).c_str(),
+                         reason.c_str());
+            status = ExitScriptError;
         }
     }
     return status;
@@ -343,11 +355,12 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
 
 int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
     // A report that cannot be written is found out before a long run, not after.
-    if (!options.junitPath.empty()) {
-        std::FILE* report = std::fopen(options.junitPath.c_str(), "a");
+    for (const std::string* path : {&options.junitPath, &options.htmlPath}) {
+        if (path->empty()) continue;
+        std::FILE* report = std::fopen(path->c_str(), "a");
         if (report == nullptr) {
-            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n",
-                         cli::ShownPath(options.junitPath).c_str(), std::strerror(errno));
+            std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", cli::ShownPath(*path).c_str(),
+                         std::strerror(errno));
             return ExitScriptError;
         }
         std::fclose(report);

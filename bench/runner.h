@@ -28,6 +28,7 @@ struct RunnerOptions {
     RunOptions run;
     int jobs = 1;          // scripts running at once
     std::string junitPath; // empty: no report
+    std::string htmlPath;  // empty: no page
 };
 
 // Runs every script and prints its line and the summary on standard output.

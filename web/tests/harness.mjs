@@ -9,7 +9,7 @@ import { chromium } from "playwright-core";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const siteDir = process.env.ZEPH_WEB_SITE ?? path.join(root, "build/web/site");
-const benchPath = process.env.ZEPH_BENCH ?? path.join(root, "build/release/bench/zeph-bench");
+export const benchPath = process.env.ZEPH_BENCH ?? path.join(root, "build/release/bench/zeph-bench");
 // Generous: up to eight builds may share this machine.
 export const Patience = 60_000;
 

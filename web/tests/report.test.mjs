@@ -1,0 +1,55 @@
+// The bench's HTML report, as a person opens it after a red run: one file,
+// nothing fetched, every picture of a differing screen shown.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, before, test } from "node:test";
+import { benchPath, launchBrowser, openPage } from "./harness.mjs";
+
+let browser;
+let folder;
+
+before(async () => {
+  browser = await launchBrowser();
+  folder = mkdtempSync(path.join(tmpdir(), "zeph-report-"));
+});
+
+after(async () => {
+  await browser?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test("the HTML report of a red run opens on its own with the pictures of the differing screen", async () => {
+  // A blank golden against the splash: one failed screen; one script passes, one cannot run.
+  writeFileSync(path.join(folder, "blank.lcd"), `${".".repeat(114)}\n`.repeat(64));
+  writeFileSync(path.join(folder, "splash.zb"), "on\nwait 3\nexpect lcd blank.lcd\n");
+  writeFileSync(path.join(folder, "quiet.zb"), "expect Contrast 0\n");
+  writeFileSync(path.join(folder, "broken.zb"), "bogus\n");
+  const run = spawnSync(benchPath, ["--html", "report.html", "quiet.zb", "splash.zb", "broken.zb"],
+                        { cwd: folder, encoding: "utf8" });
+  assert.equal(run.status, 2, run.stderr);
+
+  const requests = [];
+  const { page, errors } = await openPage(browser, pathToFileURL(path.join(folder, "report.html")).href, {
+    beforeLoad: (p) => p.on("request", (r) => requests.push(r.url())),
+  });
+  await page.waitForLoadState("load");
+  const pictures = await page.$$eval("img", (images) =>
+    images.map((i) => ({ alt: i.alt, complete: i.complete, width: i.naturalWidth, height: i.naturalHeight,
+                         data: i.src.startsWith("data:image/png;base64,") })));
+  assert.deepEqual(pictures.map((p) => p.alt),
+                   ["golden (expected)", "screen (actual)",
+                    "difference: red only on the screen, blue only in the golden"]);
+  for (const p of pictures) assert.deepEqual(p, { ...p, complete: true, width: 228, height: 128, data: true });
+  const text = await page.textContent("body");
+  assert.match(text, /1 passed, 1 failed, 1 error/);
+  assert.match(text, /splash\.zb:3: expect lcd blank\.lcd: \d+ pixels differ/);
+  assert.match(text, /broken\.zb:1: unknown command 'bogus'/);
+  // The page itself, and nothing else but its inline pictures.
+  assert.deepEqual(requests.filter((u) => !u.startsWith("data:")), [pathToFileURL(path.join(folder, "report.html")).href]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -153,6 +153,7 @@ void Executor::AppendLogThunk(const char* line) {
 
 void Executor::ProcessEvents() {
     if (OutOfTime()) return;
+    if (!options_.realtime) virtualUs_ += FramePeriodMs * 1000;
     ServiceHost(options_.realtime ? NextPassDue() : std::chrono::steady_clock::now());
     for (Playing& p : replays_)
         p.replay.Pass(*this);
@@ -233,6 +234,7 @@ void Executor::AdvanceVirtualTime(std::int64_t ms) {
 
 void Executor::WaitWhileOff(std::int64_t ms) {
     if (!options_.realtime) {
+        virtualUs_ += ms * 1000;
         AdvanceVirtualTime(ms);
         return;
     }
@@ -298,12 +300,11 @@ void Executor::ServiceHost(std::chrono::steady_clock::time_point until) {
 }
 
 void Executor::Tick() {
-    ++ticks_;
     TimerTick();
 }
 
 monitor::Micros Executor::Now() const {
-    if (!options_.realtime) return ticks_ * TimerPeriodMs * 1000 + virtualMs_ * 1000;
+    if (!options_.realtime) return virtualUs_;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
         .count();
 }
@@ -426,8 +427,10 @@ void Executor::Execute(const Command& c) {
         if (port_.Connected()) Received(c.bytes.data(), c.bytes.size());
         break;
     case Op::Tick:
-        for (std::int64_t i = 0; i < c.count; ++i)
+        for (std::int64_t i = 0; i < c.count; ++i) {
+            virtualUs_ += TimerPeriodMs * 1000;
             Tick();
+        }
         break;
     case Op::AutoTick:
         autoTick_ = c.count;

@@ -226,7 +226,9 @@ class Executor : private ReplaySink {
     std::map<std::string, int> artifactNames_; // artifact names used so far
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point timeLimit_;
-    std::int64_t ticks_ = 0;
+    // The virtual clock without --realtime: 40 ms a pass, and the time of
+    // ticks and timed waits that come while no pass runs.
+    monitor::Micros virtualUs_ = 0;
     // The line: decoded once, for print frames, the trace, the frame counts
     // of expect frames and wait until frame, and expect health.
     monitor::Session line_;

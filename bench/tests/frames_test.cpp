@@ -10,16 +10,17 @@ namespace zeph::bench::test {
 namespace {
 
 // F2 on the attitude display sends the range reset; the acknowledge ends the
-// exchange. The first tick moves virtual time on by 100 ms.
+// exchange. Virtual time: the splash's pass and the 80 after it are 3240 ms,
+// the next pass 40 ms more, the tick 100 ms, and one pass more 40 ms.
 const char RangeReset[] = "on\nwait 80\nconnect\nf2\nwait\ntick\nrxframe E5 0A\nwait\nrx 82 E5\ntick 3\n";
 
 const char RangeResetFrames[] =
-    "0.000 tx E5 # display → line | claim byte | the display takes the line | ok\n"
-    "0.000 tx 82 E6 02 35 0C 78 83 # display → attitude sensor | command 16 range reset | range reset (kind "
+    "3240.000 tx E5 # display → line | claim byte | the display takes the line | ok\n"
+    "3240.000 tx 82 E6 02 35 0C 78 83 # display → attitude sensor | command 16 range reset | range reset (kind "
     "14 "
     "sends the same bytes) | ok\n"
-    "100.000 rx 82 E5 01 0A 4B 83 # attitude sensor → display | acknowledge | acknowledge | ok\n"
-    "100.000 rx 82 E5 # ? → display | fragment | cut short after 2 bytes | cut short\n";
+    "3380.000 rx 82 E5 01 0A 4B 83 # attitude sensor → display | acknowledge | acknowledge | ok\n"
+    "3420.000 rx 82 E5 # ? → display | fragment | cut short after 2 bytes | cut short\n";
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);

@@ -63,10 +63,12 @@ const LineCase Cases[] = {
      "s.zb:31: wait until frame rx ack: none came after 2 passes (the line had 1 rx: ack)\n"},
     {"WaitUntilFrameInVirtualTime", "wait until frame rx heading within 200ms\n",
      "s.zb:30: wait until frame rx heading: none came after 200 ms (the line had 0 rx)\n"},
+    // The acknowledge is the compass sensor's; one pass (40 ms) later its
+    // age is 40 ms, and 500 ms on 540 ms.
     {"HealthCountsBadFramesAndAges",
      std::string(Ack) + AckBadChecksum +
          "wait\nexpect health bad = 1\nexpect health compass_fps = 1\nexpect health attitude_fps = 0\n"
-         "expect health compass_age_ms = 0\nwait 500ms\nexpect health age_ms >= 500\n"
+         "expect health compass_age_ms = 40\nwait 500ms\nexpect health age_ms >= 500\n"
          "expect health age_ms < 600\nexpect health attitude_age_ms = 0\n",
      "s.zb:40: expected health attitude_age_ms = 0, found no good frame from that sensor yet\n"},
 };

@@ -79,18 +79,20 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
          R"({"id": 10, "ok": true, "output": "", "failures": [], "notes": []})"},
         {R"({"id": 11, "line": "wait"})",
          R"({"id": 11, "ok": true, "output": "", "failures": [], "notes": []})"},
-        // A compass heading of 300: 82 E5 03 32 2C 01, checksum A5^E5^03^32^2C^01 = 5C, 83.
+        // A compass heading of 300: 82 E5 03 32 2C 01, checksum A5^E5^03^32^2C^01 = 5C, 83. It came
+        // after 86 passes of 40 ms (on's, the wait's 80 and the wait until's 5).
         {R"({"id": 12, "request": "frames"})",
-         R"({"id": 12, "ok": true, "frames": [{"time_us": 0, "dir": "rx", "bytes": [130, 229, 3, 50, 44, 1, 92, 131],
+         R"({"id": 12, "ok": true, "frames": [{"time_us": 3440000, "dir": "rx", "bytes": [130, 229, 3, 50, 44, 1, 92, 131],
              "kind": "heading", "verdict": "ok", "meaning": "heading 300°", "route": "compass sensor → display"}], "dropped": 0})"},
         {R"({"id": 13, "request": "frames"})", R"({"id": 13, "ok": true, "frames": [], "dropped": 0})"},
-        // A frame cut short is a record once the line has been quiet for longer than a frame's gap.
+        // A frame cut short is a record once the line has been quiet for longer than a frame's gap; its
+        // bytes came one pass later.
         {R"({"id": "13a", "line": "rx 82 E5"})",
          R"({"id": "13a", "ok": true, "output": "", "failures": [], "notes": []})"},
         {R"({"id": "13b", "line": "tick 3"})",
          R"({"id": "13b", "ok": true, "output": "", "failures": [], "notes": []})"},
         {R"({"id": "13c", "request": "frames"})",
-         R"({"id": "13c", "ok": true, "frames": [{"time_us": 0, "dir": "rx", "bytes": [130, 229], "kind": "fragment",
+         R"({"id": "13c", "ok": true, "frames": [{"time_us": 3480000, "dir": "rx", "bytes": [130, 229], "kind": "fragment",
              "verdict": "cut short", "meaning": "cut short after 2 bytes", "route": "? → display"}], "dropped": 0})"},
         {R"({"id": "h", "line": "print Heading"})",
          R"({"id": "h", "ok": true, "output": "Heading=300\n", "failures": [], "notes": []})"},

@@ -27,10 +27,8 @@ std::string CsvLine(const monitor::Record& r) {
     std::string s = monitor::TraceTime(r.time);
     s += ',';
     s += monitor::DirectionName(r.direction);
-    s += ',' + Field(r.kind == monitor::Kind::Noise ? "?" : monitor::UnitLabel(r.from));
-    s += ',' + Field(r.kind == monitor::Kind::Noise || r.kind == monitor::Kind::Claim
-                         ? "?"
-                         : monitor::UnitLabel(r.to));
+    s += ',' + Field(monitor::RouteFrom(r));
+    s += ',' + Field(monitor::RouteTo(r));
     s += ',' + Field(monitor::KindName(r));
     s += ',' + Field(std::string(monitor::VerdictName(r.verdict)));
     s += ',' + Field(monitor::Meaning(r));

@@ -210,10 +210,22 @@ std::string UnitLabel(std::uint8_t address) {
     return name.empty() ? std::to_string(address) : std::string(name);
 }
 
+std::string RouteFrom(const Record& r) {
+    // Bytes that are no frame name no ends: the wire says which way they went.
+    if (r.kind == Kind::Noise || r.kind == Kind::Claim) return r.direction == Direction::Rx ? "?" : "display";
+    return UnitLabel(r.from);
+}
+
+std::string RouteTo(const Record& r) {
+    if (r.kind == Kind::Noise || r.kind == Kind::Claim) {
+        if (r.direction == Direction::Rx) return "display";
+        return r.kind == Kind::Claim ? "line" : "?";
+    }
+    return UnitLabel(r.to);
+}
+
 std::string Route(const Record& r) {
-    if (r.kind == Kind::Noise) return r.direction == Direction::Rx ? "? → display" : "display → ?";
-    if (r.kind == Kind::Claim) return r.direction == Direction::Tx ? "display → line" : "? → display";
-    return UnitLabel(r.from) + " → " + UnitLabel(r.to);
+    return RouteFrom(r) + " → " + RouteTo(r);
 }
 
 std::string KindName(const Record& r) {

@@ -14,6 +14,9 @@ namespace monitor {
 std::string UnitLabel(std::uint8_t address);
 // "attitude sensor → display"; "?" stands for an end not known.
 std::string Route(const Record& r);
+// The two ends of the route, each on its own ("attitude sensor", "display").
+std::string RouteFrom(const Record& r);
+std::string RouteTo(const Record& r);
 // The kind column: "attitude 16/0", "heading + tilt", "bump factor", ...
 std::string KindName(const Record& r);
 // The fields in words, or what is wrong with the record.

@@ -6,6 +6,7 @@ Run by ctest with ZEPH_LINE, ZEPH_BENCH and ZEPH_SOURCE in the environment;
 own decoding (the trace zeph-line writes), from frames built here, or from
 the tools' output: never from the code under test alone.
 """
+import csv
 import os
 import re
 import select
@@ -235,6 +236,25 @@ class Decode(Tools):
         dump = trace_records(self.line("decode", stdin=" ".join("%02X" % b for b in data)).stdout)
         self.assertEqual([r[1:] for r in raw], [r[1:] for r in dump])
         self.assertEqual([r[3] for r in raw], ["claim byte", "command 12 bump factor", "noise", "acknowledge"])
+
+
+class Csv(Tools):
+    def test_every_record_is_a_row_with_the_trace_s_words(self):
+        trace, records = self.every_kind_trace()
+        with open(trace) as f:
+            routes = [l.partition(" # ")[2].split(" | ")[0] for l in f if l.strip() and not l.startswith("#")]
+        self.line("convert", trace, self.path("every.csv"))
+        with open(self.path("every.csv"), newline="") as f:
+            self.assertTrue(f.read().endswith("\r\n"))  # RFC 4180's line ends
+        with open(self.path("every.csv"), newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual(len(rows), len(records))
+        self.assertTrue(any("," in r["meaning"] for r in rows))  # quoted fields come back whole
+        for row, record, route in zip(rows, records, routes):
+            time, direction, data, kind, meaning, verdict = record
+            self.assertEqual((float(row["time_ms"]), row["direction"], row["from"] + " → " + row["to"],
+                              row["kind"], row["meaning"], row["verdict"], row["bytes"].split()),
+                             (time, direction, route, kind, meaning, verdict, data))
 
 
 def pcapng_of_link_type(link_type):

@@ -383,53 +383,49 @@ void LcdFillColumn(u8 x, u8 y, u8 upward) {
 }
 
 namespace {
-// One band of the columns first..end - 1 filled at once: in each column still
-// going, the rows of `ahead` up to (not including) the first set row met in
-// the direction of travel, or all of them when none is set; a column that
-// met one stops going. Plain byte loops without branches, which the compiler
-// widens to many columns a step.
-void FillBandDown(u8* row, u8* going, u32 first, u32 end, u8 ahead) {
-    for (u32 c = first; c < end; ++c) {
-        const u8 met = static_cast<u8>(row[c] & ahead & going[c]);
-        // The lowest row met and every row below it.
-        u8 beyond = static_cast<u8>(met | met << 1);
-        beyond = static_cast<u8>(beyond | beyond << 2);
-        beyond = static_cast<u8>(beyond | beyond << 4);
-        row[c] = static_cast<u8>(row[c] | (ahead & ~beyond & going[c]));
-        going[c] = met != 0 ? 0 : going[c];
-    }
-}
-
-void FillBandUp(u8* row, u8* going, u32 first, u32 end, u8 ahead) {
-    for (u32 c = first; c < end; ++c) {
-        const u8 met = static_cast<u8>(row[c] & ahead & going[c]);
-        // The highest row met and every row above it.
-        u8 beyond = static_cast<u8>(met | met >> 1);
-        beyond = static_cast<u8>(beyond | beyond >> 2);
-        beyond = static_cast<u8>(beyond | beyond >> 4);
-        row[c] = static_cast<u8>(row[c] | (ahead & ~beyond & going[c]));
-        going[c] = met != 0 ? 0 : going[c];
-    }
-}
-
-// The row's bit of eight bytes at once, taken from the band's bytes at
-// column c, the lowest byte of the word at c.
-std::uint64_t EightBytes(const u8* row, u32 c) {
-    std::uint64_t w;
-    std::memcpy(&w, row + c, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    return w;
-}
 constexpr std::uint64_t EachByte = 0x0101010101010101ull;
+// The columns of a band with room after them, so that the loops over them
+// run a fixed number of steps, which the compiler widens to many a step.
+constexpr u32 PaddedWidth = 128;
+
+// One band's columns at once: in each column still going (going all ones),
+// the rows of ahead up to, not including, the first set row met in the
+// direction of travel, or all of them when it meets none; a column that met
+// one stops going. True while any column is going.
+template <bool Down> bool FillBand(u8 (&cells)[PaddedWidth], u8 (&going)[PaddedWidth], u8 ahead) {
+    u8 any = 0;
+    for (u32 c = 0; c < PaddedWidth; ++c) {
+        const u8 met = static_cast<u8>(cells[c] & ahead & going[c]);
+        // The first row met and every row after it.
+        u8 beyond = met;
+        if constexpr (Down) {
+            beyond = static_cast<u8>(beyond | beyond << 1);
+            beyond = static_cast<u8>(beyond | beyond << 2);
+            beyond = static_cast<u8>(beyond | beyond << 4);
+        } else {
+            beyond = static_cast<u8>(beyond | beyond >> 1);
+            beyond = static_cast<u8>(beyond | beyond >> 2);
+            beyond = static_cast<u8>(beyond | beyond >> 4);
+        }
+        cells[c] = static_cast<u8>(cells[c] | (ahead & ~beyond & going[c]));
+        going[c] = met != 0 ? 0 : going[c];
+        any = static_cast<u8>(any | going[c]);
+    }
+    return any != 0;
+}
 
 // The first column from `from` on (LcdWidth when none) whose byte has a bit
 // of mask, and the last before `before` (-1 as u32 when none): eight bytes a
 // step while there are eight.
 u32 FirstSetAfter(const u8* row, u32 from, u8 mask) {
     u32 c = from;
-    for (; c + 8 <= LcdWidth; c += 8)
-        if (const std::uint64_t met = EightBytes(row, c) & (EachByte * mask); met != 0)
+    for (; c + 8 <= LcdWidth; c += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, row + c, sizeof w);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        if (const std::uint64_t met = w & (EachByte * mask); met != 0)
             return c + static_cast<u32>(std::countr_zero(met)) / 8;
+    }
     for (; c < LcdWidth && (row[c] & mask) == 0;)
         ++c;
     return c;
@@ -437,19 +433,34 @@ u32 FirstSetAfter(const u8* row, u32 from, u8 mask) {
 
 u32 LastSetBefore(const u8* row, u32 before, u8 mask) {
     u32 c = before;
-    for (; c >= 8; c -= 8)
-        if (const std::uint64_t met = EightBytes(row, c - 8) & (EachByte * mask); met != 0)
+    for (; c >= 8; c -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, row + c - 8, sizeof w);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        if (const std::uint64_t met = w & (EachByte * mask); met != 0)
             return c - 1 - static_cast<u32>(std::countl_zero(met)) / 8;
+    }
     for (; c > 0 && (row[c - 1] & mask) == 0;)
         --c;
     return c - 1;
 }
 
-bool AnyGoing(const u8* going, u32 first, u32 end) {
-    u8 any = 0;
-    for (u32 c = first; c < end; ++c)
-        any = static_cast<u8>(any | going[c]);
-    return any != 0;
+// The columns first..end - 1 filled from row `row` of startBand on, band by
+// band downward or upward, until none is going.
+template <bool Down> void FillColumnsFrom(u32 first, u32 end, u32 startBand, u32 row) {
+    alignas(16) u8 going[PaddedWidth] = {};
+    std::memset(going + first, 0xFF, end - first);
+    alignas(16) u8 cells[PaddedWidth] = {};
+    u8 ahead = Down ? BitRun(row, 7) : BitRun(0, row);
+    for (u32 step = 0; step < LcdHeight / 8u; ++step, ahead = 0xFF) {
+        const u32 band = Down ? startBand + step : startBand - step;
+        if (band >= LcdHeight / 8u) return; // past the bottom, or (wrapped) the top
+        u8* bandRow = FrameBuffer + band * LcdWidth;
+        std::memcpy(cells, bandRow, LcdWidth);
+        const bool anyGoing = FillBand<Down>(cells, going, ahead);
+        std::memcpy(bandRow, cells, LcdWidth);
+        if (!anyGoing) return;
+    }
 }
 } // namespace
 
@@ -461,29 +472,16 @@ bool AnyGoing(const u8* going, u32 first, u32 end) {
 void LcdFillColumns(u8 x, u8 y, u8 leftward, u8 upward) {
     if (x >= LcdWidth || y >= LcdHeight) return;
     const u32 startBand = y / 8u;
-    const u8 startMask = RowMask[y % 8];
     const u8* startRow = FrameBuffer + startBand * LcdWidth;
-    u32 first = x;
-    u32 end = x + 1u;
-    if (leftward == 0) {
-        end = FirstSetAfter(startRow, x, startMask);
-    } else {
-        first = LastSetBefore(startRow, x + 1u, startMask) + 1u;
-    }
+    const u8 startMask = RowMask[y % 8];
+    const u32 first = leftward == 0 ? x : LastSetBefore(startRow, x + 1u, startMask) + 1u;
+    const u32 end = leftward == 0 ? FirstSetAfter(startRow, x, startMask) : x + 1u;
     if (first >= end) return;
-    u8 going[LcdWidth];
-    for (u32 c = first; c < end; ++c)
-        going[c] = 0xFF;
-    const u32 row = y % 8u;
     if (upward == 0) {
-        u8 ahead = BitRun(row, 7);
-        for (u32 band = startBand; band < LcdHeight / 8u && AnyGoing(going, first, end); ++band, ahead = 0xFF)
-            FillBandDown(FrameBuffer + band * LcdWidth, going, first, end, ahead);
-        return;
+        FillColumnsFrom<true>(first, end, startBand, y % 8u);
+    } else {
+        FillColumnsFrom<false>(first, end, startBand, y % 8u);
     }
-    u8 ahead = BitRun(0, row);
-    for (u32 band = startBand + 1; band-- > 0 && AnyGoing(going, first, end); ahead = 0xFF)
-        FillBandUp(FrameBuffer + band * LcdWidth, going, first, end, ahead);
 }
 
 namespace {

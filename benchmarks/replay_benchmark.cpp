@@ -1,6 +1,7 @@
-// Replaying a trace of one hour at the line's full rate in the bench: the
-// trace read and checked with its script, then played pass by pass into the
-// running instrument (about 90,000 frames).
+// Replaying a trace of one hour, and of four, at the line's full rate in the
+// bench: the trace read and checked with its script, then played pass by pass
+// into the running instrument (about 90,000 frames an hour); each with the
+// most memory it held.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,58 +34,94 @@ monitor::Bytes Frame(std::vector<u8> body) {
 
 // 19200 baud carries 1920 bytes a second: every 100 ms six 18-byte attitude
 // messages (23 bytes framed) and six heading messages (9 bytes), one frame
-// every 8.333 ms, with the heading turning.
-const std::string& HourTrace() {
-    static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "zeph-replay-hour.trace").string();
-        monitor::TraceWriter writer;
-        std::string error;
-        if (!writer.Open(p, "the start", error)) std::fprintf(stderr, "%s\n", error.c_str());
-        const long frames = 3600L * 120;
-        for (long i = 0; i < frames; ++i) {
-            const unsigned heading = static_cast<unsigned>(i / 120) % 360;
-            const u8 lo = static_cast<u8>(heading & 0xFF);
-            const u8 hi = static_cast<u8>(heading >> 8);
-            monitor::Record r;
-            r.time = i * 100000 / 12;
-            r.bytes = i % 2 == 0 ? Frame({55, 0, 10, 0, 5, 0, 0, 0, 0, 0, 1, 0, lo, hi, 0, 0, 0, 0})
-                                 : Frame({50, lo, hi, 1});
-            monitor::Classify(r, monitor::NoUnit);
-            writer.Write(r);
-        }
-        if (!writer.Close(error)) std::fprintf(stderr, "%s\n", error.c_str());
-        std::fprintf(stderr, "trace of one hour: %ju bytes in %ld records, %ld bytes on the line\n",
-                     static_cast<std::uintmax_t>(std::filesystem::file_size(p)), frames, frames / 2 * 32);
-        return p;
-    }();
-    return path;
-}
-
-const std::string Script =
-    "connect\non\nwait 80\nreplay " + HourTrace() + "\nwait 3600000ms\nexpect Heading 359\n";
-
-void ReadAndCheckTheScript(benchmark::State& state) {
-    for (auto _ : state) {
-        zeph::bench::Script script;
-        std::string error;
-        if (!zeph::bench::ParseScript(Script, "hour.zb", "", script, error))
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(script);
-    }
-}
-BENCHMARK(ReadAndCheckTheScript)->Unit(benchmark::kMillisecond);
-
-void ReplayAnHour(benchmark::State& state) {
-    zeph::bench::Script script;
+// every 8.333 ms, with the heading turning. Written once a length, to the
+// temporary folder.
+std::string Trace(int hours) {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("zeph-replay-" + std::to_string(hours) + "h.trace"))
+            .string();
+    monitor::TraceWriter writer;
     std::string error;
+    if (!writer.Open(p, "the start", error)) std::fprintf(stderr, "%s\n", error.c_str());
+    const long frames = 3600L * 120 * hours;
+    for (long i = 0; i < frames; ++i) {
+        const unsigned heading = static_cast<unsigned>(i / 120) % 360;
+        const u8 lo = static_cast<u8>(heading & 0xFF);
+        const u8 hi = static_cast<u8>(heading >> 8);
+        monitor::Record r;
+        r.time = i * 100000 / 12;
+        r.bytes = i % 2 == 0 ? Frame({55, 0, 10, 0, 5, 0, 0, 0, 0, 0, 1, 0, lo, hi, 0, 0, 0, 0})
+                             : Frame({50, lo, hi, 1});
+        monitor::Classify(r, monitor::NoUnit);
+        writer.Write(r);
+    }
+    if (!writer.Close(error)) std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "trace of %d h: %ju bytes in %ld records, %ld bytes on the line\n", hours,
+                 static_cast<std::uintmax_t>(std::filesystem::file_size(p)), frames, frames / 2 * 32);
+    return p;
+}
+
+// The script that replays the trace to its end, where the heading is 359.
+std::string ReplayScript(const std::string& trace, int hours) {
+    return "connect\non\nwait 80\nreplay " + trace + "\nwait " + std::to_string(3600000L * hours) +
+           "ms\nexpect Heading 359\n";
+}
+
+// The most memory the process has held since the last call, in MB: the
+// kernel's high-water mark, reset each time (Linux; 0 where it cannot be read).
+double PeakMegabytesSinceLast() {
+    long kb = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(status);
+    }
+    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    return kb / 1024.0;
+}
+
+void ReadAndCheckTheScript(benchmark::State& state, std::string script) {
+    PeakMegabytesSinceLast();
     for (auto _ : state) {
-        if (!zeph::bench::ParseScript(Script, "hour.zb", "", script, error))
+        zeph::bench::Script parsed;
+        std::string error;
+        if (!zeph::bench::ParseScript(script, "replay.zb", "", parsed, error))
             state.SkipWithError(error.c_str());
-        zeph::bench::Executor executor(script, zeph::bench::RunOptions{});
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["peak_MB"] = PeakMegabytesSinceLast();
+}
+
+void Replay(benchmark::State& state, std::string script) {
+    PeakMegabytesSinceLast();
+    for (auto _ : state) {
+        zeph::bench::Script parsed;
+        std::string error;
+        if (!zeph::bench::ParseScript(script, "replay.zb", "", parsed, error))
+            state.SkipWithError(error.c_str());
+        zeph::bench::Executor executor(parsed, zeph::bench::RunOptions{});
         if (executor.Run() != zeph::bench::ExitOk)
             state.SkipWithError("the replay did not end at heading 359");
     }
+    state.counters["peak_MB"] = PeakMegabytesSinceLast();
 }
-BENCHMARK(ReplayAnHour)->Unit(benchmark::kMillisecond);
+
+// One hour, then four (the peak of each measured on its own); the traces are
+// written when the program starts.
+const bool Registered = [] {
+    for (int hours : {1, 4}) {
+        const std::string script = ReplayScript(Trace(hours), hours);
+        const std::string name = std::to_string(hours) + "h";
+        benchmark::RegisterBenchmark(("ReadAndCheckTheScript/" + name).c_str(), ReadAndCheckTheScript, script)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Replay/" + name).c_str(), Replay, script)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

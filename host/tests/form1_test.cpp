@@ -11,6 +11,7 @@
 #include "host/lcd_image.h"
 #include "host/tests/form_controls.h"
 #include "host/tests/poller.h"
+#include "host/tests/safety_net.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
 #include "link/commands.h"
@@ -652,10 +653,11 @@ void Form1Test::closeEndsRunningLoops() {
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
     });
-    QTimer::singleShot(20000, [] { RequestClose(); });
+    test::SafetyNet net(20000);
     QTest::mouseClick(Controls(*form).Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(closed);
+    QVERIFY2(!net.Fired(), "closing the window did not end the loops");
     QCOMPARE(exchangeEnded, inExchange);
     QCOMPARE(inExchange, moment == "exchange");
     QCOMPARE(depthAtClose, u8(moment == "nested" ? 2 : 1));
@@ -693,10 +695,11 @@ void Form1Test::manyOnPressesThenCloseEndsEveryLoop() {
         closed = true;
         QVERIFY(!form->close()); // loops are running: the window waits for them
     });
-    QTimer::singleShot(60000, [] { RequestClose(); }); // a safety net, not a timing check
+    test::SafetyNet net(60000);
     QTest::mouseClick(Controls(*form).Button1, Qt::LeftButton);
     poll.Stop();
     QVERIFY(closed);
+    QVERIFY2(!net.Fired(), "closing the window did not end the loops");
     QCOMPARE(presses, wanted);
     QCOMPARE(depthSeen, int(MaxPowerOnDepth));
     QCOMPARE(PowerOnDepth, u8(0));

@@ -11,10 +11,20 @@ namespace zeph::test {
 
 using Bytes = std::vector<u8>;
 
-// A whole frame of at most 255 body bytes, built by the link's own builder.
+// A whole frame of at most 255 body bytes, written here from the line's
+// definition rather than by the link's builder, so that the link's frames
+// are compared with an independent writer's: 0x82, address, length, body,
+// then 0xA5 XOR the address, the length and each body byte, then 0x83.
 inline Bytes Frame(u8 address, const Bytes& body) {
-    Bytes bytes(body.size() + FrameOverhead);
-    bytes.resize(BuildFrame(address, body.data(), static_cast<u8>(body.size()), bytes.data()));
+    const u8 length = static_cast<u8>(body.size());
+    Bytes bytes{0x82, address, length};
+    u8 checksum = 0xA5 ^ address ^ length;
+    for (u8 b : body) {
+        bytes.push_back(b);
+        checksum ^= b;
+    }
+    bytes.push_back(checksum);
+    bytes.push_back(0x83);
     return bytes;
 }
 

@@ -160,22 +160,24 @@ void MonitorTest::filterByUnitDirectionKindAndVerdict_data() {
     QTest::addColumn<int>("kinds");
     QTest::addColumn<int>("verdicts");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("headingShown"); // a good received heading appended later
     using K = MonitorFilter::Kinds;
     using V = MonitorFilter::Verdicts;
     const int rx = static_cast<int>(monitor::Direction::Rx);
     const int tx = static_cast<int>(monitor::Direction::Tx);
     // The rows: claim + bump factor command (tx), heading, spoilt heading,
     // acknowledge, noise (rx).
-    QTest::newRow("everything") << -1 << -1 << int(K::All) << int(V::All) << 6;
-    QTest::newRow("sent") << -1 << tx << int(K::All) << int(V::All) << 2;
-    QTest::newRow("received") << -1 << rx << int(K::All) << int(V::All) << 4;
-    QTest::newRow("compass sensor") << int(CompassAddress) << -1 << int(K::All) << int(V::All) << 2;
+    QTest::newRow("everything") << -1 << -1 << int(K::All) << int(V::All) << 6 << true;
+    QTest::newRow("sent") << -1 << tx << int(K::All) << int(V::All) << 2 << false;
+    QTest::newRow("received") << -1 << rx << int(K::All) << int(V::All) << 4 << true;
+    QTest::newRow("compass sensor") << int(CompassAddress) << -1 << int(K::All) << int(V::All) << 2 << true;
     // (The acknowledge, decoded on its own, has no command to follow.)
-    QTest::newRow("attitude sensor") << int(AttitudeAddress) << -1 << int(K::All) << int(V::All) << 1;
-    QTest::newRow("headings") << -1 << -1 << int(K::Heading) << int(V::All) << 2;
-    QTest::newRow("commands") << -1 << -1 << int(K::Commands) << int(V::All) << 1;
-    QTest::newRow("not ok") << -1 << -1 << int(K::All) << int(V::Bad) << 2;
-    QTest::newRow("good headings") << -1 << rx << int(K::Heading) << int(V::Ok) << 1;
+    QTest::newRow("attitude sensor") << int(AttitudeAddress) << -1 << int(K::All) << int(V::All) << 1
+                                     << false;
+    QTest::newRow("headings") << -1 << -1 << int(K::Heading) << int(V::All) << 2 << true;
+    QTest::newRow("commands") << -1 << -1 << int(K::Commands) << int(V::All) << 1 << false;
+    QTest::newRow("not ok") << -1 << -1 << int(K::All) << int(V::Bad) << 2 << false;
+    QTest::newRow("good headings") << -1 << rx << int(K::Heading) << int(V::Ok) << 1 << true;
 }
 
 void MonitorTest::filterByUnitDirectionKindAndVerdict() {
@@ -184,6 +186,7 @@ void MonitorTest::filterByUnitDirectionKindAndVerdict() {
     QFETCH(int, kinds);
     QFETCH(int, verdicts);
     QFETCH(int, rows);
+    QFETCH(bool, headingShown);
     MonitorModel model(100);
     model.Append(
         Decode(monitor::Direction::Tx, Transmission(AttitudeAddress, {AttitudeCommand, 9, 0x2C, 0x01})), 0);
@@ -201,8 +204,7 @@ void MonitorTest::filterByUnitDirectionKindAndVerdict() {
     QCOMPARE(model.rowCount(), rows);
     // Rows that come later pass the same filter.
     model.Append(Decode(monitor::Direction::Rx, HeadingFrame), 0);
-    QCOMPARE(model.rowCount(),
-             rows + (model.Passes(Decode(monitor::Direction::Rx, HeadingFrame)[0]) ? 1 : 0));
+    QCOMPARE(model.rowCount(), rows + (headingShown ? 1 : 0));
 }
 
 void MonitorTest::rowsAppearForBytesReceivedAndSent() {
@@ -293,7 +295,9 @@ void MonitorTest::savesAsTraceAndCsv() {
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0], QString("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
     // A field with a comma is quoted.
-    QVERIFY(rows[3].contains(",1.500,") || rows[3].contains(",2.000,"));
+    // Row 3 is the good heading, received at 2 ms (rows 1 and 2 are the
+    // claim byte and the command sent at 1.5 ms).
+    QCOMPARE(rows[3].section(',', 1, 1), QString("2.000"));
     QVERIFY(rows[3].contains("\"heading 300°, tilt mode 3D A\""));
 
     // A file that cannot be written: a reason, and the window goes on.

@@ -2,11 +2,13 @@
 # zeph started without a display: a bad option still gets its usage error
 # (its argument shown escaped), and otherwise one line says a display is
 # needed and how to run under Xvfb;
-# both end with status 2, never with Qt's abort.
+# both end with status 2, never with Qt's abort. With a display a bad
+# option gets the same error, and --help prints the usage with status 0.
 zeph="$1"
 failures=0
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+runtime=$(mktemp -d) # Qt on a display warns on standard error without one
+trap 'rm -rf "$out" "$runtime"' EXIT
 
 # expect STATUS LINES TEXT -- COMMAND...: the status, the number of lines on
 # standard error and a text its first line holds.
@@ -43,4 +45,17 @@ expect 2 1 'zeph: Qt'"'"'s platform "bogus" (from -platform) cannot be started' 
     -- $nodisplay DISPLAY=:1999 "$zeph" -platform bogus
 expect 2 2 "zeph: unknown option: --bogus" -- $nodisplay "$zeph" -platform xcb --bogus
 expect 0 0 "" -- $nodisplay "$zeph" --help
+# With a display Qt starts first, and the options are read after it.
+expect 2 2 'zeph: --frame-ms takes 0 to 60000 milliseconds, not "slow"' \
+    -- env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$zeph" --frame-ms slow
+
+# The usage, on standard output.
+usage=$($nodisplay "$zeph" --help 2>/dev/null)
+if [ $? -eq 0 ] && printf '%s\n' "$usage" | grep -qF -- "--frame-ms N"; then
+    echo "ok  : --help prints the usage"
+else
+    echo "FAIL: --help printed:"
+    printf '%s\n' "$usage"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

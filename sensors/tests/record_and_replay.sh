@@ -39,10 +39,12 @@ start_sensors "$sensors" --record "$dir/line.trace" "$@"
 "$bench" --port "$dir/line" --realtime "$dir/live.zb" >"$dir/live.out"
 live=$?
 kill -INT "$pid" && wait "$pid"
+sensorsStatus=$?
 pid=
 echo "--- zeph-sensors:"
 cat "$dir/sensors.out"
 [ $live -eq 0 ] || { echo "the live run failed"; exit 1; }
+[ $sensorsStatus -eq 0 ] || { echo "zeph-sensors ended with status $sensorsStatus"; exit 1; }
 echo "--- the recording: $(grep -c '^[0-9.]* rx ' "$dir/line.trace") records to the display"
 
 "$bench" "$dir/replay.zb" >"$dir/replay.out" || { echo "the replay failed"; exit 1; }

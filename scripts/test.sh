@@ -31,8 +31,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== web page"
 if [ "${ZEPH_SKIP_WEB:-0}" = 1 ]; then
   echo "web page tests SKIPPED (ZEPH_SKIP_WEB=1)"
+  echo "== the native tests passed; the web page's tests were skipped"
 else
   scripts/test-web.sh
+  echo "== all tests passed"
 fi
-
-echo "== all tests passed"

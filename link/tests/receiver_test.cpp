@@ -70,8 +70,9 @@ const ReceiverCase ReceiverCases[] = {
     {"ClaimByteDropsTheStartBehindIt", Join({{229}, Frame(229, Ack)}), false, RxWaitStart},
     {"ClaimByteDropsOnlyOneByte", Join({{229, 0x00}, Frame(229, Ack)}), true, RxWaitStart},
     {"NoiseBeforeTheStart", Join({{0x00, 0x83, 0xFF, 0x41}, Frame(229, Ack)}), true, RxWaitStart},
-    {"PayloadFillsTheBuffer", Frame(229, Payload(RxPayloadSize)), true, RxWaitStart},
-    {"OversizeBodyIsDropped", Frame(229, Payload(RxPayloadSize + 1)), false, RxWaitStart},
+    // The unit takes a body of at most 51 bytes: the id and 50 of payload.
+    {"PayloadFillsTheBuffer", Frame(229, Payload(50)), true, RxWaitStart},
+    {"OversizeBodyIsDropped", Frame(229, Payload(51)), false, RxWaitStart},
     {"LongestBodyIsDropped", Frame(229, Payload(254)), false, RxWaitStart},
     {"FrameAfterAnOversizeOneIsReceived", Join({Frame(229, Payload(200)), Frame(229, Ack)}), true,
      RxWaitStart},

@@ -25,8 +25,10 @@ Bytes BadChecksum(Bytes bytes) {
     return bytes;
 }
 
-Bytes LongBody() {
-    Bytes body(52, 0);
+// An attitude frame of `length` body bytes. The display takes a body of
+// at most 51 bytes: the id and 50 of payload.
+Bytes BodyOf(std::size_t length) {
+    Bytes body(length, 0);
     body[0] = 55;
     return Frame(DisplayAddress, body);
 }
@@ -40,7 +42,8 @@ struct Fault {
 const std::vector<Fault> Faults = {
     {"bad checksum", BadChecksum(HeadingFrame), {Verdict::BadChecksum}},
     {"missing end byte", Without(HeadingFrame, 1), {Verdict::MissingEnd}},
-    {"body too long", LongBody(), {Verdict::BodyTooLong}},
+    {"the longest body the display takes", BodyOf(51), {Verdict::Ok}},
+    {"body too long", BodyOf(52), {Verdict::BodyTooLong}},
     {"cut short", Bytes(AttitudeFrame.begin(), AttitudeFrame.begin() + 6), {Verdict::CutShort}},
     {"for another unit", Frame(zeph::CompassAddress, {50, 1, 2, 3}), {Verdict::ForAnotherUnit}},
     {"noise", {0x01, 0xE5, 0x83, 0x7F}, {Verdict::Noise}},

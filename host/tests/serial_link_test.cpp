@@ -273,8 +273,10 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
         QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(pty.slaveName));
     QVERIFY(connectEnabledAfterLoss);
     QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
-    // The loss stays reported while nothing else happens.
-    QTest::qWait(50);
+    // The loss stays reported while nothing else happens: the window's
+    // timer, which shows the port's state on each tick, has ticked twice since.
+    const u8 ticks = CommandTicks;
+    QTRY_VERIFY_WITH_TIMEOUT(u8(CommandTicks - ticks) >= 2, 30000);
     QCOMPARE(Controls(form).PortStatus->text(), statusAfterLoss);
 
     PseudoTerminal second;

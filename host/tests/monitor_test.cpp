@@ -294,10 +294,10 @@ void MonitorTest::savesAsTraceAndCsv() {
     const QStringList rows = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0], QString("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
-    // A field with a comma is quoted.
     // Row 3 is the good heading, received at 2 ms (rows 1 and 2 are the
     // claim byte and the command sent at 1.5 ms).
     QCOMPARE(rows[3].section(',', 1, 1), QString("2.000"));
+    // A field with a comma is quoted.
     QVERIFY(rows[3].contains("\"heading 300°, tilt mode 3D A\""));
 
     // A file that cannot be written: a reason, and the window goes on.

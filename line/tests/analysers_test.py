@@ -313,7 +313,8 @@ class Errors(Tools):
 
 def sigrok(vcd, annotations, channels="rx=rx:tx=tx"):
     """The zeph decoder's annotations of the classes named, stacked on uart."""
-    env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR)
+    # The sources stay as they are: no Python cache beside the decoder.
+    env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR, PYTHONDONTWRITEBYTECODE="1")
     r = run(["sigrok-cli", "-I", "vcd", "-i", vcd, "-P", "uart:baudrate=19200:%s,zeph" % channels,
              "-A", "zeph=" + ":".join(annotations)], env=env)
     if r.returncode != 0 or "Failed" in r.stderr:

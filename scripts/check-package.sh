@@ -22,6 +22,7 @@ fail() {
 }
 
 programs=(zeph zeph-bench zeph-lcd-png zeph-line zeph-sensors)
+version=$(dpkg-deb -f "$deb" Version)
 icon_sizes=(16 24 32 48 64 128 256)
 
 # What the package must hold, below its prefix: the programs and their
@@ -40,6 +41,9 @@ icon_sizes=(16 24 32 48 64 128 256)
   # The analysers' decoders of the line.
   echo share/zeph/wireshark/zeph.lua
   git -C "$source" ls-files 'tools/sigrok/zeph/*.py' | sed 's|^tools/|share/zeph/|'
+  # The Python package, and the metadata by which pytest finds its plugin.
+  git -C "$source" ls-files 'python/zeph/*.py' | sed 's|^python/|lib/python3/dist-packages/|'
+  for f in METADATA entry_points.txt top_level.txt; do echo "lib/python3/dist-packages/zeph-$version.dist-info/$f"; done
 } | sort >"$work/expected"
 
 # The package's files (not its folders), below /usr.
@@ -47,7 +51,6 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort >
 diff -u "$work/expected" "$work/packaged" >"$work/diff" || fail "the package's files differ from those expected:
 $(cat "$work/diff")"
 
-version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 # Computed from the programs' libraries, so Qt's own packages are among them.
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6; do
@@ -105,6 +108,20 @@ if out=$(zeph-bench "$prefix/share/doc/zeph/examples/power-on.zb" 2>&1); then
   done
 else
   fail "zeph-bench on the installed example failed: $out"
+fi
+
+# A pytest suite of its own, with nothing but the installed package on the
+# Python path: the plugin loads by its entry point and serves the unit with
+# the installed bench, found on the PATH.
+cat >test_installed.py <<'PY'
+def test_the_installed_plugin_serves_a_fresh_unit(unit):
+    unit.press("on")
+    unit.wait_until("CurrentPage", "=", "MainDisplayPage")
+    assert unit.state("PowerOnDepth") == 1
+PY
+if ! out=$(PYTHONPATH=$prefix/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 ZEPH_BENCH='' \
+  python3 -m pytest -q -p no:cacheprovider test_installed.py 2>&1); then
+  fail "pytest with the installed zeph package failed: $out"
 fi
 
 if [ "$failures" -ne 0 ]; then

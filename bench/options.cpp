@@ -193,6 +193,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             args.Unknown();
         }
     }
+    // Without --realtime passes follow no clock at all.
+    if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
     if (!args.Failed() && line.serve) {
         // A served bench is driven by its client, one request at a time, in virtual time.
         if (!line.scripts.empty())
@@ -210,8 +212,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         return !args.Failed();
     }
     if (!args.Failed() && line.scripts.empty() && !line.help && !line.version) args.Fail("no script given");
-    // Without --realtime passes follow no clock at all.
-    if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
     if (!args.Failed() && !run.tracePath.empty() && line.ManyScripts())
         args.Fail("--trace goes with one script run on its own");
     // Scripts running at once on one line would take each other's bytes.

@@ -196,6 +196,7 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
          "zeph-bench: --serve goes without -j, --junit, --shard and --list"},
         {{"--serve", "--list"}, 2, "zeph-bench: --serve goes without -j, --junit, --shard and --list"},
         {{"--serve", "--timeout", "5"}, 2, "zeph-bench: --serve goes without --timeout"},
+        {{"--serve", "--pass-period", "5"}, 2, "zeph-bench: --pass-period goes with --realtime"},
         {{"--serve", "--trace", "t"}, 2, "zeph-bench: --serve goes without --trace"},
         {{"--serve", "--realtime"}, 2, "zeph-bench: --serve runs in virtual time"},
         {{"--serve", "--stop-on-failure"}, 2, "zeph-bench: --serve answers every failure and goes on"},

@@ -27,7 +27,7 @@ enum class Op {
     KeyFast, // value 0 or 1
     Connect,
     Disconnect,
-    Rx,           // bytes (a whole frame already built for rxframe)
+    Rx,           // bytes (a whole frame already built for rxframe and rxbadframe)
     Tick,         // count
     AutoTick,     // count (0 off)
     Wait,         // count

@@ -9,8 +9,8 @@
 #include "bench/text_format.h"
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
-#include "link/framing.h"
 #include "monitor/hex_text.h"
+#include "monitor/send_text.h"
 #include "monitor/trace_file.h"
 #include "unit/run_loop.h"
 
@@ -443,14 +443,13 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         c.bytes = Bytes(t, 1);
         return c;
     }
-    if (word == "rxframe") {
+    if (word == "rxframe" || word == "rxbadframe") {
         Arguments(t, 1, MaxCount);
         const u8 address = Byte(t[1]);
         const std::vector<u8> body = Bytes(t, 2);
         if (body.size() > 255) throw LineError{"a frame body holds at most 255 bytes"};
         c.op = Op::Rx;
-        c.bytes.resize(body.size() + FrameOverhead);
-        c.bytes.resize(BuildFrame(address, body.data(), static_cast<u8>(body.size()), c.bytes.data()));
+        c.bytes = monitor::FrameBytes(address, body, word == "rxbadframe");
         return c;
     }
     if (word == "wait" && t.size() > 1 && t[1] == "until") return WaitUntil(c, t);

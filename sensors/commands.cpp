@@ -7,6 +7,8 @@
 
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "monitor/hex_text.h"
+#include "monitor/send_text.h"
 
 namespace sensors {
 namespace {
@@ -186,6 +188,23 @@ bool Percent(const Words& w, double Options::*field, Command& c, std::string& e)
     return true;
 }
 
+// send, frame, badframe and burst: the whole line is what the monitor's send
+// field takes.
+bool SendLine(const Words& w, Command& c, std::string& e) {
+    std::string line;
+    for (const std::string& word : w)
+        line += (line.empty() ? "" : " ") + word;
+    monitor::Bytes bytes;
+    if (!monitor::ParseSendText(line, bytes, e)) return false;
+    c = [bytes](Session& s) {
+        const std::string hex = monitor::HexBytes(bytes);
+        if (!s.pair.SendByHand(bytes)) return std::string("error: no display on the line; nothing sent");
+        return "ok: sent " + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte: " : " bytes: ") +
+               hex;
+    };
+    return true;
+}
+
 const CommandForm Forms[] = {
     {"heading", "DEG",
      [](const Words& w, Command& c, std::string& e) {
@@ -271,6 +290,10 @@ const CommandForm Forms[] = {
      [](const Words& w, Command& c, std::string& e) { return Rate(w, true, false, c, e); }},
     {"heading-rate", "N",
      [](const Words& w, Command& c, std::string& e) { return Rate(w, false, true, c, e); }},
+    {"send", "HEX...", SendLine},
+    {"frame", "ADDR B...", SendLine},
+    {"badframe", "ADDR B...", SendLine},
+    {"burst", "N FORM", SendLine},
     {"show", "",
      [](const Words&, Command& c, std::string&) {
          c = Show;
@@ -313,6 +336,10 @@ bool ParseCommand(const std::string& line, Command& command, std::string& error)
     if (words.empty()) return true;
     for (const CommandForm& f : Forms) {
         if (words[0] != f.name) continue;
+        // A value of more than one word ("HEX...", "N FORM") is left to the
+        // command to check.
+        if (std::string(f.value).find_first_of(". ") != std::string::npos)
+            return f.parse(words, command, error);
         const std::size_t values = *f.value != '\0' ? 1 : 0;
         if (words.size() - 1 != values) {
             error = values == 0 ? words[0] + " takes no value"
@@ -333,7 +360,7 @@ std::string SentSummary(const SendCounts& sent) {
     return "frames sent " + std::to_string(sent.attitude + sent.compass) + " (attitude " +
            std::to_string(sent.attitude) + ", compass " + std::to_string(sent.compass) + "; dropped " +
            std::to_string(sent.dropped) + ", corrupted " + std::to_string(sent.corrupted) + ", not written " +
-           std::to_string(sent.lost) + ")";
+           std::to_string(sent.lost) + "); sent by hand " + std::to_string(sent.byHand);
 }
 
 std::string ReceivedSummary(const ReceiverCounts& line, const ReceiveCounts& pair) {

@@ -2,7 +2,8 @@
 // a line, each answered with one line. Values: heading, pitch, bank, slip,
 // turn, g; the flight: gentle, fixed, circle; status bits: range,
 // negative-g; faults: silent, drop, corrupt, delay; rates: rate,
-// attitude-rate, heading-rate; and show, help, quit.
+// attitude-rate, heading-rate; bytes by hand: send, frame, badframe, burst;
+// and show, help, quit.
 #pragma once
 
 #include <functional>

@@ -150,6 +150,8 @@ void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
 void SensorPair::Stream(Clock::time_point now, bool lineReady) {
     flight_.Advance(std::chrono::duration<double>(now - lastAdvance_).count());
     lastAdvance_ = now;
+    lineReady_ = lineReady;
+    if (!lineReady) byHand_.clear();
     // A replayed trace takes the place of the flight.
     if (!lineReady || !options_.replay.empty()) {
         nextAttitude_ = nextCompass_ = now;
@@ -170,10 +172,23 @@ Clock::time_point SensorPair::NextWake() const {
     if (options_.attitudeRate > 0) wake = std::min(wake, nextAttitude_);
     if (options_.headingRate > 0) wake = std::min(wake, nextCompass_);
     if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().due);
+    if (!byHand_.empty()) wake = Clock::time_point::min();
     return wake;
 }
 
+bool SensorPair::SendByHand(Bytes bytes) {
+    if (!lineReady_) return false;
+    byHand_.push_back(std::move(bytes));
+    return true;
+}
+
 bool SensorPair::NextDue(Clock::time_point now, Bytes& frame) {
+    if (!byHand_.empty()) {
+        frame = std::move(byHand_.front());
+        byHand_.pop_front();
+        ++sent_.byHand;
+        return true;
+    }
     while (!outgoing_.empty() && outgoing_.front().due <= now) {
         Outgoing o = std::move(outgoing_.front());
         outgoing_.pop_front();

@@ -22,6 +22,7 @@ struct SendCounts {
     unsigned long dropped = 0;   // left out on purpose (--drop)
     unsigned long corrupted = 0; // written with a spoilt checksum (--corrupt)
     unsigned long lost = 0;      // could not be written (no display, or it did not read)
+    unsigned long byHand = 0;    // lines of bytes sent by hand (send, frame, badframe, burst)
 };
 
 struct ReceiveCounts {
@@ -44,6 +45,10 @@ class SensorPair {
     void Lost() { ++sent_.lost; }
     // The earliest moment something is due.
     Clock::time_point NextWake() const;
+    // Bytes typed by hand: written next, as they are, ahead of what is
+    // streamed and untouched by drop and corrupt. False while no display is
+    // on the line (as the last Stream found it): they are not kept for later.
+    bool SendByHand(Bytes bytes);
 
     // Live control, by the console and scenarios. Changes take effect at once.
     // The flight, to be changed by hand: an in-flight calibration then leaves
@@ -93,6 +98,8 @@ class SensorPair {
     Clock::time_point nextAttitude_;
     Clock::time_point nextCompass_;
     std::deque<Outgoing> outgoing_;
+    std::deque<Bytes> byHand_;
+    bool lineReady_ = false;
     std::mt19937 rng_;
     int tilt_;
     bool calibrating_ = false;

@@ -58,6 +58,20 @@ TEST(Frames, ATraceThatCannotBeWrittenStopsTheBenchAtStart) {
               "zeph-bench: cannot write the trace no-such-folder/run.trace: No such file or directory\n");
 }
 
+TEST(Frames, ASpoiltFrameReachesTheUnitWhichDropsIt) {
+    // Heading 300 spoilt (checksum 59 flipped to A6), then heading 301 whole.
+    const Outcome o = RunScript("connect\nrxbadframe E5 32 2C 01 02\nprint Heading\nrxframe E5 32 2D 01 02\n"
+                                "print Heading\nprint frames\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Heading=0\n"
+              "Heading=301\n"
+              "0.000 rx 82 E5 04 32 2C 01 02 A6 83 # compass sensor → display | heading + tilt | checksum "
+              "0xA6, should be 0x59; heading 300°, tilt mode 3D A | bad checksum\n"
+              "0.000 rx 82 E5 04 32 2D 01 02 58 83 # compass sensor → display | heading + tilt | heading "
+              "301°, tilt mode 3D A | ok\n");
+}
+
 TEST(Frames, ExpectFramesCountsRecordsNotBytes) {
     const Outcome o = RunScript("expect frames 00\n");
     EXPECT_EQ(o.status, 2);

@@ -3,10 +3,12 @@
 // in order, bad lines are answered and stop nothing, and an in-flight
 // calibration fills the calibration box while the sensors fly a circle.
 // Exits 0 when every check holds.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -129,6 +131,8 @@ void BadConsoleLines(const std::string& program) {
         {"pitch \x1b[2J", "error: pitch \\x1b[2J: must be a number -90..90"},
         {std::string(2000, 'x'), "error: a line of more than 1024 characters"},
         {"\x1b[2J 5", "error: unknown command '\\x1b[2J'"},
+        {"frame E5 0", "error: frame: '0' is not hex bytes (two hex digits each)"},
+        {"burst 2", "error: burst N needs what to send: burst N FORM"},
     };
     e2e::SensorProcess sensors;
     const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
@@ -240,6 +244,81 @@ void BadScenarios(const std::string& program, const std::string& dir) {
     }
 }
 
+// The bytes that came in on the line from index `from` on.
+std::vector<unsigned char> BytesSince(std::size_t from) {
+    const std::vector<unsigned char>& all = e2e::ReceivedBytes();
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+}
+
+std::string TraceText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void BytesByHand(const std::string& program, const std::string& dir) {
+    // Heading 300, tilt mode 2, to the display: A5^E5^04^32^2C^01^02 = 59.
+    const std::vector<unsigned char> good{0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x02, 0x59, 0x83};
+    std::vector<unsigned char> spoilt = good;
+    spoilt[7] = 0xA6;
+    const std::string trace = dir + "/by-hand.trace";
+    e2e::SensorProcess waiting;
+    waiting.Start(program, {"--heading", "10"});
+    Check(waiting.WaitForPrinted("pseudo-terminal") && Command(waiting, "frame E5 0A", "error: "),
+          "zeph-sensors started, no display yet");
+    Check(waiting.Printed("error: no display on the line; nothing sent"),
+          "without a display nothing is sent");
+    Check(waiting.InterruptAndWait(15) == 0, "zeph-sensors stops");
+
+    e2e::SensorProcess sensors;
+    const bool up = StartAndConnect(sensors, program, {"--heading", "10", "--trace", trace});
+    Check(up, "zeph-sensors started");
+    if (!up) return;
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 10; }), "heading 10 arrives");
+    Check(Command(sensors, "rate 0", "ok: rates attitude 0 heading 0"), "the sensors stop streaming");
+    // Whatever was already on its way has come in once these bytes have.
+    const std::vector<unsigned char> ack{0x82, 0xE5, 0x01, 0x0A, 0x4B, 0x83};
+    std::size_t mark = e2e::ReceivedBytes().size();
+    Check(Command(sensors, "send 82 E5 01 0A 4B 83", "ok: sent 6 bytes: 82 E5 01 0A 4B 83"),
+          "send is answered");
+    Check(PumpUntil(sensors,
+                    [&] {
+                        const std::vector<unsigned char> got = BytesSince(mark);
+                        return got.size() >= ack.size() && std::equal(ack.begin(), ack.end(), got.end() - 6);
+                    }),
+          "send puts its bytes on the line as given");
+
+    mark = e2e::ReceivedBytes().size();
+    const e2e::LineFrames before = e2e::ReceivedFrames();
+    Check(Command(sensors, "badframe E5 32 2C 01 02", "ok: sent 9 bytes: 82 E5 04 32 2C 01 02 A6 83"),
+          "badframe is answered with its bytes");
+    Check(PumpUntil(sensors, [&] { return BytesSince(mark).size() >= spoilt.size(); }) &&
+              BytesSince(mark) == spoilt,
+          "badframe reaches the line byte for byte");
+    Check(e2e::ReceivedFrames().spoilt == before.spoilt + 1 && zeph::Heading == 10,
+          "the spoilt frame is counted as such and the unit drops it");
+
+    mark = e2e::ReceivedBytes().size();
+    Check(Command(sensors, "frame E5 32 2C 01 02", "ok: sent 9 bytes: 82 E5 04 32 2C 01 02 59 83"),
+          "frame is answered with its bytes");
+    Check(PumpUntil(sensors, [] { return zeph::Heading == 300; }) && BytesSince(mark) == good,
+          "frame reaches the line byte for byte and the unit takes it");
+
+    mark = e2e::ReceivedBytes().size();
+    const unsigned long goodBefore = e2e::ReceivedFrames().good;
+    Check(Command(sensors, "burst 3 frame E5 0A", "ok: sent 18 bytes"), "burst is answered");
+    Check(PumpUntil(sensors, [&] { return e2e::ReceivedFrames().good == goodBefore + 3; }) &&
+              BytesSince(mark).size() == 18,
+          "burst sends its frame three times back to back");
+    Check(sensors.InterruptAndWait(15) == 0 && sensors.Printed("sent by hand 4"),
+          "zeph-sensors stops and counts what was sent by hand");
+    e2e::DisconnectLine();
+    const std::string text = TraceText(trace);
+    Check(text.find(" rx 82 E5 04 32 2C 01 02 A6 83 # compass sensor → display | heading + tilt") !=
+                  std::string::npos &&
+              text.find(" rx 82 E5 04 32 2C 01 02 59 83 #") != std::string::npos,
+          "its trace shows what was sent by hand");
+}
+
 // START CAL as the compass setup page sends it.
 zeph::PageRoutine PushCalibrationItem() {
     zeph::CompassInFlight = 1;
@@ -306,6 +385,7 @@ int main(int argc, char** argv) {
     ScenarioSteps(argv[1], dir);
     BadScenarios(argv[1], dir);
     InFlightCalibration(argv[1]);
+    BytesByHand(argv[1], dir);
     std::system(("rm -rf " + std::string(dir)).c_str());
     return e2e::Summary();
 }

@@ -43,6 +43,7 @@ struct FrameCounter {
     }
 };
 FrameCounter Frames;
+std::vector<unsigned char> Received;
 
 void ProcessEvents() {
     // Wait briefly for bytes, as a window's event loop would sleep.
@@ -52,8 +53,10 @@ void ProcessEvents() {
             zeph::u8 buffer[256];
             const ssize_t n = read(LineFd, buffer, sizeof buffer);
             if (n > 0) zeph::ReceiveBytes(buffer, static_cast<zeph::u32>(n));
-            for (ssize_t i = 0; i < n; ++i)
+            for (ssize_t i = 0; i < n; ++i) {
                 Frames.Take(buffer[i]);
+                Received.push_back(buffer[i]);
+            }
         }
     } else {
         usleep(5000);
@@ -94,6 +97,10 @@ LineFrames ReceivedFrames() {
     return Frames.counts;
 }
 
+const std::vector<unsigned char>& ReceivedBytes() {
+    return Received;
+}
+
 bool ConnectLine(const std::string& path) {
     LineFd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (LineFd < 0) return false;
@@ -113,6 +120,7 @@ void DisconnectLine() {
 void InstallLineHost() {
     zeph::ResetAllState();
     Frames = FrameCounter{};
+    Received.clear();
     NextTick = Clock::now() + std::chrono::milliseconds(100);
     TickingEveryPass = false;
     zeph::InstallHost(&LineHost);

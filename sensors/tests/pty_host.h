@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -24,5 +25,7 @@ struct LineFrames {
     unsigned long spoilt = 0;
 };
 LineFrames ReceivedFrames();
+// Every byte that came in on the line since InstallLineHost, in order.
+const std::vector<unsigned char>& ReceivedBytes();
 
 } // namespace e2e

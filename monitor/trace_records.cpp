@@ -1,0 +1,34 @@
+#include "monitor/trace_records.h"
+
+#include <algorithm>
+
+#include "monitor/decoder.h"
+
+namespace monitor {
+
+std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines) {
+    Decoder decoder;
+    std::vector<Record> records;
+    records.reserve(lines.size());
+    for (const TraceFileLine& l : lines) {
+        // What the other direction left open closes as it did on the line.
+        decoder.Idle(l.entry.time, records);
+        decoder.Feed(l.entry.direction, l.entry.time, l.entry.bytes.data(), l.entry.bytes.size(), records);
+    }
+    decoder.Finish(records);
+    // A record closed by the gap comes out after later ones of the other
+    // direction.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.time < b.time; });
+    return records;
+}
+
+bool ReadTraceRecords(const std::string& path, const std::string& name, std::vector<Record>& records,
+                      std::string& error) {
+    std::vector<TraceFileLine> lines;
+    if (!ReadTraceFile(path, name, lines, error)) return false;
+    records = DecodeTrace(lines);
+    return true;
+}
+
+} // namespace monitor

@@ -1,0 +1,22 @@
+// A trace read back as the monitor's records: each line's bytes go through
+// the decoder at the line's time, so that every record comes back as it was
+// decoded when the trace was written, with its time, kind and verdict.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "monitor/record.h"
+#include "monitor/trace_file.h"
+
+namespace monitor {
+
+// The records of the lines, in time order.
+std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines);
+
+// Reads the trace file at path and decodes it; false with the reason
+// (naming the file and the line) when it cannot be read.
+bool ReadTraceRecords(const std::string& path, const std::string& name, std::vector<Record>& records,
+                      std::string& error);
+
+} // namespace monitor

@@ -83,6 +83,12 @@ class TForm1 : public QWidget {
     qint64 PicturesFilled() const { return picturesFilled_; }
     // Opens the link monitor's window (Ctrl+L).
     void ShowLinkMonitor();
+    // Opens a saved trace in a monitor window of its own; a file that cannot
+    // be read is said in a message box. False then.
+    bool OpenTrace(const QString& path);
+    // The monitor's send field: writes the bytes to the port and logs them;
+    // false while the port is closed.
+    bool SendFromMonitor(const QByteArray& bytes);
     // Moves the monitor's new records into its table and renews the health
     // line (each timer tick; frames move the records only).
     void FlushMonitor();

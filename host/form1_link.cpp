@@ -18,9 +18,12 @@
 #include "host/form1_parts.h"
 #include "host/health_button.h"
 #include "host/link_monitor.h"
+#include "host/monitor_send_bar.h"
 #include "host/port_policy.h"
+#include "host/trace_window.h"
 #include "host/widgets.h"
 #include "link/framing.h"
+#include "monitor/trace.h"
 
 namespace zeph::host {
 
@@ -172,7 +175,32 @@ void TForm1::ShowLinkMonitor() {
     MonitorWindow* window = Monitor1->ShowWindow(this);
     connect(window, &MonitorWindow::RecordTraceClicked, this, &TForm1::ToggleTraceRecording,
             Qt::UniqueConnection);
+    connect(window, &MonitorWindow::OpenTraceChosen, this, &TForm1::OpenTrace, Qt::UniqueConnection);
+    connect(window->SendBar, &MonitorSendBar::SendBytes, this, &TForm1::SendFromMonitor,
+            Qt::UniqueConnection);
     window->ShowTraceRecording(RecordingTrace());
+    window->SendBar->SetPortOpen(ComPort1->Connected());
+}
+
+bool TForm1::OpenTrace(const QString& path) {
+    QString error;
+    MonitorWindow* window = OpenTraceWindow(path, this, &error);
+    if (window == nullptr) {
+        ShowErrorBox(QStringLiteral("Cannot open the trace %1:\n%2").arg(path, error));
+        return false;
+    }
+    connect(window, &MonitorWindow::OpenTraceChosen, this, &TForm1::OpenTrace);
+    window->show();
+    return true;
+}
+
+bool TForm1::SendFromMonitor(const QByteArray& bytes) {
+    if (!ComPort1->Connected()) return false;
+    const monitor::Bytes sent(bytes.begin(), bytes.end());
+    AppendLog(("Sent from the link monitor: " + monitor::HexBytes(sent)).c_str());
+    for (std::uint8_t b : sent)
+        WriteByte(b);
+    return true;
 }
 
 void TForm1::SaveLogTo(const QString& path, QString* error) const {
@@ -204,6 +232,7 @@ void TForm1::ShowPortState() {
 
 void TForm1::ShowPortControls() {
     const bool open = ComPort1->Connected();
+    if (MonitorWindow* window = Monitor1->Window()) window->SendBar->SetPortOpen(open);
     Button3->setEnabled(!open);
     Button4->setEnabled(open);
     ShowSlidersFor(open);

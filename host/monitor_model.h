@@ -47,10 +47,15 @@ class MonitorModel : public QAbstractTableModel {
     void SetHolding(bool holding);
     void Publish();
     void SetFilter(const MonitorFilter& filter);
+    // Without a time of day (a saved trace knows none), the Time column
+    // shows the time since the origin as hours, minutes and seconds.
+    void SetTimeOfDay(bool known) { timeOfDay_ = known; }
     const MonitorFilter& Filter() const { return filter_; }
 
     // Records kept, and dropped beyond the bound since the last Clear.
     std::size_t Kept() const { return rows_.size(); }
+    // A kept record, oldest first, whatever the filter shows.
+    const monitor::Record& KeptRecord(std::size_t i) const { return rows_[i].record; }
     std::uint64_t Dropped() const { return dropped_; }
     // The record behind a visible row.
     const monitor::Record& RecordAt(int row) const;
@@ -86,6 +91,7 @@ class MonitorModel : public QAbstractTableModel {
     std::uint64_t dropped_ = 0;
     bool paused_ = false;
     bool holding_ = false;
+    bool timeOfDay_ = true;
     MonitorFilter filter_;
 };
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -23,8 +24,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "host/monitor_find_bar.h"
 #include "host/monitor_model.h"
+#include "host/monitor_send_bar.h"
 #include "link/framing.h"
+#include "monitor/line_stats.h"
 #include "monitor/trace.h"
 
 namespace zeph::host {
@@ -96,6 +100,13 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     RecordTraceButton->setToolTip(
         QStringLiteral("Write every frame from now on to a trace file, until stopped (docs/replay.md)"));
     ShowTraceRecording(false);
+    OpenTraceButton = new QPushButton(QStringLiteral("&Open Trace..."), this);
+    OpenTraceButton->setToolTip(QStringLiteral("Open a saved trace in a monitor window of its own"));
+    StatisticsButton = new QPushButton(QStringLiteral("&Statistics"), this);
+    StatisticsButton->setCheckable(true);
+    StatisticsButton->setToolTip(
+        QStringLiteral("Frames per direction and kind, bad frames, rates, the longest "
+                       "gap and the line load, of every record kept"));
 
     UnitFilter = new QComboBox(this);
     UnitFilter->addItem(QStringLiteral("All units"), -1);
@@ -150,13 +161,23 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
                           std::max(widths[MonitorModel::SinceConnect],
                                    metrics.horizontalAdvance(QStringLiteral("00000000.000")) + padding));
     Counts = new QLabel(this);
+    Counts->setObjectName(QStringLiteral("Counts"));
+    Statistics = new QPlainTextEdit(this);
+    Statistics->setObjectName(QStringLiteral("Statistics"));
+    Statistics->setReadOnly(true);
+    Statistics->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Statistics->setMaximumWidth(330);
+    Statistics->hide();
+    FindBar = new MonitorFindBar(model_, Table, this);
+    SendBar = new MonitorSendBar(this);
     publishTimer_ = new QTimer(this);
     publishTimer_->setInterval(250);
     connect(publishTimer_, &QTimer::timeout, model_, &MonitorModel::Publish);
 
     auto* tools = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton,
-                                                      SaveTraceButton, SaveCsvButton, RecordTraceButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton, SaveTraceButton,
+                                         SaveCsvButton, RecordTraceButton, OpenTraceButton, StatisticsButton})
         tools->addWidget(w);
     tools->addStretch(1);
     auto* filters = new QHBoxLayout;
@@ -167,7 +188,12 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addLayout(filters);
-    layout->addWidget(Table, 1);
+    layout->addWidget(FindBar);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Table, 1);
+    middle->addWidget(Statistics);
+    layout->addLayout(middle, 1);
+    layout->addWidget(SendBar);
     layout->addWidget(Counts);
 
     connect(PauseButton, &QPushButton::toggled, this, [this](bool on) {
@@ -182,6 +208,19 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     connect(SaveTraceButton, &QPushButton::clicked, this, [this] { AskSave(false); });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] { AskSave(true); });
     connect(RecordTraceButton, &QPushButton::clicked, this, &MonitorWindow::RecordTraceClicked);
+    connect(OpenTraceButton, &QPushButton::clicked, this, &MonitorWindow::AskOpenTrace);
+    connect(StatisticsButton, &QPushButton::toggled, this, [this](bool on) {
+        Statistics->setVisible(on);
+        if (on) ShowStatistics();
+    });
+    // A row found stays in view: the newest rows no longer pull the view down.
+    connect(FindBar, &MonitorFindBar::Moved, this, [this] { FollowBox->setChecked(false); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, FindBar, &MonitorFindBar::FocusFind);
+    auto* next = new QShortcut(QKeySequence::FindNext, this);
+    connect(next, &QShortcut::activated, this, [this] { FindBar->FindNext(true); });
+    auto* previous = new QShortcut(QKeySequence::FindPrevious, this);
+    connect(previous, &QShortcut::activated, this, [this] { FindBar->FindNext(false); });
     for (QComboBox* box : {UnitFilter, DirectionFilter, KindFilter, VerdictFilter})
         connect(box, &QComboBox::currentIndexChanged, this, &MonitorWindow::ApplyFilter);
     connect(model_, &MonitorModel::CountsChanged, this, &MonitorWindow::ShowCounts);
@@ -206,6 +245,14 @@ void MonitorWindow::ApplyFilter() {
 }
 
 void MonitorWindow::ShowCounts() {
+    if (Statistics->isVisible()) ShowStatistics();
+    if (opened_) {
+        Counts->setText(QStringLiteral("%1: %2 shown of %3 records")
+                            .arg(openedName_)
+                            .arg(model_->rowCount())
+                            .arg(model_->Kept()));
+        return;
+    }
     QString text = QStringLiteral("%1 shown, %2 kept (the newest %3), %4 dropped")
                        .arg(model_->rowCount())
                        .arg(model_->Kept())
@@ -300,6 +347,40 @@ void MonitorWindow::AskSave(bool csv) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
+    dialog->open();
+}
+
+QString MonitorWindow::StatisticsText() const {
+    monitor::StatsCounter counter;
+    for (std::size_t i = 0; i < model_->Kept(); ++i)
+        counter.Add(model_->KeptRecord(i));
+    return QString::fromStdString(monitor::StatsText(counter.Stats()));
+}
+
+void MonitorWindow::ShowStatistics() {
+    const QString text = StatisticsText();
+    if (Statistics->toPlainText() != text.trimmed()) Statistics->setPlainText(text.trimmed());
+}
+
+void MonitorWindow::ShowAsOpenedTrace(const QString& name) {
+    opened_ = true;
+    openedName_ = name;
+    setWindowTitle(QStringLiteral("Link Monitor: %1").arg(name));
+    for (QWidget* live :
+         std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, RecordTraceButton, SendBar})
+        live->hide();
+    FollowBox->setChecked(false);
+    StatisticsButton->setChecked(true);
+    ShowCounts();
+}
+
+void MonitorWindow::AskOpenTrace() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open Trace"), QString(),
+                                   QStringLiteral("Link traces (*.trace);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &MonitorWindow::OpenTraceChosen);
     dialog->open();
 }
 

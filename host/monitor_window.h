@@ -1,7 +1,8 @@
 // The link monitor's window: the table of records with pause, clear, a
-// filter by unit, direction, kind and verdict, follow the newest, copy the
-// selected rows, and save as a trace or as CSV. It shows the model it is
-// given and keeps nothing of its own.
+// filter by unit, direction, kind and verdict, follow the newest, find,
+// statistics, copy the selected rows, save as a trace or as CSV, and a send
+// field for the port. It shows the model it is given and keeps nothing of
+// its own. The same window shows a saved trace (host/trace_window.h).
 #pragma once
 
 #include <QString>
@@ -10,13 +11,16 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
 
 namespace zeph::host {
 
+class MonitorFindBar;
 class MonitorModel;
+class MonitorSendBar;
 
 class MonitorWindow : public QWidget {
     Q_OBJECT
@@ -35,7 +39,20 @@ class MonitorWindow : public QWidget {
     QComboBox* DirectionFilter;
     QComboBox* KindFilter;
     QComboBox* VerdictFilter;
+    QPushButton* OpenTraceButton;
+    QPushButton* StatisticsButton; // shows or hides the statistics
+    QPlainTextEdit* Statistics;
+    MonitorFindBar* FindBar;
+    MonitorSendBar* SendBar;
     QLabel* Counts;
+
+    // Shows a saved trace: no live controls, no send field, and the counts
+    // line gives the trace's figures.
+    void ShowAsOpenedTrace(const QString& name);
+    bool IsOpenedTrace() const { return opened_; }
+    // The figures of every record kept (whatever the filter shows), as
+    // zeph-line stats prints them.
+    QString StatisticsText() const;
 
     // The visible rows (all, or the selected ones) as trace lines, each with
     // its line end.
@@ -51,6 +68,8 @@ class MonitorWindow : public QWidget {
 
   signals:
     void RecordTraceClicked();
+    // Open Trace... chose a file.
+    void OpenTraceChosen(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -61,12 +80,16 @@ class MonitorWindow : public QWidget {
     void ShowCounts();
     void AfterRowsAdded();
     void AskSave(bool csv);
+    void AskOpenTrace();
+    void ShowStatistics();
     QList<int> SelectedRows() const;
 
     MonitorModel* model_;
     // New rows are shown a few times a second: each change repaints the
     // whole table, and a repaint costs more than a frame's worth of rows.
     QTimer* publishTimer_;
+    bool opened_ = false;
+    QString openedName_;
 };
 
 } // namespace zeph::host

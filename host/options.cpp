@@ -56,7 +56,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             result.options.monitor = true;
             continue;
         }
-        if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms")) {
+        if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms") &&
+            name != QLatin1String("--open")) {
             result.error = QStringLiteral("unknown option: %1").arg(ShownArgument(arg));
             return result;
         }
@@ -73,6 +74,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                 return result;
             }
             result.options.port = value;
+        } else if (name == QLatin1String("--open")) {
+            if (value.isEmpty()) {
+                result.error = QStringLiteral("--open needs a trace file");
+                return result;
+            }
+            result.options.open = value;
         } else if (!ParseFrameMs(value, result.options.frameMs)) {
             result.error = QStringLiteral("--frame-ms takes 0 to %1 milliseconds, not \"%2\"")
                                .arg(MaxFrameMs)
@@ -102,25 +109,27 @@ QString NoDisplayText(const QByteArray& display, const QByteArray& platform, con
 }
 
 QString UsageText() {
-    return QStringLiteral("Usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor]\n"
-                          "  or:  zeph --demo [--frame-ms N] [--monitor]\n"
-                          "  or:  zeph --help | --version\n"
-                          "\n"
-                          "Runs the instrument's own logic in a window: its face with the LCD, keys\n"
-                          "and knob, sliders that stand in for the sensors, a serial port for real\n"
-                          "ones and a log of every byte on the line.\n"
-                          "\n"
-                          "Options:\n"
-                          "  --port NAME     serial port to connect to (a name from the list or a path)\n"
-                          "  --connect       connect to the port as soon as the window shows\n"
-                          "  --frame-ms N    frame period in milliseconds (default %1; 0 unpaced)\n"
-                          "  --power-on      press ON as soon as the window shows\n"
-                          "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
-                          "                  power on: the whole instrument live; closing the window ends\n"
-                          "                  the simulator\n"
-                          "  --monitor       open the link monitor with the window\n"
-                          "  -h, --help      this text\n"
-                          "  --version       the program's name and version\n")
+    return QStringLiteral(
+               "Usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor] [--open FILE]\n"
+               "  or:  zeph --demo [--frame-ms N] [--monitor] [--open FILE]\n"
+               "  or:  zeph --help | --version\n"
+               "\n"
+               "Runs the instrument's own logic in a window: its face with the LCD, keys\n"
+               "and knob, sliders that stand in for the sensors, a serial port for real\n"
+               "ones and a log of every byte on the line.\n"
+               "\n"
+               "Options:\n"
+               "  --port NAME     serial port to connect to (a name from the list or a path)\n"
+               "  --connect       connect to the port as soon as the window shows\n"
+               "  --frame-ms N    frame period in milliseconds (default %1; 0 unpaced)\n"
+               "  --power-on      press ON as soon as the window shows\n"
+               "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
+               "                  power on: the whole instrument live; closing the window ends\n"
+               "                  the simulator\n"
+               "  --monitor       open the link monitor with the window\n"
+               "  --open FILE     open the saved link trace FILE in a monitor window of its own\n"
+               "  -h, --help      this text\n"
+               "  --version       the program's name and version\n")
         .arg(DefaultFrameMs);
 }
 

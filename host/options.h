@@ -17,6 +17,7 @@ struct HostOptions {
     bool connect = false;         // press Connect as soon as the window shows
     bool demo = false;            // start zeph-sensors for this window, connect there and power on
     bool monitor = false;         // open the link monitor with the window
+    QString open;                 // a saved trace to open in a monitor window of its own
     bool help = false;
 };
 

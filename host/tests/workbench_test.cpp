@@ -1,0 +1,201 @@
+// The link monitor as a workbench, on the offscreen platform: a trace
+// written by the bench opened in a window of its own, find and jump in it,
+// its statistics, and the send field writing to a pseudo-terminal.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <unistd.h>
+
+#include "core/state.h"
+#include "host/form1.h"
+#include "host/link_monitor.h"
+#include "host/monitor_find_bar.h"
+#include "host/monitor_model.h"
+#include "host/monitor_send_bar.h"
+#include "host/monitor_window.h"
+#include "host/tests/pseudo_terminal.h"
+#include "host/trace_window.h"
+#include "monitor/trace.h"
+
+using namespace zeph;
+using namespace zeph::host;
+
+namespace {
+
+// The range reset answered, a spoilt heading and a good one, 100 ms apart.
+const char Script[] = "on\nwait 80\nconnect\nf2\nwait\ntick\nrxframe E5 0A\nwait\ntick\n"
+                      "rxbadframe E5 32 2C 01 02\ntick\nrxframe E5 32 2D 01 02\ntick 3\nprint frames\n";
+
+struct BenchRun {
+    QString frames; // what print frames printed
+    QString trace;  // the trace file it wrote
+};
+
+BenchRun RunBench(const QTemporaryDir& dir) {
+    const QString script = dir.filePath(QStringLiteral("run.zb"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(Script);
+    file.close();
+    const QString trace = dir.filePath(QStringLiteral("run.trace"));
+    QProcess bench;
+    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM), {QStringLiteral("--trace"), trace, script});
+    if (!bench.waitForFinished(120000) || bench.exitCode() != 0) return {};
+    return {QString::fromUtf8(bench.readAllStandardOutput()), trace};
+}
+
+QString RowsAsTrace(const MonitorModel& model) {
+    QString text;
+    for (int row = 0; row < model.rowCount(); ++row)
+        text += QString::fromStdString(monitor::TraceLine(model.RecordAt(row))) + QLatin1Char('\n');
+    return text;
+}
+
+MonitorModel& ModelOf(MonitorWindow& window) {
+    return *qobject_cast<MonitorModel*>(window.Table->model());
+}
+
+} // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ResetAllState(); }
+
+    void anOpenedBenchTraceShowsWhatPrintFramesPrinted();
+    void findAndJumpSelectTheRowsAsked();
+    void aTraceThatCannotBeReadIsNamedWithItsLine();
+    void aLineTypedInTheSendFieldReachesThePortByteForByte();
+};
+
+void WorkbenchTest::anOpenedBenchTraceShowsWhatPrintFramesPrinted() {
+    QTemporaryDir dir;
+    const BenchRun run = RunBench(dir);
+    QVERIFY(!run.frames.isEmpty());
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(run.trace, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    window->show();
+    QCOMPARE(RowsAsTrace(ModelOf(*window)), run.frames);
+    QCOMPARE(window->windowTitle(), QString("Link Monitor: run.trace"));
+    QVERIFY(!window->PauseButton->isVisible() && !window->SendBar->isVisible());
+    QVERIFY(window->Statistics->isVisible());
+    // One bad frame among the display's rx, the time of day unknown.
+    QVERIFY(window->Statistics->toPlainText().contains("bad checksum 1"));
+    QCOMPARE(ModelOf(*window).Text(0, MonitorModel::Time), QString("00:00:00.000"));
+    QCOMPARE(window->Counts->text(), QString("run.trace: 5 shown of 5 records"));
+}
+
+void WorkbenchTest::findAndJumpSelectTheRowsAsked() {
+    QTemporaryDir dir;
+    const BenchRun run = RunBench(dir);
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(run.trace, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    window->show();
+    MonitorFindBar& find = *window->FindBar;
+    const auto selected = [&] { return window->Table->currentIndex().row(); };
+    const auto verdict = [&] { return ModelOf(*window).Text(selected(), MonitorModel::Verdict); };
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find.FindEdit->hasFocus());
+    QTest::keyClicks(find.FindEdit, "bad checksum");
+    QTest::keyClick(find.FindEdit, Qt::Key_Return);
+    QCOMPARE(verdict(), QString("bad checksum"));
+    // By bytes, without spaces: the good heading 301.
+    find.FindEdit->setText("322D01");
+    QVERIFY(find.FindNext(true));
+    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::Meaning),
+             QString("heading 301°, tilt mode 3D A"));
+    find.FindEdit->setText("acknowledge");
+    QVERIFY(find.FindNext(false));
+    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::Kind), QString("acknowledge"));
+    find.FindEdit->setText("no such thing");
+    QVERIFY(!find.FindNext(true));
+    QCOMPARE(find.Status->text(), QString("Not found in the 5 rows shown"));
+
+    find.JumpEdit->setText("150");
+    QTest::keyClick(find.JumpEdit, Qt::Key_Return);
+    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::SinceConnect), QString("200.000"));
+    find.JumpEdit->setText("soon");
+    QVERIFY(!find.Jump());
+    QVERIFY(find.Status->text().contains("is not a time in milliseconds"));
+}
+
+void WorkbenchTest::aTraceThatCannotBeReadIsNamedWithItsLine() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.trace"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# a trace\n0.000 rx 82 E5\n1.000 up 82\n");
+    file.close();
+    QString error;
+    QCOMPARE(OpenTraceWindow(path, nullptr, &error), nullptr);
+    QCOMPARE(error, QString("bad.trace:3: unknown direction 'up' (rx or tx)"));
+    QCOMPARE(OpenTraceWindow(dir.filePath("none.trace"), nullptr, &error), nullptr);
+    QVERIFY(error.contains("none.trace"));
+}
+
+void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
+    zeph::host::test::PseudoTerminalPair pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    form.ShowLinkMonitor();
+    MonitorWindow& window = *form.Monitor1->Window();
+    MonitorSendBar& send = *window.SendBar;
+    QVERIFY(send.isVisible());
+
+    // Closed: nothing goes, the line stays to be sent later.
+    QTest::keyClicks(send.SendEdit, "frame E5 0A");
+    QTest::keyClick(send.SendEdit, Qt::Key_Return);
+    QCOMPARE(send.Status->text(), QString("The port is closed: nothing sent"));
+    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
+
+    form.PortBox->setEditText(pty.slaveName);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QVERIFY(form.PortConnected());
+    QTest::keyClick(send.SendEdit, Qt::Key_Return);
+    QCOMPARE(send.SendEdit->text(), QString());
+    send.SendEdit->setText("badframe e6 35 0c");
+    QVERIFY(send.SendLine());
+    // A bad line is kept and said.
+    send.SendEdit->setText("frame E5 0G");
+    QVERIFY(!send.SendLine());
+    QCOMPARE(send.Status->text(), QString("frame: '0G' is not hex bytes (two hex digits each)"));
+
+    const QByteArray expected("\x82\xE5\x01\x0A\x4B\x83\x82\xE6\x02\x35\x0C\x87\x83", 13);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            char buffer[64];
+            for (ssize_t n; (n = ::read(pty.master, buffer, sizeof buffer)) > 0;)
+                got.append(buffer, n);
+            return got.size() >= expected.size();
+        }(),
+        15000);
+    QCOMPARE(got.toHex(' '), expected.toHex(' '));
+
+    // What was sent shows in the table as tx.
+    MonitorModel& model = *form.Monitor1->Model();
+    QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 2, 15000);
+    QCOMPARE(model.Text(0, MonitorModel::Direction), QString("tx"));
+    QCOMPARE(model.Text(0, MonitorModel::Bytes), QString("82 E5 01 0A 4B 83"));
+    QCOMPARE(model.Text(1, MonitorModel::Verdict), QString("bad checksum"));
+
+    // Up and Down go through the lines sent, back to the line being typed.
+    send.SendEdit->setText("82");
+    QTest::keyClick(send.SendEdit, Qt::Key_Up);
+    QCOMPARE(send.SendEdit->text(), QString("badframe e6 35 0c"));
+    QTest::keyClick(send.SendEdit, Qt::Key_Up);
+    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
+    QTest::keyClick(send.SendEdit, Qt::Key_Up);
+    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
+    QTest::keyClick(send.SendEdit, Qt::Key_Down);
+    QTest::keyClick(send.SendEdit, Qt::Key_Down);
+    QCOMPARE(send.SendEdit->text(), QString("82"));
+}
+
+QTEST_MAIN(WorkbenchTest)
+#include "workbench_test.moc"

@@ -44,7 +44,8 @@ void LinkMonitor::Flush() {
 QString LinkMonitor::HealthText() const {
     // The port field beside it says that the port is closed.
     if (!line_.IsOpen()) return QStringLiteral("Link Monitor");
-    return QString::fromStdString(health_.Line(line_.Now()));
+    const monitor::Micros now = line_.Now();
+    return QString::fromStdString(health_.Line(now) + " · " + health_.LoadText(now));
 }
 
 MonitorWindow* LinkMonitor::ShowWindow(QWidget* owner) {

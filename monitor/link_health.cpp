@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/framing.h"
+#include "monitor/line_stats.h"
 
 namespace monitor {
 
@@ -12,6 +13,10 @@ void LinkHealth::Reset() {
 }
 
 void LinkHealth::Take(const Record& r) {
+    std::deque<Sent>& bytes = recentBytes_[static_cast<std::size_t>(r.direction)];
+    bytes.push_back(Sent{r.time, r.bytes.size()});
+    while (bytes.front().time <= r.time - 1'000'000)
+        bytes.pop_front();
     if (IsBad(r.verdict)) ++bad_;
     if (r.verdict != Verdict::Ok) return;
     if (r.direction != Direction::Rx) return;
@@ -47,6 +52,20 @@ std::string LinkHealth::Part(const char* name, const Sensor& s) {
         std::snprintf(text, sizeof text, "%s %d/s %.1f s", name, s.perSecond,
                       static_cast<double>(s.age) / 1e6);
     }
+    return text;
+}
+
+double LinkHealth::Load(Direction d, Micros now) const {
+    std::size_t bytes = 0;
+    for (const Sent& s : recentBytes_[static_cast<std::size_t>(d)])
+        bytes += s.time > now - 1'000'000 ? s.bytes : 0;
+    return static_cast<double>(bytes * BitsPerByte) / LineBaud;
+}
+
+std::string LinkHealth::LoadText(Micros now) const {
+    char text[48];
+    std::snprintf(text, sizeof text, "line %.0f %% / %.0f %%", 100 * Load(Direction::Rx, now),
+                  100 * Load(Direction::Tx, now));
     return text;
 }
 

@@ -1,10 +1,12 @@
 // The link's health at a glance, from the monitor's records: frames per
 // second from each sensor, bad frames so far, the age of the newest good
-// frame from each sensor, and a warning for a sensor silent for more than a
-// second. Plain logic on the records' times (microseconds since Connect), for
-// the window's status bar and the bench's expect health alike.
+// frame from each sensor, a warning for a sensor silent for more than a
+// second, and the line load of each direction over the last second. Plain
+// logic on the records' times (microseconds since Connect), for the window's
+// status bar and the bench's expect health alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -38,6 +40,11 @@ class LinkHealth : public Listener {
     // sensor for 3 s · attitude 10/s 0.1 s · 0 bad"; both silent, "no data
     // from either sensor for 3 s · 0 bad" (the shorter silence).
     std::string Line(Micros now) const;
+    // The share of the line's baud rate that the bytes of the last second
+    // took, in one direction, 0..1.
+    double Load(Direction d, Micros now) const;
+    // "line 38 % / 2 %": towards the display, then from it.
+    std::string LoadText(Micros now) const;
 
   private:
     struct Track {
@@ -46,6 +53,12 @@ class LinkHealth : public Listener {
     };
     static Sensor Look(const Track& t, Micros now);
     static std::string Part(const char* name, const Sensor& s);
+
+    struct Sent {
+        Micros time;
+        std::size_t bytes;
+    };
+    std::deque<Sent> recentBytes_[2]; // by direction, of the last second
 
     Track attitude_;
     Track compass_;

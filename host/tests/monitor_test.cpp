@@ -99,6 +99,7 @@ class MonitorTest : public QObject {
     void aDayLongSessionsTimesFitTheirColumns();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthLineInTheStatusBar();
+    void healthGivesTheLineLoadOfTheLastSecond();
     void aLongHealthLineShowsItsWarningWhole();
 };
 
@@ -367,6 +368,31 @@ void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
              QString("no data from the compass sensor for 2 s · attitude 1/s 0.1 s · 1 bad"));
 }
 
+void MonitorTest::healthGivesTheLineLoadOfTheLastSecond() {
+    monitor::LinkHealth health;
+    QCOMPARE(QString::fromStdString(health.LoadText(0)), QString("line 0 % / 0 %"));
+    // 100 headings of 9 bytes a second: 900 bytes of 10 bits, 9000 of the
+    // 19200 bits a second; and ten claim bytes a second from the display,
+    // 100 bits.
+    auto heading = Decode(monitor::Direction::Rx, HeadingFrame)[0];
+    auto claim = Decode(monitor::Direction::Tx, {DisplayAddress})[0];
+    QCOMPARE(heading.bytes.size(), std::size_t(9));
+    for (int i = 1; i <= 200; ++i) {
+        heading.time = i * 10'000;
+        health.Take(heading);
+        if (i % 10 == 0) {
+            claim.time = heading.time;
+            health.Take(claim);
+        }
+    }
+    QCOMPARE(health.Load(monitor::Direction::Rx, 2'000'000), 9000.0 / 19200);
+    QCOMPARE(health.Load(monitor::Direction::Tx, 2'000'000), 100.0 / 19200);
+    QCOMPARE(QString::fromStdString(health.LoadText(2'000'000)), QString("line 47 % / 1 %"));
+    // Half a second later, half of them are older than a second.
+    QCOMPARE(QString::fromStdString(health.LoadText(2'500'000)), QString("line 23 % / 0 %"));
+    QCOMPARE(QString::fromStdString(health.LoadText(3'000'000)), QString("line 0 % / 0 %"));
+}
+
 void MonitorTest::healthLineInTheStatusBar() {
     PseudoTerminal pty;
     QVERIFY(pty.Open());
@@ -382,6 +408,10 @@ void MonitorTest::healthLineInTheStatusBar() {
                              15000);
     QTRY_VERIFY_WITH_TIMEOUT(
         Controls(form).LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")), 15000);
+    // Twenty frames of 12 bytes a second: 2400 of the 19200 bits, at least
+    // while the feed keeps its pace.
+    QVERIFY2(Controls(form).LinkHealth->text().contains(QRegularExpression(" · line \\d+ % / 0 %$")),
+             qPrintable(Controls(form).LinkHealth->text()));
     // The compass comes back.
     connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
     QTRY_VERIFY_WITH_TIMEOUT(!Controls(form).LinkHealth->text().contains("no data from the compass sensor"),

@@ -165,8 +165,8 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     Statistics = new QPlainTextEdit(this);
     Statistics->setObjectName(QStringLiteral("Statistics"));
     Statistics->setReadOnly(true);
-    Statistics->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Statistics->setMaximumWidth(330);
+    // Beside the table, its long lines wrapped.
+    Statistics->setFixedWidth(340);
     Statistics->hide();
     FindBar = new MonitorFindBar(model_, Table, this);
     SendBar = new MonitorSendBar(this);

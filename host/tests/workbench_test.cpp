@@ -15,6 +15,9 @@
 #include "host/monitor_window.h"
 #include "host/tests/pseudo_terminal.h"
 #include "host/trace_window.h"
+#include "link/framing.h"
+#include "link/tests/test_frames.h"
+#include "monitor/decoder.h"
 #include "monitor/trace.h"
 
 using namespace zeph;
@@ -66,6 +69,7 @@ class WorkbenchTest : public QObject {
     void findAndJumpSelectTheRowsAsked();
     void aTraceThatCannotBeReadIsNamedWithItsLine();
     void aLineTypedInTheSendFieldReachesThePortByteForByte();
+    void aPictureOfAnOpenedTraceForTheDocs();
 };
 
 void WorkbenchTest::anOpenedBenchTraceShowsWhatPrintFramesPrinted() {
@@ -195,6 +199,54 @@ void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
     QTest::keyClick(send.SendEdit, Qt::Key_Down);
     QTest::keyClick(send.SendEdit, Qt::Key_Down);
     QCOMPARE(send.SendEdit->text(), QString("82"));
+}
+
+// Not a check: with ZEPH_MONITOR_PICTURE=FILE.png set, a trace of a few
+// seconds of the line (a command answered, a spoilt frame) opened, the
+// spoilt frame found, and the window saved as the picture in docs/monitor.md.
+void WorkbenchTest::aPictureOfAnOpenedTraceForTheDocs() {
+    const QString picture = qEnvironmentVariable("ZEPH_MONITOR_PICTURE");
+    if (picture.isEmpty()) QSKIP("ZEPH_MONITOR_PICTURE is not set");
+    using zeph::test::Frame;
+    const std::vector<u8> attitude =
+        Frame(DisplayAddress, {55, 0, 0xF4, 0xFF, 4, 0, 0, 0, 0, 0, 1, 0, 0x4D, 0, 0, 0, 0, 0});
+    const std::vector<u8> heading = Frame(DisplayAddress, {50, 0x4D, 0, 1});
+    std::vector<u8> spoilt = heading;
+    spoilt[spoilt.size() - 2] ^= 0xFF;
+    monitor::Decoder decoder;
+    std::vector<monitor::Record> records;
+    const auto feed = [&](monitor::Direction d, monitor::Micros t, const std::vector<u8>& bytes) {
+        decoder.Feed(d, t, bytes.data(), bytes.size(), records);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const monitor::Micros t = i * 50'000;
+        feed(monitor::Direction::Rx, t, attitude);
+        if (i % 2 == 1) feed(monitor::Direction::Rx, t + 20'000, i == 25 ? spoilt : heading);
+        if (i == 12) {
+            feed(monitor::Direction::Tx, t + 30'000,
+                 zeph::test::Transmission(AttitudeAddress, {53, 9, 0x2C, 0x01}));
+            feed(monitor::Direction::Rx, t + 45'000, Frame(DisplayAddress, {10}));
+        }
+    }
+    decoder.Finish(records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cabin.trace"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(monitor::TraceHeading("the test's start").c_str());
+    for (const monitor::Record& r : records)
+        file.write((monitor::TraceLine(r) + "\n").c_str());
+    file.close();
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(path, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    window->resize(1180, 620);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->FindBar->FindEdit->setText("bad checksum");
+    QVERIFY(window->FindBar->FindNext(true));
+    QApplication::processEvents();
+    QVERIFY(window->grab().save(picture));
 }
 
 QTEST_MAIN(WorkbenchTest)

@@ -60,6 +60,11 @@ void HostLogicTest::options_data() {
     QTest::newRow("demo") << QStringList{"--demo", "--frame-ms", "20"} << QString() << 20 << true;
     QTest::newRow("demo makes its own port")
         << QStringList{"--demo", "--port", "p"} << QString() << 40 << false;
+    QTest::newRow("open a trace") << QStringList{"--monitor", "--open", "run.trace"} << QString() << 40
+                                  << true;
+    QTest::newRow("open=") << QStringList{"--open=run.trace"} << QString() << 40 << true;
+    QTest::newRow("open without a file") << QStringList{"--open"} << QString() << 40 << false;
+    QTest::newRow("open an empty name") << QStringList{"--open="} << QString() << 40 << false;
 }
 
 void HostLogicTest::options() {
@@ -76,6 +81,7 @@ void HostLogicTest::options() {
     QCOMPARE(parsed.options.connect, args.contains("--connect"));
     QCOMPARE(parsed.options.demo, args.contains("--demo"));
     QCOMPARE(parsed.options.monitor, args.contains("--monitor"));
+    QCOMPARE(parsed.options.open, args.filter("run.trace").isEmpty() ? QString() : QString("run.trace"));
 }
 
 // Each row: the times (ms) at which frames end, and the deadline (ms) the

@@ -214,6 +214,8 @@ void BadScenarios(const std::string& program, const std::string& dir) {
         {"no command", "at 3\n", ":1: at 3 needs a command"},
         {"order", "at 5 bank 1\nat 2 bank 2\n", ":2: at 2 comes before line 1 (at 5)"},
         {"extra value", "at 1 quit now\n", ":1: quit takes no value"},
+        {"bytes", "at 1 frame E5 0A\nat 2 badframe E5 0X\n",
+         ":2: badframe: '0X' is not hex bytes (two hex digits each)"},
     };
     for (const auto& c : cases) {
         const std::string path = WriteFile(dir, "bad.txt", c.text);

@@ -85,6 +85,21 @@ void BM_OpenHourTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenHourTrace)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The statistics panel's figures over the hour's records, as the window
+// renews them while the panel is shown.
+void BM_HourStatistics(benchmark::State& state) {
+    QString error;
+    std::unique_ptr<zeph::host::MonitorWindow> window(
+        zeph::host::OpenTraceWindow(QString::fromStdString(HourTrace()), nullptr, &error));
+    if (window == nullptr) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window->StatisticsText());
+}
+BENCHMARK(BM_HourStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

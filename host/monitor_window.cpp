@@ -316,7 +316,10 @@ QString MonitorWindow::CsvText() const {
 }
 
 bool MonitorWindow::SaveTrace(const QString& path, QString* error) const {
-    const QString heading = QString::fromStdString(monitor::TraceHeading("the window's Connect"));
+    // An opened trace's times count from where that trace's did.
+    const std::string origin =
+        opened_ ? "the origin of " + openedName_.toStdString() : "the window's Connect";
+    const QString heading = QString::fromStdString(monitor::TraceHeading(origin));
     return WriteText(path, heading + TraceText(false), error);
 }
 

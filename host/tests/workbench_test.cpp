@@ -88,6 +88,16 @@ void WorkbenchTest::anOpenedBenchTraceShowsWhatPrintFramesPrinted() {
     QVERIFY(window->Statistics->toPlainText().contains("bad checksum 1"));
     QCOMPARE(ModelOf(*window).Text(0, MonitorModel::Time), QString("00:00:00.000"));
     QCOMPARE(window->Counts->text(), QString("run.trace: 5 shown of 5 records"));
+    // Saved again, it is the bench's trace with its own origin named.
+    const QString saved = dir.filePath(QStringLiteral("saved.trace"));
+    QVERIFY(window->SaveTrace(saved, &error));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        QString::fromUtf8(file.readAll()),
+        "# ZEPH link trace: TIME DIR BYTES # MEANING\n# TIME: milliseconds from the origin of run.trace; "
+        "DIR: rx towards the display, tx from it\n" +
+            run.frames);
 }
 
 void WorkbenchTest::findAndJumpSelectTheRowsAsked() {

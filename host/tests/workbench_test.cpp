@@ -66,6 +66,7 @@ class WorkbenchTest : public QObject {
     void init() { ResetAllState(); }
 
     void anOpenedBenchTraceShowsWhatPrintFramesPrinted();
+    void itsStatisticsAreThoseOfZephLineStats();
     void findAndJumpSelectTheRowsAsked();
     void aTraceThatCannotBeReadIsNamedWithItsLine();
     void aLineTypedInTheSendFieldReachesThePortByteForByte();
@@ -98,6 +99,21 @@ void WorkbenchTest::anOpenedBenchTraceShowsWhatPrintFramesPrinted() {
         "# ZEPH link trace: TIME DIR BYTES # MEANING\n# TIME: milliseconds from the origin of run.trace; "
         "DIR: rx towards the display, tx from it\n" +
             run.frames);
+}
+
+void WorkbenchTest::itsStatisticsAreThoseOfZephLineStats() {
+    QTemporaryDir dir;
+    const BenchRun run = RunBench(dir);
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(run.trace, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    QProcess line;
+    line.start(QStringLiteral(ZEPH_LINE_PROGRAM), {QStringLiteral("stats"), run.trace});
+    QVERIFY(line.waitForFinished(60000));
+    QCOMPARE(line.exitCode(), 0);
+    const QString printed = QString::fromUtf8(line.readAllStandardOutput());
+    QVERIFY(printed.contains("line load"));
+    QCOMPARE(window->StatisticsText(), printed);
 }
 
 void WorkbenchTest::findAndJumpSelectTheRowsAsked() {

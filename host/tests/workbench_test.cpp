@@ -13,6 +13,7 @@
 #include "host/monitor_model.h"
 #include "host/monitor_send_bar.h"
 #include "host/monitor_window.h"
+#include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
 #include "host/trace_window.h"
 #include "link/framing.h"
@@ -173,7 +174,7 @@ void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
     QVERIFY(pty.Open());
     TForm1 form;
     form.ShowLinkMonitor();
-    MonitorWindow& window = *form.Monitor1->Window();
+    MonitorWindow& window = *Controls(form).Monitor1->Window();
     MonitorSendBar& send = *window.SendBar;
     QVERIFY(send.isVisible());
 
@@ -183,8 +184,8 @@ void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
     QCOMPARE(send.Status->text(), QString("The port is closed: nothing sent"));
     QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
 
-    form.PortBox->setEditText(pty.slaveName);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    Controls(form).PortBox->setEditText(pty.slaveName);
+    QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
     QVERIFY(form.PortConnected());
     QTest::keyClick(send.SendEdit, Qt::Key_Return);
     QCOMPARE(send.SendEdit->text(), QString());
@@ -208,7 +209,7 @@ void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 
     // What was sent shows in the table as tx.
-    MonitorModel& model = *form.Monitor1->Model();
+    MonitorModel& model = *Controls(form).Monitor1->Model();
     QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 2, 15000);
     QCOMPARE(model.Text(0, MonitorModel::Direction), QString("tx"));
     QCOMPARE(model.Text(0, MonitorModel::Bytes), QString("82 E5 01 0A 4B 83"));

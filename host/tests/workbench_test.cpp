@@ -88,7 +88,12 @@ void WorkbenchTest::anOpenedBenchTraceShowsWhatPrintFramesPrinted() {
     QVERIFY(window->Statistics->isVisible());
     // One bad frame among the display's rx, the time of day unknown.
     QVERIFY(window->Statistics->toPlainText().contains("bad checksum 1"));
-    QCOMPARE(ModelOf(*window).Text(0, MonitorModel::Time), QString("00:00:00.000"));
+    const MonitorModel& model = ModelOf(*window);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const qint64 ms = model.RecordAt(row).time / 1000;
+        QCOMPARE(model.Text(row, MonitorModel::Time),
+                 QTime(0, 0).addMSecs(static_cast<int>(ms)).toString("hh:mm:ss.zzz"));
+    }
     QCOMPARE(window->Counts->text(), QString("run.trace: 5 shown of 5 records"));
     // Saved again, it is the bench's trace with its own origin named.
     const QString saved = dir.filePath(QStringLiteral("saved.trace"));
@@ -147,9 +152,15 @@ void WorkbenchTest::findAndJumpSelectTheRowsAsked() {
     QVERIFY(!find.FindNext(true));
     QCOMPARE(find.Status->text(), QString("Not found in the 5 rows shown"));
 
-    find.JumpEdit->setText("150");
+    // Just after the third record's time: the first later one.
+    const MonitorModel& model = ModelOf(*window);
+    const monitor::Micros third = model.RecordAt(2).time;
+    int later = 0;
+    while (model.RecordAt(later).time <= third)
+        ++later;
+    find.JumpEdit->setText(QString::fromStdString(monitor::TraceTime(third + 1)));
     QTest::keyClick(find.JumpEdit, Qt::Key_Return);
-    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::SinceConnect), QString("200.000"));
+    QCOMPARE(selected(), later);
     find.JumpEdit->setText("soon");
     QVERIFY(!find.Jump());
     QVERIFY(find.Status->text().contains("is not a time in milliseconds"));

@@ -3,6 +3,7 @@
 #include "displays/attitude.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/state.h"
 #include "displays/angles.h"
@@ -64,12 +65,15 @@ bool DrawRotatedSegment(RotatedPoint a, RotatedPoint b, PixelMode mode) {
 }
 
 // v truncated toward zero, as static_cast<i32> gives it, for |v| up to 2^30.
-// That cast of a long double compiles to x87 code which switches the rounding
-// mode away and back for every value, and cost more than the rest of the
-// rotation; this takes the double nearest |v| instead (cut to an integer
-// cheaply) and corrects it. Either double beside |v| truncates as |v| does,
-// except when it is the whole number just above |v|: then one less.
+// With the x87's 64-bit long double that cast switches the rounding mode away
+// and back for every value, and cost more than the rest of the rotation; this
+// takes the double nearest |v| instead (cut to an integer cheaply) and
+// corrects it. Either double beside |v| truncates as |v| does, except when it
+// is the whole number just above |v|: then one less. Other long doubles (the
+// web page's are 128-bit, worked in software) keep the plain cast, which
+// costs them less than the correction would.
 i32 Truncated(long double v) {
+    if constexpr (std::numeric_limits<long double>::digits != 64) return static_cast<i32>(v);
     const long double magnitude = v < 0 ? -v : v;
     i32 t = static_cast<i32>(static_cast<double>(magnitude));
     if (static_cast<long double>(t) > magnitude) --t;

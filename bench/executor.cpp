@@ -1,6 +1,7 @@
 #include "bench/executor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -610,6 +611,9 @@ void Executor::ExpectHealth(const Command& c) {
     if (name == "bad") value = static_cast<std::int64_t>(health_.BadFrames());
     if (name == "attitude_fps") value = attitude.perSecond;
     if (name == "compass_fps") value = compass.perSecond;
+    // The line load of the last second, in whole percent of the baud rate.
+    if (name == "rx_load_percent") value = std::lround(100 * health_.Load(monitor::Direction::Rx, now));
+    if (name == "tx_load_percent") value = std::lround(100 * health_.Load(monitor::Direction::Tx, now));
     // Ages: of the newest good frame, from that sensor or from either.
     const auto ms = [](monitor::Micros us) { return us < 0 ? -1 : us / 1000; };
     if (name == "attitude_age_ms") value = ms(attitude.age);

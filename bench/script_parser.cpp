@@ -271,8 +271,14 @@ Command ExpectFrames(Command c, const Tokens& t) {
 }
 
 // The figures of the link's health that expect health compares.
-constexpr const char* HealthNames[] = {"bad",    "attitude_fps",    "compass_fps",
-                                       "age_ms", "attitude_age_ms", "compass_age_ms"};
+constexpr const char* HealthNames[] = {"bad",
+                                       "attitude_fps",
+                                       "compass_fps",
+                                       "age_ms",
+                                       "attitude_age_ms",
+                                       "compass_age_ms",
+                                       "rx_load_percent",
+                                       "tx_load_percent"};
 
 // expect health NAME OP V
 Command ExpectHealth(Command c, const Tokens& t) {

@@ -71,6 +71,13 @@ const LineCase Cases[] = {
          "expect health compass_age_ms = 40\nwait 500ms\nexpect health age_ms >= 500\n"
          "expect health age_ms < 600\nexpect health attitude_age_ms = 0\n",
      "s.zb:40: expected health attitude_age_ms = 0, found no good frame from that sensor yet\n"},
+    // Ten acknowledges at once: 60 bytes of ten bits, 600 of the line's 19200
+    // bits a second (3.1 %), for a second; the display's commands go on.
+    {"HealthGivesTheLineLoad",
+     std::string(Ack) + Ack + Ack + Ack + Ack + Ack + Ack + Ack + Ack + Ack +
+         "wait\nexpect health rx_load_percent = 3\nexpect health tx_load_percent >= 1\nwait 900ms\n"
+         "expect health rx_load_percent = 3\nwait 200ms\nexpect health rx_load_percent = 0\n",
+     ""},
 };
 
 class LineChecks : public testing::TestWithParam<LineCase> {};

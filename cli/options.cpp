@@ -28,11 +28,40 @@ std::string Number(double v) {
     return text;
 }
 
+// A decimal number and nothing else: an optional sign, digits with at most
+// one point, and an optional exponent. strtod alone would also take
+// hexadecimal ("0x10"), "inf" and leading blanks, and stop quietly at a NUL
+// inside the text.
+bool IsDecimal(const std::string& text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+// Whole numbers are decimal digits with an optional sign, nothing else.
 bool ParseWhole(const std::string& text, long& out) {
+    const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == sign || text.find_first_not_of("0123456789", sign) != std::string::npos) return false;
     errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (errno != 0) return false;
     out = v;
     return true;
 }
@@ -100,9 +129,8 @@ void Arguments::Unknown() {
 bool ReadReal(const std::string& text, double lo, double hi, double& out, std::string& must) {
     const std::string range = Number(lo) + ".." + Number(hi);
     errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v != v) {
+    const double v = IsDecimal(text) ? std::strtod(text.c_str(), nullptr) : 0;
+    if (!IsDecimal(text) || errno != 0) {
         must = "must be a number " + range;
         return false;
     }

@@ -83,6 +83,8 @@ class Arguments {
     // The value, one of `words`: returns its index, or -1 after a fault.
     int Word(std::initializer_list<const char*> words);
 
+    // Reports the value of the option just taken as "NAME VALUE: MUST".
+    void FailValue(const std::string& must);
     // Reports a fault in the program's own words (e.g. "no script given");
     // only the first fault is kept and printed.
     void Fail(const std::string& message);
@@ -93,7 +95,6 @@ class Arguments {
   private:
     bool WholeIn(long lo, long hi, long& out);
     bool WholeAmong(std::initializer_list<long> allowed, long& out);
-    void FailValue(const std::string& must);
 
     const char* program_;
     int argc_;

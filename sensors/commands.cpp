@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "monitor/hex_text.h"
 #include "monitor/send_text.h"
+#include "sensors/values.h"
 
 namespace sensors {
 namespace {
@@ -36,16 +37,9 @@ std::string Rounded(double v) {
 }
 
 // A value of a command, checked against its range: "heading 400: must be 0..359".
-bool Real(const Words& w, double lo, double hi, double& out, std::string& error) {
+bool Value(const Words& w, Quantity q, double& out, std::string& error) {
     std::string must;
-    if (zeph::cli::ReadReal(w[1], lo, hi, out, must)) return true;
-    error = w[0] + " " + zeph::cli::Shown(w[1]) + ": " + must;
-    return false;
-}
-
-bool Whole(const Words& w, long lo, long hi, long& out, std::string& error) {
-    std::string must;
-    if (zeph::cli::ReadWhole(w[1], lo, hi, out, must)) return true;
+    if (ReadQuantity(q, w[1], out, must)) return true;
     error = w[0] + " " + zeph::cli::Shown(w[1]) + ": " + must;
     return false;
 }
@@ -121,9 +115,9 @@ struct CommandForm {
     bool (*parse)(const Words& w, Command& command, std::string& error);
 };
 
-bool ValueOf(const Words& w, Field field, double lo, double hi, Command& c, std::string& e) {
+bool ValueOf(const Words& w, Field field, Quantity q, Command& c, std::string& e) {
     double v = 0;
-    if (!Real(w, lo, hi, v, e)) return false;
+    if (!Value(w, q, v, e)) return false;
     c = SetValue(w[0], field, v);
     return true;
 }
@@ -134,18 +128,16 @@ bool GValue(const Words& w, Command& c, std::string& e) {
     double raw = 0;
     if (inG) {
         double g = 0;
-        if (!Real(w, 0, 255.99, g, e)) {
-            e += " in g (or 0..65535 raw, without a decimal point)";
+        std::string must;
+        if (!zeph::cli::ReadReal(w[1], 0, 255.99, g, must)) {
+            e = w[0] + " " + zeph::cli::Shown(w[1]) + ": " + must +
+                " in g (or 0..65535 raw, without a decimal point)";
             return false;
         }
         raw = std::round(g * 256);
-    } else {
-        long whole = 0;
-        if (!Whole(w, 0, 65535, whole, e)) {
-            e += " raw (or 0..255.99 in g, with a decimal point)";
-            return false;
-        }
-        raw = static_cast<double>(whole);
+    } else if (!Value(w, Quantity::RawG, raw, e)) {
+        e += " raw (or 0..255.99 in g, with a decimal point)";
+        return false;
     }
     c = SetValue("g", &FlightValues::g, raw);
     return true;
@@ -165,7 +157,7 @@ bool StatusBit(const Words& w, int bit, Command& c, std::string& e) {
 
 bool Rate(const Words& w, bool attitude, bool heading, Command& c, std::string& e) {
     double rate = 0;
-    if (!Real(w, 0, 100, rate, e)) return false;
+    if (!Value(w, Quantity::Rate, rate, e)) return false;
     c = [=](Session& s) {
         Options& o = s.pair.Settings();
         if (attitude) o.attitudeRate = rate;
@@ -179,7 +171,7 @@ bool Rate(const Words& w, bool attitude, bool heading, Command& c, std::string& 
 
 bool Percent(const Words& w, double Options::*field, Command& c, std::string& e) {
     double p = 0;
-    if (!Real(w, 0, 100, p, e)) return false;
+    if (!Value(w, Quantity::Percent, p, e)) return false;
     const std::string name = w[0];
     c = [=](Session& s) {
         s.pair.Settings().*field = p;
@@ -208,23 +200,23 @@ bool SendLine(const Words& w, Command& c, std::string& e) {
 const CommandForm Forms[] = {
     {"heading", "DEG",
      [](const Words& w, Command& c, std::string& e) {
-         return ValueOf(w, &FlightValues::heading, 0, 359, c, e);
+         return ValueOf(w, &FlightValues::heading, Quantity::Heading, c, e);
      }},
     {"pitch", "DEG",
      [](const Words& w, Command& c, std::string& e) {
-         return ValueOf(w, &FlightValues::pitch, -90, 90, c, e);
+         return ValueOf(w, &FlightValues::pitch, Quantity::Pitch, c, e);
      }},
     {"bank", "DEG",
      [](const Words& w, Command& c, std::string& e) {
-         return ValueOf(w, &FlightValues::bank, -180, 180, c, e);
+         return ValueOf(w, &FlightValues::bank, Quantity::Bank, c, e);
      }},
     {"slip", "N",
      [](const Words& w, Command& c, std::string& e) {
-         return ValueOf(w, &FlightValues::slip, -127, 127, c, e);
+         return ValueOf(w, &FlightValues::slip, Quantity::Slip, c, e);
      }},
     {"turn", "N",
      [](const Words& w, Command& c, std::string& e) {
-         return ValueOf(w, &FlightValues::turn, -32767, 32767, c, e);
+         return ValueOf(w, &FlightValues::turn, Quantity::Turn, c, e);
      }},
     {"g", "VALUE", GValue},
     {"gentle", "",
@@ -247,7 +239,7 @@ const CommandForm Forms[] = {
     {"circle", "RATE",
      [](const Words& w, Command& c, std::string& e) {
          double rate = 0;
-         if (!Real(w, -90, 90, rate, e)) return false;
+         if (!Value(w, Quantity::CircleRate, rate, e)) return false;
          c = [rate](Session& s) {
              s.pair.Steer().Circle(rate);
              return "ok: " + FlightText(s.pair);
@@ -277,10 +269,11 @@ const CommandForm Forms[] = {
      [](const Words& w, Command& c, std::string& e) { return Percent(w, &Options::corruptPercent, c, e); }},
     {"delay", "MS",
      [](const Words& w, Command& c, std::string& e) {
-         long ms = 0;
-         if (!Whole(w, 0, 60000, ms, e)) return false;
+         double value = 0;
+         if (!Value(w, Quantity::DelayMs, value, e)) return false;
+         const int ms = static_cast<int>(value);
          c = [ms](Session& s) {
-             s.pair.Settings().delayMs = static_cast<int>(ms);
+             s.pair.Settings().delayMs = ms;
              return "ok: delay " + std::to_string(ms) + " ms";
          };
          return true;

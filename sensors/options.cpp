@@ -3,16 +3,14 @@
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "sensors/values.h"
 
 namespace sensors {
 namespace {
-
-// The slowest stream taken: about one message a day. Slower ones would never
-// come while anyone watches, and their periods would not fit the clock.
-constexpr double MinRate = 0.0000116;
 
 // Why PATH cannot be the serial device, or "" when it can (or does not exist
 // yet: the sensors wait for it).
@@ -134,24 +132,26 @@ second, unless they already fly one, so that every heading comes round.
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+    using sensors::Quantity;
     Options o;
     exitCode = 0;
     zeph::cli::Arguments args("zeph-sensors", argc, argv);
-    // The values that replace the flight profile.
-    auto fixedValue = [&](double lo, double hi, double& out) {
-        args.Real(lo, hi, out);
-        o.fixed = true;
-    };
-    auto rate = [&](const char* name, double& out) {
+    // The option's value as the quantity, in the same range as on the console.
+    auto value = [&](sensors::Quantity q, auto& out) {
         double v = 0;
-        if (!args.Real(0, 100, v)) return false;
-        if (v > 0 && v < MinRate) {
-            args.Fail(std::string(name) + " " + zeph::cli::Shown(args.Value()) +
-                      ": must be 0, or 0.0000116 (one a day) to 100");
+        std::string must;
+        if (args.Failed()) return false;
+        if (!ReadQuantity(q, args.Value(), v, must)) {
+            args.FailValue(must);
             return false;
         }
-        out = v;
+        out = static_cast<std::remove_reference_t<decltype(out)>>(v);
         return true;
+    };
+    // The values that replace the flight profile.
+    auto fixedValue = [&](sensors::Quantity q, double& out) {
+        value(q, out);
+        o.fixed = true;
     };
     while (args.Next()) {
         if (args.Help()) {
@@ -177,37 +177,37 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         } else if (args.Option("--subformat", "0, 4 or 5")) {
             args.Among({0, 4, 5}, o.subFormat);
         } else if (args.Option("--rate", "a number")) {
-            if (rate("--rate", o.attitudeRate)) o.headingRate = o.attitudeRate;
+            if (value(Quantity::Rate, o.attitudeRate)) o.headingRate = o.attitudeRate;
         } else if (args.Option("--attitude-rate", "a number")) {
-            rate("--attitude-rate", o.attitudeRate);
+            value(Quantity::Rate, o.attitudeRate);
         } else if (args.Option("--heading-rate", "a number")) {
-            rate("--heading-rate", o.headingRate);
+            value(Quantity::Rate, o.headingRate);
         } else if (args.Option("--status", "a byte")) {
             args.Whole(0, 255, o.status);
         } else if (args.Option("--tilt", "a mode")) {
             args.Whole(0, 255, o.tilt);
         } else if (args.Option("--heading", "degrees")) {
-            fixedValue(0, 359, o.heading);
+            fixedValue(Quantity::Heading, o.heading);
         } else if (args.Option("--pitch", "degrees")) {
-            fixedValue(-90, 90, o.pitch);
+            fixedValue(Quantity::Pitch, o.pitch);
         } else if (args.Option("--bank", "degrees")) {
-            fixedValue(-180, 180, o.bank);
+            fixedValue(Quantity::Bank, o.bank);
         } else if (args.Option("--slip", "a number")) {
-            fixedValue(-127, 127, o.slip);
+            fixedValue(Quantity::Slip, o.slip);
         } else if (args.Option("--turn", "a number")) {
-            fixedValue(-32767, 32767, o.turn);
+            fixedValue(Quantity::Turn, o.turn);
         } else if (args.Option("--g", "a number")) {
-            fixedValue(0, 65535, o.g);
+            fixedValue(Quantity::RawG, o.g);
         } else if (args.Option("--silent", "a sensor")) {
             const int which = args.Word({"attitude", "compass"});
             if (which == 0) o.attitudeSilent = true;
             if (which == 1) o.compassSilent = true;
         } else if (args.Option("--delay", "milliseconds")) {
-            args.Whole(0, 60000, o.delayMs);
+            value(Quantity::DelayMs, o.delayMs);
         } else if (args.Option("--drop", "a percentage")) {
-            args.Real(0, 100, o.dropPercent);
+            value(Quantity::Percent, o.dropPercent);
         } else if (args.Option("--corrupt", "a percentage")) {
-            args.Real(0, 100, o.corruptPercent);
+            value(Quantity::Percent, o.corruptPercent);
         } else if (args.Option("--replay", "a trace file")) {
             o.replay = args.Value();
         } else if (args.Option("--speed", "a factor")) {

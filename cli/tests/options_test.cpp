@@ -92,6 +92,7 @@ TEST(Arguments, EveryFaultNamesTheProgramAndTheWayToHelp) {
         {{"--rate", "", "f"}, "--rate needs a number"},
         {{"--rate", "x", "f"}, "--rate x: must be a number 0..100"},
         {{"--rate", "nan", "f"}, "--rate nan: must be a number 0..100"},
+        {{"--rate", "0x10", "f"}, "--rate 0x10: must be a number 0..100"},
         {{"--rate", "100.5", "f"}, "--rate 100.5: must be 0..100"},
         {{"--rate", "-1", "f"}, "--rate -1: must be 0..100"},
         {{"--count", "1.5", "f"}, "--count 1.5: must be a whole number 0..9"},

@@ -212,7 +212,7 @@ bool Executor::ReplayDrivesTimer() const {
 }
 
 void Executor::ReportMismatch(const Command& c, const ReplayMismatch& m) {
-    const std::string name = c.replay->name;
+    const std::string name = cli::ShownPath(c.replay->name);
     const auto hex = [](u8 b) { return monitor::HexBytes(&b, 1); };
     std::string message = "replay " + name + ": ";
     if (!m.expected) {

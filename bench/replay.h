@@ -41,6 +41,7 @@ inline constexpr std::int64_t ReplayNoEnd = std::numeric_limits<std::int64_t>::m
 struct ReplaySource {
     std::string name; // as the script gives it, for messages
     std::vector<monitor::TraceFileLine> lines;
+    std::string warning; // from reading the trace, or ""
     std::int64_t fromUs = 0;
     std::int64_t toUs = ReplayNoEnd;
     bool check = false;

@@ -77,6 +77,9 @@ struct Script {
     std::string name;   // as messages show it: the path given, or "-"
     std::string folder; // where relative paths inside the script resolve
     std::vector<Command> commands;
+    // What was read but is worth a word ("x.zb:3: warning: t.trace:9: ..."):
+    // a trace's cut last line, left out.
+    std::vector<std::string> warnings;
 };
 
 } // namespace zeph::bench

@@ -1,6 +1,7 @@
 #include "bench/script_parser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -391,7 +392,8 @@ Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
     }
     source->name = Join(std::vector<std::string>(t.begin(), t.begin() + static_cast<long>(end)), 1);
     std::string error;
-    if (!monitor::ReadTraceFile(ResolvePath(folder, source->name), source->name, source->lines, error))
+    if (!monitor::ReadTraceFile(ResolvePath(folder, source->name), source->name, source->lines,
+                                source->warning, error))
         throw LineError{error};
     // Without from, the replay starts at the first record: a window's trace
     // counts from the Connect, so its first record may come late.
@@ -534,7 +536,7 @@ bool ParseScriptLine(std::string line, int number, const std::string& folder, st
 
 bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
                  std::string& error) {
-    script = Script{name, folder, {}};
+    script = Script{name, folder, {}, {}};
     std::istringstream in(text);
     int number = 0;
     std::optional<Command> command;
@@ -545,10 +547,24 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
             error = cli::ShownPath(name) + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
-        if (command) script.commands.push_back(std::move(*command));
+        if (!command) continue;
+        if (command->replay && !command->replay->warning.empty())
+            script.warnings.push_back(cli::ShownPath(name) + ":" + std::to_string(number) + ": warning: " +
+                                      command->replay->warning);
+        script.commands.push_back(std::move(*command));
     }
     return true;
 }
+
+namespace {
+
+bool TellWarnings(const Script& script) {
+    for (const std::string& w : script.warnings)
+        std::fprintf(stderr, "%s\n", w.c_str());
+    return true;
+}
+
+} // namespace
 
 bool LoadScript(const std::string& path, Script& script, std::string& error) {
     std::string text;
@@ -558,14 +574,15 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
             error = "cannot read standard input: " + (longer ? ScriptTooLong : "read error");
             return false;
         }
-        return ParseScript(text, "-", "", script, error);
+        return ParseScript(text, "-", "", script, error) && TellWarnings(script);
     }
     std::string reason;
     if (!cli::ReadFileAtMost(path, MaxScriptBytes, ScriptTooLong, text, reason)) {
         error = "cannot read " + cli::ShownPath(path) + ": " + reason;
         return false;
     }
-    return ParseScript(text, path, std::filesystem::path(path).parent_path().string(), script, error);
+    return ParseScript(text, path, std::filesystem::path(path).parent_path().string(), script, error) &&
+           TellWarnings(script);
 }
 
 } // namespace zeph::bench

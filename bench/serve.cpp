@@ -155,7 +155,7 @@ int Server::Run() {
     std::string artifacts = options_.artifactsDir;
     for (;;) {
         // A fresh instrument: every variable as at program start, the unit off.
-        const Script script{"serve", "", {}};
+        const Script script{"serve", "", {}, {}};
         RunOptions run = options_;
         run.artifactsDir = artifacts;
         ending_ = Ending::None;

@@ -2,42 +2,76 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace zeph::cli {
+namespace {
+
+// Why the file at path is not read, or "" for a regular file (or one that
+// is not there: opening it then says why).
+std::string NotRegular(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    switch (fs::status(path, ec).type()) {
+    case fs::file_type::directory: return "is a folder";
+    case fs::file_type::fifo: return "is a FIFO, not a regular file";
+    case fs::file_type::character:
+    case fs::file_type::block: return "is a device, not a regular file";
+    case fs::file_type::socket: return "is a socket, not a regular file";
+    default: return "";
+    }
+}
+
+} // namespace
 
 bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
     text.clear();
     char chunk[1 << 16];
-    while (text.size() <= limit && in) {
-        const std::size_t want = std::min(sizeof chunk, limit + 1 - text.size());
-        in.read(chunk, static_cast<std::streamsize>(want));
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    while (in) {
+        // One byte past what may still be kept tells that there was more.
+        const std::size_t room = limit - text.size();
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, room + 1)));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got > room) {
+            text.append(chunk, room);
+            return true;
+        }
+        text.append(chunk, got);
     }
-    return text.size() > limit;
+    return false;
 }
 
 bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
                     std::string& reason) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        reason = "is a folder";
-        return false;
-    }
+    text.clear();
+    reason = NotRegular(path);
+    if (!reason.empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         reason = std::strerror(errno);
         return false;
     }
+    // A file known to be too long is refused before any of it is read; one
+    // that fits is read into room made for it once.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > limit) {
+        reason = tooLong;
+        return false;
+    }
+    if (!ec) text.reserve(static_cast<std::size_t>(size));
     const bool longer = ReadAtMost(in, limit, text);
     if (in.bad()) {
         reason = "read error";
+        text.clear();
         return false;
     }
     if (longer) {
         reason = tooLong;
+        text.clear();
         return false;
     }
     return true;

@@ -1,6 +1,9 @@
-// Reading a whole input file that a user names, up to a stated size: the
-// read stops one byte past the limit, so that a device without an end
-// (/dev/zero) or a file far too large is refused instead of filling memory.
+// Reading a whole input file that a user names, up to a stated size. Only a
+// regular file is read by name: a FIFO would wait for a writer for ever and
+// a device may have no end (/dev/zero), so both are refused at once with
+// what they are; standard input is read as a stream. A stream is read in
+// pieces and stops at the limit, so that too much input is refused before
+// it fills memory.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +12,14 @@
 
 namespace zeph::cli {
 
-// Reads at most limit + 1 bytes of in into text; true when in held more
-// than limit bytes.
+// Reads at most limit bytes of in into text; true when in held more than
+// limit bytes (then text holds the first limit of them).
 bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text);
 
-// Reads the file at path into text. false with reason when it is a folder,
-// cannot be opened or read (the system's words), or holds more than limit
-// bytes (then reason is tooLong, which names what it is too long for).
+// Reads the regular file at path into text. false with reason when it is not
+// a regular file ("is a folder", "is a FIFO, not a regular file", ...), cannot
+// be opened or read (the system's words), or holds more than limit bytes
+// (then reason is tooLong, which names what it is too long for).
 bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
                     std::string& reason);
 

@@ -1,6 +1,7 @@
 #include "host/trace_window.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
@@ -11,11 +12,14 @@ namespace zeph::host {
 MonitorWindow* OpenTraceWindow(const QString& path, QWidget* owner, QString* error) {
     const QString name = QFileInfo(path).fileName();
     std::vector<monitor::Record> records;
+    std::string warning;
     std::string why;
-    if (!monitor::ReadTraceRecords(path.toStdString(), name.toStdString(), records, why)) {
+    if (!monitor::ReadTraceRecords(path.toStdString(), name.toStdString(), records, warning, why)) {
         if (error != nullptr) *error = QString::fromStdString(why);
         return nullptr;
     }
+    // A recording cut short: the rest is shown.
+    if (!warning.empty()) std::fprintf(stderr, "zeph: warning: %s\n", warning.c_str());
     auto* model = new MonitorModel(std::max<std::size_t>(records.size(), 1));
     model->SetTimeOfDay(false);
     model->Append(std::move(records), 0);

@@ -1,6 +1,7 @@
 #include "line/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -85,7 +86,13 @@ Format FormatOf(const std::string& path) {
 bool ReadLineFile(const std::string& path, const analysers::VcdReadOptions& vcd,
                   std::vector<monitor::TraceFileLine>& lines, std::string& error) {
     switch (FormatOf(path)) {
-    case Format::Trace: return monitor::ReadTraceFile(path, zeph::cli::ShownPath(path), lines, error);
+    case Format::Trace: {
+        std::string warning;
+        if (!monitor::ReadTraceFile(path, path, lines, warning, error)) return false;
+        // A recording cut short: its last line is left out, the rest is read.
+        if (!warning.empty()) std::fprintf(stderr, "zeph-line: warning: %s\n", warning.c_str());
+        return true;
+    }
     case Format::Pcapng: return ReadPcapngFile(path, lines, error);
     case Format::Vcd: return ReadVcdFile(path, vcd, lines, error);
     case Format::Csv:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/message_text.h"
 #include "monitor/meaning.h"
 
 namespace monitor {
@@ -47,8 +48,9 @@ bool ParseTime(std::string_view word, Micros& time) {
     return true;
 }
 
+// A word of the trace in a message, escaped as every word from outside is.
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    return "'" + zeph::cli::Shown(word) + "'";
 }
 
 } // namespace

@@ -24,9 +24,9 @@ std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines) {
 }
 
 bool ReadTraceRecords(const std::string& path, const std::string& name, std::vector<Record>& records,
-                      std::string& error) {
+                      std::string& warning, std::string& error) {
     std::vector<TraceFileLine> lines;
-    if (!ReadTraceFile(path, name, lines, error)) return false;
+    if (!ReadTraceFile(path, name, lines, warning, error)) return false;
     records = DecodeTrace(lines);
     return true;
 }

@@ -15,8 +15,9 @@ namespace monitor {
 std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines);
 
 // Reads the trace file at path and decodes it; false with the reason
-// (naming the file and the line) when it cannot be read.
+// (naming the file and the line) when it cannot be read. warning is empty,
+// or says which cut last line was left out.
 bool ReadTraceRecords(const std::string& path, const std::string& name, std::vector<Record>& records,
-                      std::string& error);
+                      std::string& warning, std::string& error);
 
 } // namespace monitor

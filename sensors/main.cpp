@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 #include "monitor/trace_file.h"
 #include "sensors/control.h"
@@ -52,13 +53,14 @@ bool MakeLink(const std::string& link, const std::string& target) {
     if (lstat(link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             std::fprintf(stderr, "zeph-sensors: --link %s: exists and is not a symbolic link\n",
-                         link.c_str());
+                         zeph::cli::ShownPath(link).c_str());
             return false;
         }
         unlink(link.c_str());
     }
     if (symlink(target.c_str(), link.c_str()) != 0) {
-        std::fprintf(stderr, "zeph-sensors: --link %s: %s\n", link.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "zeph-sensors: --link %s: %s\n", zeph::cli::ShownPath(link).c_str(),
+                     std::strerror(errno));
         return false;
     }
     return true;
@@ -77,17 +79,20 @@ void RemoveLink(const std::string& link, const std::string& target) {
 // it cannot be read or has none.
 bool LoadReplay(const std::string& path, std::vector<sensors::TimedBytes>& records) {
     std::vector<monitor::TraceFileLine> lines;
+    std::string warning;
     std::string error;
-    if (!monitor::ReadTraceFile(path, path, lines, error)) {
+    if (!monitor::ReadTraceFile(path, path, lines, warning, error)) {
         std::fprintf(stderr, "zeph-sensors: %s\n", error.c_str());
         return false;
     }
+    if (!warning.empty()) std::fprintf(stderr, "zeph-sensors: warning: %s\n", warning.c_str());
     for (monitor::TraceFileLine& l : lines) {
         if (l.entry.direction == monitor::Direction::Rx)
             records.push_back(sensors::TimedBytes{l.entry.time, std::move(l.entry.bytes)});
     }
     if (records.empty()) {
-        std::fprintf(stderr, "zeph-sensors: the trace %s has no rx records to play\n", path.c_str());
+        std::fprintf(stderr, "zeph-sensors: the trace %s has no rx records to play\n",
+                     zeph::cli::ShownPath(path).c_str());
         return false;
     }
     return true;

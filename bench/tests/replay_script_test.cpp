@@ -119,6 +119,9 @@ const TraceError TraceErrors[] = {
     {"0.000 rx 82\n", "replay t.trace from 1.2345",
      "s.zb:2: bad time '1.2345' (milliseconds, up to three decimals)"},
     {"0.000 rx 82\n", "replay t.trace to -1", "s.zb:2: bad time '-1'"},
+    // What a terminal would act on reaches it escaped.
+    {"0.000 rx \x1b]0;x\x07\n", "replay t.trace", "s.zb:2: t.trace:1: bad hex byte '\\x1b]0;x\\x07'"},
+    {nullptr, "replay \x1b[2J.trace", "s.zb:2: cannot read the trace \\x1b[2J.trace: No such file"},
 };
 
 class ReplayTraceError : public testing::TestWithParam<TraceError> {};
@@ -134,6 +137,18 @@ TEST_P(ReplayTraceError, IsAScriptErrorNamingFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, ReplayTraceError, testing::ValuesIn(TraceErrors));
+
+// A recording cut short ends in a line without its line end: the rest plays,
+// and the cut line is named.
+TEST(ReplayScript, ACutLastLineIsLeftOutAndTold) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/t.trace", "0.000 rx 82 E5 04 32 2C 01 01 5A 83\n5.000 rx 82 E5 04 3");
+    const Outcome o = RunScript("connect\nreplay t.trace\nwait 5\nexpect Heading 300\n", {}, folder);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(
+        o.err,
+        "s.zb:2: warning: t.trace:2: the last line has no line end (a recording cut short?); left out\n");
+}
 
 // The replay's ticks take the place of a timed wait's only while passes run.
 TEST(ReplayScript, ItsClockAndATimedWaitShareTheTimer) {

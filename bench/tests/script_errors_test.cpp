@@ -1,6 +1,7 @@
 // Bad scripts and failed expectations, through the real program: the exit
 // status, the message on standard error, and that a bad script runs nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -211,8 +212,9 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
     }
 }
 
-// Neither a script nor a golden is read without end: a device such as
-// /dev/zero, or a file too long for what it is, is an error naming the limit.
+// Neither a script nor a golden is read without end: a file too long for what
+// it is, is an error naming the limit; a device such as /dev/zero and a FIFO
+// (which would wait for a writer for ever) are refused at once.
 TEST(InputLimits, ScriptsAndGoldensAreReadOnlyAsFarAsTheyCanGo) {
     const std::string folder = MakeFolder();
     std::string crlfPicture;
@@ -226,10 +228,13 @@ TEST(InputLimits, ScriptsAndGoldensAreReadOnlyAsFarAsTheyCanGo) {
     ASSERT_EQ(truncate((folder + "/big.zb").c_str(), static_cast<off_t>(MaxScriptBytes + 1)), 0);
     const std::string scriptLimit = "longer than 64 MB, the most a script may hold";
     const std::string pictureLimit = "longer than a picture (64 lines of 114 characters)";
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const std::string tooBig = "cannot read big.zb: " + scriptLimit;
     const OptionCase cases[] = {
         {{"ok.zb"}, 0, ""},
-        {{"/dev/zero"}, 2, "cannot read /dev/zero: "},
-        {{"big.zb"}, 2, "cannot read big.zb: "},
+        {{"/dev/zero"}, 2, "cannot read /dev/zero: is a device, not a regular file"},
+        {{"fifo"}, 2, "cannot read fifo: is a FIFO, not a regular file"},
+        {{"big.zb"}, 2, tooBig.c_str()},
     };
     for (const OptionCase& c : cases) {
         const Outcome o = RunBench(c.args, folder);
@@ -238,7 +243,7 @@ TEST(InputLimits, ScriptsAndGoldensAreReadOnlyAsFarAsTheyCanGo) {
             EXPECT_EQ(o.out, "Lamp=red\n");
             continue;
         }
-        EXPECT_EQ(o.err, std::string(c.message) + scriptLimit + "\n");
+        EXPECT_EQ(o.err, std::string(c.message) + "\n");
     }
     // Standard input without an end.
     const std::string command =
@@ -249,10 +254,20 @@ TEST(InputLimits, ScriptsAndGoldensAreReadOnlyAsFarAsTheyCanGo) {
     std::string line;
     std::getline(err, line);
     EXPECT_EQ(line, "cannot read standard input: " + scriptLimit);
-    for (const char* golden : {"/dev/zero", "blank-tail.txt"}) {
-        const Outcome o = RunScript(std::string("print lamp\nexpect lcd ") + golden + "\n", {}, folder);
-        EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err, std::string("s.zb:2: cannot read ") + golden + ": " + pictureLimit + "\n");
+    const struct {
+        const char* line;
+        std::string error;
+    } lines[] = {
+        {"expect lcd blank-tail.txt", "s.zb:2: cannot read blank-tail.txt: " + pictureLimit},
+        {"expect lcd /dev/zero", "s.zb:2: cannot read /dev/zero: is a device, not a regular file"},
+        {"expect lcd fifo", "s.zb:2: cannot read fifo: is a FIFO, not a regular file"},
+        {"replay fifo", "s.zb:2: cannot read the trace fifo: is a FIFO, not a regular file"},
+        {"replay /dev/zero", "s.zb:2: cannot read the trace /dev/zero: is a device, not a regular file"},
+    };
+    for (const auto& l : lines) {
+        const Outcome o = RunScript(std::string("print lamp\n") + l.line + "\n", {}, folder);
+        EXPECT_EQ(o.status, 2) << l.line;
+        EXPECT_EQ(o.err, l.error + "\n");
         EXPECT_EQ(o.out, "");
     }
 }

@@ -291,7 +291,10 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
 
     std::vector<monitor::TraceFileLine> lines;
     std::string reason;
-    QVERIFY2(monitor::ReadTraceFile(path.toStdString(), "line.trace", lines, reason), reason.c_str());
+    std::string warning;
+    QVERIFY2(monitor::ReadTraceFile(path.toStdString(), "line.trace", lines, warning, reason),
+             reason.c_str());
+    QCOMPARE(warning, std::string());
     QCOMPARE(lines.size(), std::size_t(3));
     const monitor::Bytes heading{0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x01, 0x5A, 0x83};
     const monitor::Bytes claim{0xE5};

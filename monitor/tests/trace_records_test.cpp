@@ -64,8 +64,10 @@ TEST(MonitorTraceRecords, ATraceDecodesBackToTheRecordsItWasWrittenFrom) {
     for (const std::string& line : Lines(live))
         text += line + "\n";
     std::vector<TraceFileLine> lines;
+    std::string warning;
     std::string error;
-    ASSERT_TRUE(ParseTraceText(text, "t.trace", lines, error)) << error;
+    ASSERT_TRUE(ParseTraceText(text, "t.trace", lines, warning, error)) << error;
+    EXPECT_EQ(warning, "");
     EXPECT_EQ(Lines(DecodeTrace(lines)), Lines(live));
 }
 

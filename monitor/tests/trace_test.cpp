@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "monitor/tests/records.h"
@@ -138,28 +139,95 @@ TEST(MonitorTrace, ATraceThatCannotBeWrittenSaysSo) {
 }
 
 TEST(MonitorTrace, ATraceIsReadOnlyAsFarAsItCanGo) {
-    // A device without an end, a file one byte too long, and what does not read.
+    // A device without an end, a FIFO without a writer, a file one byte too
+    // long, and what does not read: each refused at once with one line.
     // Named for this process: test runs elsewhere on the machine share the folder.
-    const std::string large = ::testing::TempDir() + "monitor_large_" + std::to_string(getpid()) + ".trace";
+    const std::string base = ::testing::TempDir() + "monitor_" + std::to_string(getpid());
+    const std::string large = base + "_large.trace";
     std::ofstream(large).put('#');
     ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(MaxTraceBytes + 1)), 0);
+    const std::string fifo = base + "_fifo.trace";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string limit = ": longer than 1024 MB, the most a trace may hold";
     const struct {
         std::string path;
         std::string error;
     } cases[] = {
-        {"/dev/zero", "cannot read the trace t" + limit},
+        {"/dev/zero", "cannot read the trace t: is a device, not a regular file"},
+        {fifo, "cannot read the trace t: is a FIFO, not a regular file"},
         {large, "cannot read the trace t" + limit},
-        {"/", "cannot read the trace t: Is a directory"},
+        {"/", "cannot read the trace t: is a folder"},
         {"/nonexistent-folder/x.trace", "cannot read the trace t: No such file or directory"},
     };
     for (const auto& c : cases) {
         std::vector<TraceFileLine> lines;
+        std::string warning;
         std::string error;
-        EXPECT_FALSE(ReadTraceFile(c.path, "t", lines, error)) << c.path;
+        EXPECT_FALSE(ReadTraceFile(c.path, "t", lines, warning, error)) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
     }
     std::remove(large.c_str());
+    std::remove(fifo.c_str());
+}
+
+TEST(MonitorTrace, ACutLastLineIsLeftOutWithAWarningWhereverItIsCut) {
+    // What a recording stopped by a full disk or a kill leaves behind.
+    const std::string whole = "# heading\n1.000 rx 82 E5\n";
+    const struct {
+        std::string text;
+        std::size_t records;
+        std::string warning;
+    } cases[] = {
+        {whole, 1, ""},
+        {whole + "2.000 rx 82 E", 1, "t:3: the last line has no line end (a recording cut short?); left out"},
+        {whole + "2.000 rx 82 E5", 1,
+         "t:3: the last line has no line end (a recording cut short?); left out"},
+        {whole + "2.000 rx 82 E5 # compass sen", 1,
+         "t:3: the last line has no line end (a recording cut short?); left out"},
+        {whole + "2.0", 1, "t:3: the last line has no line end (a recording cut short?); left out"},
+        {whole + "  ", 1, ""},
+        {"1.000 rx 82", 0, "t:1: the last line has no line end (a recording cut short?); left out"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TraceFileLine> lines;
+        std::string warning;
+        std::string error;
+        ASSERT_TRUE(ParseTraceText(c.text, "t", lines, warning, error)) << c.text << ": " << error;
+        EXPECT_EQ(lines.size(), c.records) << c.text;
+        EXPECT_EQ(warning, c.warning) << c.text;
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].entry.bytes, (Bytes{0x82, 0xE5})) << c.text;
+        }
+    }
+}
+
+TEST(MonitorTrace, WordsAndNamesFromATraceReachMessagesEscaped) {
+    // An escape sequence would retitle or clear the terminal, a NUL cut the message.
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::string name;
+        std::string error;
+    } cases[] = {
+        {"1.000 rx \x1b]0;owned\x07\n", "t", "t:1: bad hex byte '\\x1b]0;owned\\x07'"},
+        {"1.000 rx 8\0G\n"s, "t", "t:1: bad hex byte '8\\x00G'"},
+        {"\x1b[2J rx 82\n", "t", "t:1: bad time '\\x1b[2J'"},
+        {"1.000 \x1b[2J 82\n", "t", "t:1: unknown direction '\\x1b[2J' (rx or tx)"},
+        {"1.000 rx zz\n", "a\x1b[2Jb", "a\\x1b[2Jb:1: bad hex byte 'zz'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TraceFileLine> lines;
+        std::string warning;
+        std::string error;
+        EXPECT_FALSE(ParseTraceText(c.text, c.name, lines, warning, error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::vector<TraceFileLine> lines;
+    std::string warning;
+    std::string error;
+    EXPECT_FALSE(
+        ReadTraceFile("/nonexistent-folder/\x1b[2J", "/nonexistent-folder/\x1b[2J", lines, warning, error));
+    EXPECT_EQ(error, "cannot read the trace /nonexistent-folder/\\x1b[2J: No such file or directory");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -231,19 +232,36 @@ void BadScenarios(const std::string& program, const std::string& dir) {
     missing.Start(program, {"--scenario", dir + "/none.txt"});
     Check(missing.WaitFor(15) == 2 && missing.Printed("cannot read " + dir + "/none.txt"),
           "a missing scenario file: status 2");
-    // One byte beyond the limit, and a device without an end, are refused
-    // before they fill memory.
+    // One byte beyond the limit is refused before it fills memory; a device
+    // without an end and a FIFO without a writer are refused at once.
     const std::string large = WriteFile(dir, "large.txt", "");
     const bool grown = truncate(large.c_str(), static_cast<off_t>(sensors::Scenario::MaxBytes + 1)) == 0;
-    for (const std::string& path : {large, std::string("/dev/zero")}) {
+    const std::string fifo = dir + "/fifo.txt";
+    const bool made = mkfifo(fifo.c_str(), 0600) == 0;
+    const struct {
+        std::string path;
+        std::string reason;
+    } unread[] = {
+        {large, "longer than 16 MB, the most a scenario may hold"},
+        {"/dev/zero", "is a device, not a regular file"},
+        {fifo, "is a FIFO, not a regular file"},
+    };
+    for (const auto& u : unread) {
         e2e::SensorProcess sensors;
-        sensors.Start(program, {"--scenario", path});
-        Check(grown && sensors.WaitFor(15) == 2 &&
-                  sensors.Printed("zeph-sensors: cannot read " + path +
-                                  ": longer than 16 MB, the most a scenario may hold") &&
+        sensors.Start(program, {"--scenario", u.path});
+        Check(grown && made && sensors.WaitFor(15) == 2 &&
+                  sensors.Printed("zeph-sensors: cannot read " + u.path + ": " + u.reason) &&
                   !sensors.Printed("pseudo-terminal"),
-              "a scenario longer than 16 MB (" + path + "): status 2, named with the limit");
+              "a scenario that cannot be read (" + u.path + "): status 2, " + u.reason);
+        if (u.path == large) continue; // a trace may hold more
+        e2e::SensorProcess replay;
+        replay.Start(program, {"--replay", u.path});
+        Check(grown && made && replay.WaitFor(15) == 2 &&
+                  replay.Printed("zeph-sensors: cannot read the trace " + u.path + ": " + u.reason) &&
+                  !replay.Printed("pseudo-terminal"),
+              "a trace to replay that cannot be read (" + u.path + "): status 2");
     }
+    std::remove(fifo.c_str());
 }
 
 // The bytes that came in on the line from index `from` on.

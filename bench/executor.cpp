@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "bench/png_writer.h"
 #include "bench/screen_diff.h"
@@ -391,7 +390,11 @@ bool Executor::OutOfTime() {
 }
 
 void Executor::Stop(int status) {
-    if (stopped_) return;
+    // An error found after a failure stopped the run still makes it an error.
+    if (stopped_) {
+        if (status == ExitScriptError) status_ = status;
+        return;
+    }
     stopped_ = true;
     status_ = status;
     RequestClose();
@@ -589,8 +592,11 @@ void Executor::ExpectLcd(const Command& c) {
         at = end + 1;
     }
     Failure failure{c.line, message, detail, d, {}};
-    failure.pictures = WriteArtifacts(c, expected, ignored, failure.detail);
+    std::string writeError;
+    failure.pictures = WriteArtifacts(c, expected, ignored, failure.detail, writeError);
     ReportFailure(std::move(failure));
+    // Pictures that cannot be written are an error of the run, as any file is.
+    if (!writeError.empty()) RunError(c, writeError);
 }
 
 void Executor::ExpectFrames(const Command& c) {
@@ -666,16 +672,8 @@ bool Executor::WriteGolden(const Command& c, const u8* picture, const std::vecto
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    // Written whole under another name first, so that a golden is never half written.
-    const std::string part = path + ".part" + std::to_string(getpid());
-    if (!WriteFile(part, std::vector<u8>(text.begin(), text.end()), reason)) {
+    if (!WriteFile(path, std::vector<u8>(text.begin(), text.end()), reason)) {
         RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + reason);
-        return false;
-    }
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        RunError(c, "cannot write " + cli::ShownPath(c.text) + ": " + ec.message());
         return false;
     }
     settled_[path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize), ignored};
@@ -693,7 +691,7 @@ bool Executor::WriteGolden(const Command& c, const u8* picture, const std::vecto
 }
 
 std::vector<std::string> Executor::WriteArtifacts(const Command& c, const u8* expected, const u8* ignored,
-                                                  std::string& detail) {
+                                                  std::string& detail, std::string& error) {
     const std::filesystem::path folder = !options_.artifactsDir.empty()
                                              ? std::filesystem::path(options_.artifactsDir)
                                              : std::filesystem::path(script_.folder);
@@ -721,8 +719,7 @@ std::vector<std::string> Executor::WriteArtifacts(const Command& c, const u8* ex
     for (const auto& f : files) {
         std::string reason;
         if (!WriteFile(f.path, f.bytes, reason)) {
-            detail +=
-                "  (the pictures could not be written: " + cli::ShownPath(f.path) + ": " + reason + ")\n";
+            error = "cannot write the pictures: " + cli::ShownPath(f.path) + ": " + reason;
             return {};
         }
     }

@@ -166,9 +166,11 @@ class Executor : private ReplaySink {
     // of the script and only if every other check held.
     void Approve(const Command& c);
     void WriteApproved();
-    // Writes the pictures of a differing screen; returns where they went.
+    // Writes the pictures of a differing screen and adds the line that names
+    // them to detail; returns where they went. When one cannot be written,
+    // nothing is added and error says why.
     std::vector<std::string> WriteArtifacts(const Command& c, const u8* expected, const u8* ignored,
-                                            std::string& detail);
+                                            std::string& detail, std::string& error);
     void SaveLcd(const Command& c);
     void RunError(const Command& c, const std::string& message);
     // Stops the run with an error once its time limit has passed.

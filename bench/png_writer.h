@@ -30,7 +30,10 @@ inline constexpr u32 LcdIgnoredRgb = 0xE0A020;
 // and clear ones LcdClearRgb, doubled; pixels set in ignored LcdIgnoredRgb.
 std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored = nullptr);
 
-// Writes bytes to path; on failure returns false with the reason.
+// Writes bytes to path whole or not at all: under a name of its own beside
+// it first, then renamed over it, so that a full disk leaves no half-written
+// file that looks ready (a golden, a picture to review). On failure returns
+// false with the reason, and path is as it was.
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason);
 
 } // namespace zeph::bench

@@ -2,8 +2,10 @@
 // written beside the script, missing goldens and --update.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +137,51 @@ TEST(ExpectLcd, WritesTheScreenTheGoldenAndTheDifference) {
     EXPECT_EQ(ColourAt(golden, 0, 0), LcdDarkRgb);
     EXPECT_EQ(ColourAt(golden, 2 * x, 2 * y), LcdClearRgb);
     EXPECT_FALSE(Exists(folder + "/s.blank.actual.lcd")); // only where --artifacts said
+}
+
+// Pictures that cannot be written make the run an error (exit 2), as any file
+// does, and leave no half-written .actual.lcd that would look ready to
+// become a golden.
+TEST(ExpectLcd, PicturesThatCannotBeWrittenAreAnErrorAndNeverHalfWritten) {
+    // The golden differs from the screen in one pixel, so that the report on
+    // standard error stays short.
+    std::string golden = RunScript("on\nprint lcd\n").out;
+    ASSERT_EQ(golden.size(), 64u * 115);
+    golden[0] = golden[0] == '#' ? '.' : '#';
+    const struct {
+        const char* name;
+        bool artifactsIsAFile;
+        rlim_t fileBytes; // the most a file may grow to, as on a nearly full disk; 0: no limit
+    } cases[] = {
+        {"--artifacts names a regular file", true, 0},
+        {"the disk fills while the pictures are written", false, 4096},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        const std::string artifacts = folder + "/out";
+        WriteText(folder + "/g.lcd", golden);
+        if (c.artifactsIsAFile) WriteText(artifacts, "a file");
+        if (!c.artifactsIsAFile) std::filesystem::create_directory(artifacts);
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        if (c.fileBytes > 0) {
+            const rlimit limit{c.fileBytes, before.rlim_max};
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        const Outcome o = RunScript("on\nexpect lcd g.lcd\n", {"--artifacts", artifacts}, folder);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(o.status, 2) << c.name << ": " << o.err;
+        EXPECT_NE(o.err.find("s.zb:2: expect lcd g.lcd: 1 pixel differs"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("s.zb:2: cannot write the pictures: " + artifacts + "/s.g."), std::string::npos)
+            << c.name << ": " << o.err;
+        if (c.artifactsIsAFile) continue;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(artifacts))
+            left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << c.name << ": " << left.front();
+    }
 }
 
 TEST(ExpectLcd, TheSameGoldenFailingTwiceKeepsBothPictures) {

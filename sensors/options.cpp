@@ -7,6 +7,7 @@
 
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "sensors/link_owner.h"
 #include "sensors/values.h"
 
 namespace sensors {
@@ -56,7 +57,10 @@ Line:
                        path; a display that is not connected yet, or that
                        goes away, is waited for
   --link PATH          with a pseudo-terminal: also make the symbolic link
-                       PATH to it (an existing symbolic link is replaced)
+                       PATH to it (an existing symbolic link is replaced,
+                       unless another zeph-sensors still runs behind it)
+  --force-link         with --link: take PATH over even from a running
+                       zeph-sensors
 
 Messages:
   --form 16|18         attitude message form: 18 carries the turn rate
@@ -162,6 +166,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         } else if (args.Switch("--fixed")) {
             o.fixed = true;
+        } else if (args.Switch("--force-link")) {
+            o.forceLink = true;
         } else if (args.Switch("--ignore-stdin")) {
             o.ignoreStdin = true;
         } else if (args.Option("--port", "a device path")) {
@@ -230,6 +236,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     if (!args.Failed() && !o.link.empty() && !LinkProblem(o.link).empty()) {
         args.Fail("--link " + zeph::cli::ShownPath(o.link) + ": " + LinkProblem(o.link));
+    }
+    if (!args.Failed() && o.forceLink && o.link.empty()) args.Fail("--force-link goes with --link");
+    if (!args.Failed() && !o.link.empty() && !o.forceLink) {
+        const std::string running = LiveSimulatorBehind(o.link);
+        if (!running.empty()) {
+            args.Fail("--link " + zeph::cli::ShownPath(o.link) + ": points at " + running +
+                      ", which still runs; end it first, or give --force-link to take the link over");
+        }
     }
     if (!args.Failed() && o.replay.empty() && (o.replayLoop || o.replayOnly || o.replaySpeed != 1)) {
         args.Fail("--speed, --loop and --replay-only go with --replay");

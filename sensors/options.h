@@ -9,6 +9,7 @@ namespace sensors {
 struct Options {
     std::string port;         // a serial device; empty: create a pseudo-terminal
     std::string link;         // a symbolic link to the pseudo-terminal, if wanted
+    bool forceLink = false;   // take the link even from a running simulator
     std::string trace;        // a trace of every frame both ways; "-" standard output
     int form = 18;            // attitude message body length: 16 or 18
     int subFormat = 0;        // 0, 4 or 5 (tenths of a degree)

@@ -3,6 +3,7 @@
 // leads to the failure path. Exits 0 when every check holds.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
@@ -288,13 +289,55 @@ void CommandLine(const std::string& program) {
           "--heading-rate", "--status",  "--tilt", "--fixed",     "--heading",  "--pitch",
           "--bank",         "--slip",    "--turn", "--g",         "--silent",   "--delay",
           "--drop",         "--corrupt", "--seed", "--trace",     "--scenario", "--ignore-stdin",
-          "--help"}) {
+          "--force-link",   "--help"}) {
         if (!help.Printed(std::string("  ") + option + " ")) {
             std::printf("     --help does not document %s\n", option);
             all = false;
         }
     }
     Check(all, "--help documents every option");
+}
+
+// Waits (generously) until the symbolic link points at target: a simulator
+// names its pseudo-terminal before it makes the link.
+bool LinkBecomes(const std::string& link, const std::string& target) {
+    for (int tries = 0; tries < 1500; ++tries) {
+        char points[4096] = {};
+        if (readlink(link.c_str(), points, sizeof points - 1) > 0 && target == points) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// A second simulator on the same --link would take the line from under the
+// first one's display: it is refused, naming the first, unless forced.
+void SecondSimulatorOnOneLink(const std::string& program) {
+    char dir[] = "/tmp/zeph-link-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        Check(false, "a folder for the link");
+        return;
+    }
+    const std::string link = std::string(dir) + "/line";
+    e2e::SensorProcess first;
+    first.Start(program, {"--link", link});
+    Check(first.WaitForPrinted("pseudo-terminal ") && LinkBecomes(link, first.PseudoTerminal()),
+          "the first simulator starts on the link");
+    e2e::SensorProcess second;
+    second.Start(program, {"--link", link});
+    const int status = second.CloseInputAndWait(15);
+    Check(status == 2 && second.Printed("zeph-sensors: --link " + link + ": points at " +
+                                        first.PseudoTerminal() + " of zeph-sensors (pid "),
+          "a second simulator on the link is refused with status 2, naming the first");
+    Check(LinkBecomes(link, first.PseudoTerminal()), "the link still points at the first simulator");
+    e2e::SensorProcess forced;
+    forced.Start(program, {"--link", link, "--force-link"});
+    Check(forced.WaitForPrinted("pseudo-terminal ") && LinkBecomes(link, forced.PseudoTerminal()),
+          "with --force-link it starts, and the link points at its pseudo-terminal");
+    Check(first.InterruptAndWait(15) == 0 && LinkBecomes(link, forced.PseudoTerminal()),
+          "the first simulator stops, leaving the link that is no longer its own");
+    Check(forced.InterruptAndWait(15) == 0, "the forced one stops");
+    unlink(link.c_str());
+    rmdir(dir);
 }
 
 } // namespace
@@ -311,5 +354,6 @@ int main(int argc, char** argv) {
     TraceOnStandardOutput(argv[1]);
     NamedDevice(argv[1]);
     CommandLine(argv[1]);
+    SecondSimulatorOnOneLink(argv[1]);
     return e2e::Summary();
 }

@@ -145,8 +145,7 @@ std::string PathArgument(const Tokens& t) {
 // The longest golden: every line of the picture with a two-character line end.
 constexpr std::size_t MaxPictureBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
 
-const std::string ScriptTooLong =
-    "longer than " + std::to_string(MaxScriptBytes >> 20) + " MB, the most a script may hold";
+const std::string ScriptTooLong = cli::LongerThanMb(MaxScriptBytes, "a script");
 
 Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     const bool expect = c.op == Op::Expect;

@@ -27,6 +27,10 @@ std::string NotRegular(const std::string& path) {
 
 } // namespace
 
+std::string LongerThanMb(std::size_t limit, const std::string& what) {
+    return "longer than " + std::to_string(limit >> 20) + " MB, the most " + what + " may hold";
+}
+
 bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
     text.clear();
     char chunk[1 << 16];

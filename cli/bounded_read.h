@@ -16,6 +16,10 @@ namespace zeph::cli {
 // limit bytes (then text holds the first limit of them).
 bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text);
 
+// The reason for a file over its limit of whole MB: "longer than 16 MB, the
+// most a scenario may hold" for LongerThanMb(16 << 20, "a scenario").
+std::string LongerThanMb(std::size_t limit, const std::string& what);
+
 // Reads the regular file at path into text. false with reason when it is not
 // a regular file ("is a folder", "is a FIFO, not a regular file", ...), cannot
 // be opened or read (the system's words), or holds more than limit bytes

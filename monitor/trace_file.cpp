@@ -47,9 +47,7 @@ bool ReadTraceFile(const std::string& path, const std::string& name, std::vector
                    std::string& warning, std::string& error) {
     std::string text;
     std::string reason;
-    if (!zeph::cli::ReadFileAtMost(path, MaxTraceBytes,
-                                   "longer than " + std::to_string(MaxTraceBytes >> 20) +
-                                       " MB, the most a trace may hold",
+    if (!zeph::cli::ReadFileAtMost(path, MaxTraceBytes, zeph::cli::LongerThanMb(MaxTraceBytes, "a trace"),
                                    text, reason)) {
         error = "cannot read the trace " + zeph::cli::ShownPath(name) + ": " + reason;
         return false;

@@ -11,10 +11,8 @@ namespace sensors {
 bool Scenario::Load(const std::string& path, std::string& error) {
     std::string content;
     std::string reason;
-    if (!zeph::cli::ReadFileAtMost(path, MaxBytes,
-                                   "longer than " + std::to_string(MaxBytes >> 20) +
-                                       " MB, the most a scenario may hold",
-                                   content, reason)) {
+    if (!zeph::cli::ReadFileAtMost(path, MaxBytes, zeph::cli::LongerThanMb(MaxBytes, "a scenario"), content,
+                                   reason)) {
         error = "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
         return false;
     }

@@ -21,6 +21,7 @@ class QComboBox;
 class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -98,6 +99,9 @@ class TForm1 : public QWidget {
     bool SaveLcdPictureTo(const QString& path) const;
     // The text of the face's Help entry: the keys, the lamp, OFF.
     static QString HelpText();
+    // The face's context menu as it stands now, not yet shown; it deletes
+    // itself when closed.
+    QMenu* FaceMenu();
 
     // "Record Script...": the session from now on as a bench script at path,
     // starting from the inputs as they stand. Only while the instrument is

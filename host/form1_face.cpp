@@ -201,8 +201,14 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
+    FaceMenu()->popup(event->globalPos());
+}
+
+QMenu* TForm1::FaceMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A greyed entry says why in its tooltip.
+    menu->setToolTipsVisible(true);
     menu->addAction(QStringLiteral("Save LCD Picture..."), this, &TForm1::AskSaveLcdPicture);
     menu->addAction(QStringLiteral("Save Log..."), this, &TForm1::AskSaveLog);
     menu->addSeparator();
@@ -217,13 +223,26 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
         menu->addAction(QStringLiteral("Stop Recording Script"), this, &TForm1::StopScriptRecording);
     } else {
         QAction* record = menu->addAction(QStringLiteral("Record Script..."), this, &TForm1::AskRecordScript);
-        record->setEnabled(PowerOnDepth == 0);
-        if (PowerOnDepth > 0) record->setToolTip(QStringLiteral("A script starts with the instrument off"));
+        if (PowerOnDepth > 0) {
+            const QString why = QStringLiteral("A script starts with the instrument off: switch it off "
+                                               "first, or choose Switch Off and Record Script...");
+            record->setEnabled(false);
+            record->setToolTip(why);
+            record->setStatusTip(why);
+            // Both in one step: OFF, then the file to record to.
+            QAction* offAndRecord =
+                menu->addAction(QStringLiteral("Switch Off and Record Script..."), this, [this] {
+                    Button2Click();
+                    AskRecordScript();
+                });
+            offAndRecord->setToolTip(QStringLiteral("Switch the instrument off (as OFF does) and start "
+                                                    "recording a script from there"));
+        }
     }
     menu->addAction(MarkScreenAction);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Help"), this, &TForm1::ShowHelp);
-    menu->popup(event->globalPos());
+    return menu;
 }
 
 QString TForm1::HelpText() {

@@ -77,8 +77,9 @@ void TForm1::BuildLink() {
     LinkHealth->setFixedHeight(17);
     LinkHealth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     StatusBar1->addWidget(LinkHealth, 1);
-    RecordStatus = new QLabel(StatusBar1);
+    RecordStatus = new QLabel(QStringLiteral("\u25CF REC"), StatusBar1);
     RecordStatus->setObjectName(QStringLiteral("RecordStatus"));
+    RecordStatus->setStyleSheet(QStringLiteral("QLabel { color: #d00000; font-weight: bold; }"));
     StatusBar1->addWidget(RecordStatus);
     RecordStatus->hide();
     connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);

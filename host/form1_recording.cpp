@@ -66,7 +66,9 @@ void TForm1::ShowRecordState() {
     if (trace_.Recording())
         parts << QStringLiteral("Recording trace %1").arg(QFileInfo(trace_.Path()).fileName());
     if (MonitorWindow* window = Monitor1->Window()) window->ShowTraceRecording(trace_.Recording());
-    RecordStatus->setText(parts.join(QStringLiteral("; ")));
+    // A small mark of its own, so that the health line beside it keeps its
+    // room; what is recorded is in its tooltip.
+    RecordStatus->setToolTip(parts.join(QLatin1Char('\n')));
     RecordStatus->setVisible(!parts.isEmpty());
 }
 

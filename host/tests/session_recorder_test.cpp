@@ -13,6 +13,7 @@
 
 #include "core/state.h"
 #include "host/form1.h"
+#include "host/health_button.h"
 #include "host/link_monitor.h"
 #include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
@@ -109,6 +110,8 @@ class SessionRecorderTest : public QObject {
     void recordedSessionReplaysWithEveryMark_data();
     void recordedSessionReplaysWithEveryMark();
     void recordingStartsOnlyWhileOff();
+    void recordScriptSaysWhyItIsGreyedAndOffersOffAndRecord();
+    void recordingsLeaveTheHealthLineWhole();
     void scriptThatCannotBeWrittenIsRefused();
     void traceHoldsBothDirectionsFromConnect();
     void traceThatCannotBeWrittenIsRefused();
@@ -245,6 +248,89 @@ void SessionRecorderTest::recordingStartsOnlyWhileOff() {
     QVERIFY(!QFile::exists(folder.filePath("late.zb")));
 }
 
+QAction* ActionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+void SessionRecorderTest::recordScriptSaysWhyItIsGreyedAndOffersOffAndRecord() {
+    QTemporaryDir folder;
+    HostOptions unpaced;
+    unpaced.frameMs = 0;
+    TForm1 form(unpaced);
+    bool greyedWithReason = false;
+    bool offered = false;
+    Steps steps({{[] { return PowerOnDepth > 0 && CurrentPage == MainDisplayPage; },
+                  [&] {
+                      QMenu* menu = form.FaceMenu();
+                      const QAction* record = ActionNamed(menu, QStringLiteral("Record Script..."));
+                      greyedWithReason = record != nullptr && !record->isEnabled() &&
+                                         record->toolTip().contains("off") &&
+                                         !record->statusTip().isEmpty() && menu->toolTipsVisible();
+                      QAction* offAndRecord =
+                          ActionNamed(menu, QStringLiteral("Switch Off and Record Script..."));
+                      offered = offAndRecord != nullptr && offAndRecord->isEnabled();
+                      if (offAndRecord != nullptr) offAndRecord->trigger();
+                      menu->deleteLater();
+                  }}});
+    QTimer::singleShot(60000, [] { RequestClose(); });
+    form.Button1Click();
+    QVERIFY(steps.AllDone());
+    QCOMPARE(CloseRequested, u8(0));
+    QVERIFY(greyedWithReason);
+    QVERIFY(offered);
+    // The one step switched the instrument off and asks where to record.
+    QCOMPARE(PowerOnDepth, u8(0));
+    QFileDialog* dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = form.findChild<QFileDialog*>()) != nullptr && dialog->isVisible(),
+                             10000);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Record Script"));
+    const QString path = folder.filePath(QStringLiteral("from-off.zb"));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept(); // public there
+    QTRY_VERIFY_WITH_TIMEOUT(form.RecordingScript(), 10000);
+    // Off now, a menu offers the plain entry again.
+    QMenu* menu = form.FaceMenu();
+    QVERIFY(ActionNamed(menu, QStringLiteral("Switch Off and Record Script...")) == nullptr);
+    delete menu;
+    form.StopScriptRecording();
+    QVERIFY(QFile::exists(path));
+}
+
+void SessionRecorderTest::recordingsLeaveTheHealthLineWhole() {
+    QTemporaryDir folder;
+    PseudoTerminal sensors;
+    QVERIFY(sensors.Open());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Controls(form).PortBox->setEditText(sensors.slaveName);
+    form.Button3Click();
+    QVERIFY(form.PortConnected());
+    QString error;
+    QVERIFY2(
+        form.StartScriptRecording(folder.filePath(QStringLiteral("a-session-with-a-long-name.zb")), &error),
+        qPrintable(error));
+    QVERIFY2(
+        form.StartTraceRecording(folder.filePath(QStringLiteral("a-trace-with-a-long-name.trace")), &error),
+        qPrintable(error));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Both recordings are marked, and named in the mark's tooltip.
+    QVERIFY(Controls(form).RecordStatus->isVisible());
+    QVERIFY(Controls(form).RecordStatus->toolTip().contains("a-session-with-a-long-name.zb"));
+    QVERIFY(Controls(form).RecordStatus->toolTip().contains("a-trace-with-a-long-name.trace"));
+    // The health line of both sensors at their full rate, with bad frames.
+    auto* health = qobject_cast<HealthButton*>(Controls(form).LinkHealth);
+    QVERIFY(health != nullptr);
+    const QString line = QStringLiteral("attitude 10/s 0.1 s · compass 10/s 0.0 s · 123 bad");
+    health->setText(line);
+    QCOMPARE(health->ShownText(), line);
+    form.StopScriptRecording();
+    form.StopTraceRecording();
+    form.Button4Click();
+}
+
 void SessionRecorderTest::scriptThatCannotBeWrittenIsRefused() {
     QTemporaryDir folder;
     TForm1 form;
@@ -264,7 +350,7 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     QString error;
     QVERIFY2(form.StartTraceRecording(path, &error), qPrintable(error));
     QVERIFY(Controls(form).RecordStatus->isVisibleTo(&form));
-    QVERIFY(Controls(form).RecordStatus->text().contains("line.trace"));
+    QVERIFY(Controls(form).RecordStatus->toolTip().contains("line.trace"));
     // The link monitor's window starts and stops the same recording.
     form.ShowLinkMonitor();
     MonitorWindow* monitorWindow = Controls(form).Monitor1->Window();

@@ -119,7 +119,13 @@ void TForm1::Button3Click() {
     QString reason;
     if (!ComPort1->Open(name, &reason)) {
         ShowPortState();
-        ShowErrorBox(OpenFailureText(name, reason));
+        // Told without a box: a box would hold the keys and the close button
+        // while the user tries the port again.
+        const QString line = OpenFailureText(name, reason);
+        PortStatus->setText(line);
+        log_.Append(line);
+        FlushLog();
+        std::fprintf(stderr, "zeph: %s\n", qPrintable(line));
         return;
     }
     bytesReceived_ = 0;

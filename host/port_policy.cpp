@@ -40,7 +40,7 @@ QString LinkLostLogText(const QString& portName, const QString& systemReason) {
 }
 
 QString OpenFailureText(const QString& portName, const QString& reason) {
-    return QStringLiteral("Cannot open port %1:\n%2")
+    return QStringLiteral("Cannot open port %1: %2")
         .arg(portName.isEmpty() ? QStringLiteral("(none)") : portName, reason);
 }
 

@@ -24,7 +24,8 @@ enum class PortState { Closed, Open, Lost };
 QString PortStatusText(const QString& portName, PortState state);
 // The line for the program's log when the link is lost: the system's reason.
 QString LinkLostLogText(const QString& portName, const QString& systemReason);
-// The error box's text for a port that would not open.
+// What the status bar and the logs say of a port that would not open: its
+// name and the system's reason, on one line.
 QString OpenFailureText(const QString& portName, const QString& reason);
 
 } // namespace zeph::host

@@ -170,7 +170,8 @@ void HostLogicTest::statusTexts() {
              QStringLiteral("Port ttyUSB0: link lost, the device is gone (unplugged?); port closed"));
     QCOMPARE(LinkLostLogText("/dev/pts/3", "Resource temporarily unavailable"),
              QStringLiteral("zeph: port /dev/pts/3: link lost: Resource temporarily unavailable"));
-    QVERIFY(OpenFailureText("COM9", "No such file or directory").contains("No such file or directory"));
+    QCOMPARE(OpenFailureText("COM9", "No such file or directory"),
+             QStringLiteral("Cannot open port COM9: No such file or directory"));
 }
 
 void HostLogicTest::lcdImageDoublesEveryPixel() {

@@ -49,9 +49,7 @@ bool Connect(TForm1& form, const QString& port) {
         Controls(form).PortBox->setEditText(port);
         QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
         if (form.PortConnected()) return true;
-        QMessageBox* box = form.findChild<QMessageBox*>();
-        if (box == nullptr || !box->text().contains("locking the device") || bound.hasExpired()) return false;
-        delete box;
+        if (!Controls(form).PortStatus->text().contains("locking the device") || bound.hasExpired()) return false;
         QTest::qWait(10);
     }
 }
@@ -144,18 +142,27 @@ void SerialLinkTest::bytesReceivedReachTheReceiver() {
 void SerialLinkTest::portThatWillNotOpenShowsTheReason() {
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
     const u8 pendingBefore = PendingEvent;
-    QVERIFY(!Connect(form, "/dev/zeph-no-such-port"));
-    QMessageBox* box = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible(), 30000);
-    QVERIFY(box->text().contains("/dev/zeph-no-such-port"));
-    // The system's reason follows the port's name.
-    QVERIFY(box->text().section('\n', 1).trimmed().size() > 3);
-    QCOMPARE(box->icon(), QMessageBox::Critical);
-    QVERIFY(Controls(form).PortStatus->text().contains("closed"));
+    const QString name = QStringLiteral("/dev/zeph-no-such-port");
+    QVERIFY(!Connect(form, name));
+    // Said in the status bar and the log, with the system's reason after the
+    // port's name; no box holds the window.
+    const QString said = Controls(form).PortStatus->text();
+    QVERIFY2(said.startsWith("Cannot open port " + name + ": ") && said.size() > name.size() + 20,
+             qPrintable(said));
+    QVERIFY(form.findChild<QMessageBox*>() == nullptr);
+    QCOMPARE(Controls(form).Memo1->toPlainText(), said);
     QCOMPARE(PendingEvent, pendingBefore);
-    box->close();
+    // The keys still reach the window: Alt+C tries again, and says so again.
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(Controls(form).Memo1->toPlainText(), said + '\n' + said, 30000);
+    QVERIFY(form.isActiveWindow());
+    // A new name clears the message.
+    Controls(form).PortBox->setEditText(QStringLiteral("/dev/zeph-other"));
+    QCOMPARE(Controls(form).PortStatus->text(), QStringLiteral("Port /dev/zeph-other: closed"));
+    // And a close request ends the window.
+    QVERIFY(form.close());
 }
 
 void SerialLinkTest::connectAndDisconnectTwiceDoNothing() {

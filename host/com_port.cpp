@@ -26,6 +26,7 @@ bool ComPort::Open(const QString& name, QString* reason) {
         port_.clearError();
         return false;
     }
+    pseudoTerminal_ = IsPseudoTerminal(name);
     // A pseudo-terminal has no modem lines and refuses these: that is fine.
     configuring_ = true;
     port_.setDataTerminalReady(false);

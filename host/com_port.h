@@ -23,6 +23,9 @@ class ComPort : public QObject {
     // True between a successful Open and the next Close or lost link.
     bool Connected() const { return port_.isOpen() && !lossPending_; }
     QString PortName() const { return name_; }
+    // Whether the port opened last is a pseudo-terminal, as it was then: a
+    // lost peer may take its symbolic link with it.
+    bool PseudoTerminal() const { return pseudoTerminal_; }
     void Write(u8 b);
     // Copies up to `count` waiting bytes; returns how many it copied.
     qint64 Read(char* bytes, qint64 count);
@@ -41,6 +44,7 @@ class ComPort : public QObject {
     QSerialPort port_;
     QString name_;
     QString lossReason_;
+    bool pseudoTerminal_ = false;
     bool configuring_ = false;
     bool lossPending_ = false;
 };

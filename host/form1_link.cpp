@@ -249,8 +249,9 @@ void TForm1::OnLinkLost(const QString& reason) {
     line_.Close();
     LinkHealth->setText(Monitor1->HealthText());
     session_.Input(QStringLiteral("disconnect"));
-    PortStatus->setText(PortStatusText(ComPort1->PortName(), PortState::Lost));
-    std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), reason)));
+    const PortState lost = ComPort1->PseudoTerminal() ? PortState::PeerClosed : PortState::DeviceGone;
+    PortStatus->setText(PortStatusText(ComPort1->PortName(), lost));
+    std::fprintf(stderr, "%s\n", qPrintable(LinkLostLogText(ComPort1->PortName(), lost, reason)));
     ShowPortControls();
 }
 

@@ -1,5 +1,7 @@
 #include "host/port_policy.h"
 
+#include <QFileInfo>
+
 namespace zeph::host {
 
 PortErrorAction ClassifyPortError(QSerialPort::SerialPortError error, bool configuring) {
@@ -17,26 +19,33 @@ PortErrorAction ClassifyPortError(QSerialPort::SerialPortError error, bool confi
     }
 }
 
+bool IsPseudoTerminal(const QString& portName) {
+    if (portName.isEmpty()) return false;
+    // As the serial port takes a name: a path, or a device in /dev.
+    const bool path = portName.startsWith(QLatin1Char('/')) || portName.startsWith(QLatin1String("./")) ||
+                      portName.startsWith(QLatin1String("../"));
+    const QString device = path ? portName : QStringLiteral("/dev/") + portName;
+    return QFileInfo(device).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"));
+}
+
 QString PortStatusText(const QString& portName, PortState state) {
     const QString name = portName.isEmpty() ? QStringLiteral("(none)") : portName;
     switch (state) {
     case PortState::Open: return QStringLiteral("Port %1: open").arg(name);
-    case PortState::Lost:
-        // What the system says ("Resource temporarily unavailable") is no
-        // news to the user; what happened on the line is.
-        return name.startsWith(QLatin1String("/dev/pts/"))
-                   ? QStringLiteral("Port %1: link lost, the other end closed the line; port closed")
-                         .arg(name)
-                   : QStringLiteral("Port %1: link lost, the device is gone (unplugged?); port closed")
-                         .arg(name);
+    // What the system says is no news to the user; what happened on the line is.
+    case PortState::PeerClosed:
+        return QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(name);
+    case PortState::DeviceGone:
+        return QStringLiteral("Port %1: link lost, the device is gone (unplugged?); port closed").arg(name);
     case PortState::Closed: break;
     }
     return QStringLiteral("Port %1: closed").arg(name);
 }
 
-QString LinkLostLogText(const QString& portName, const QString& systemReason) {
-    return QStringLiteral("zeph: port %1: link lost: %2")
-        .arg(portName, systemReason.isEmpty() ? QStringLiteral("no reason given") : systemReason);
+QString LinkLostLogText(const QString& portName, PortState state, const QString& systemReason) {
+    QString cause = systemReason.isEmpty() ? QStringLiteral("no reason given") : systemReason;
+    if (state == PortState::PeerClosed) cause = QStringLiteral("the other end closed the line");
+    return QStringLiteral("zeph: port %1: link lost: %2").arg(portName, cause);
 }
 
 QString OpenFailureText(const QString& portName, const QString& reason) {

@@ -13,6 +13,7 @@
 #include "host/log_buffer.h"
 #include "host/options.h"
 #include "host/port_policy.h"
+#include "host/tests/pseudo_terminal.h"
 #include "lcd/framebuffer.h"
 
 using namespace zeph;
@@ -30,6 +31,7 @@ class HostLogicTest : public QObject {
     void portErrors_data();
     void portErrors();
     void statusTexts();
+    void pseudoTerminalsAreKnownThroughLinks();
     void lcdImageDoublesEveryPixel();
     void facePictureLiesUnderTheControls();
     void escapedExceptionIsShownAndTheProgramGoesOn();
@@ -164,14 +166,46 @@ void HostLogicTest::statusTexts() {
     QCOMPARE(PortStatusText("ttyS0", PortState::Closed), QStringLiteral("Port ttyS0: closed"));
     QVERIFY(PortStatusText("", PortState::Closed).contains("(none)"));
     // A lost link in the user's words; the system's reason goes to the log.
-    QCOMPARE(PortStatusText("/dev/pts/3", PortState::Lost),
-             QStringLiteral("Port /dev/pts/3: link lost, the other end closed the line; port closed"));
-    QCOMPARE(PortStatusText("ttyUSB0", PortState::Lost),
+    QCOMPARE(PortStatusText("/tmp/zeph-line", PortState::PeerClosed),
+             QStringLiteral("Port /tmp/zeph-line: link lost, the other end closed the line; port closed"));
+    QCOMPARE(PortStatusText("ttyUSB0", PortState::DeviceGone),
              QStringLiteral("Port ttyUSB0: link lost, the device is gone (unplugged?); port closed"));
-    QCOMPARE(LinkLostLogText("/dev/pts/3", "Resource temporarily unavailable"),
-             QStringLiteral("zeph: port /dev/pts/3: link lost: Resource temporarily unavailable"));
+    // A pseudo-terminal's hang-up leaves some earlier call's errno behind:
+    // it is not the cause, and is not logged as one.
+    QCOMPARE(LinkLostLogText("/tmp/zeph-line", PortState::PeerClosed, "Resource temporarily unavailable"),
+             QStringLiteral("zeph: port /tmp/zeph-line: link lost: the other end closed the line"));
+    QCOMPARE(LinkLostLogText("ttyUSB0", PortState::DeviceGone, "Input/output error"),
+             QStringLiteral("zeph: port ttyUSB0: link lost: Input/output error"));
     QCOMPARE(OpenFailureText("COM9", "No such file or directory"),
              QStringLiteral("Cannot open port COM9: No such file or directory"));
+}
+
+void HostLogicTest::pseudoTerminalsAreKnownThroughLinks() {
+    test::PseudoTerminalPair pty;
+    QVERIFY(pty.Open());
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("zeph-line"));
+    const QString chain = folder.filePath(QStringLiteral("chain"));
+    const QString toNull = folder.filePath(QStringLiteral("null"));
+    QVERIFY(QFile::link(pty.slaveName, link));
+    QVERIFY(QFile::link(link, chain));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), toNull));
+    const struct {
+        QString name;
+        bool pseudoTerminal;
+    } cases[] = {
+        {pty.slaveName, true},
+        {link, true}, // as zeph-sensors --link makes it
+        {chain, true},
+        {pty.slaveName.mid(5), true}, // "pts/N", in /dev
+        {QStringLiteral("/dev/null"), false},
+        {toNull, false},
+        {QStringLiteral("ttyS0"), false},
+        {folder.filePath(QStringLiteral("none")), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        QVERIFY2(IsPseudoTerminal(c.name) == c.pseudoTerminal, qPrintable(c.name));
 }
 
 void HostLogicTest::lcdImageDoublesEveryPixel() {

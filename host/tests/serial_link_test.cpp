@@ -68,6 +68,7 @@ class SerialLinkTest : public QObject {
     void connectAndDisconnectTwiceDoNothing();
     void openPortGreysTheSlidersAndSwapsTheButtons();
     void altCAndAltDConnectAndDisconnect();
+    void lostPeerClosesOnceAndReconnects_data();
     void lostPeerClosesOnceAndReconnects();
 };
 
@@ -228,13 +229,24 @@ void SerialLinkTest::altCAndAltDConnectAndDisconnect() {
     QTRY_VERIFY_WITH_TIMEOUT(!form.PortConnected(), 30000);
 }
 
+void SerialLinkTest::lostPeerClosesOnceAndReconnects_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the device's path") << false;
+    // As zeph-sensors --link PATH names it, and as the README connects to it.
+    QTest::newRow("a symbolic link to it") << true;
+}
+
 void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
+    QFETCH(bool, throughLink);
     HostOptions fast;
     fast.frameMs = 1;
     TForm1 form(fast);
     PseudoTerminal pty;
     QVERIFY(pty.Open());
-    QVERIFY(Connect(form, pty.slaveName));
+    QTemporaryDir folder;
+    const QString port = throughLink ? folder.filePath(QStringLiteral("zeph-line")) : pty.slaveName;
+    if (throughLink) QVERIFY(QFile::link(pty.slaveName, port));
+    QVERIFY(Connect(form, port));
     pty.CloseSlave();
     QSignalSpy lost(Controls(form).ComPort1, &ComPort::LinkLost); // told once, however often the port fails
 
@@ -275,9 +287,8 @@ void SerialLinkTest::lostPeerClosesOnceAndReconnects() {
     poll.stop();
     QCOMPARE(step, 3);
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(
-        statusAfterLoss,
-        QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(pty.slaveName));
+    QCOMPARE(statusAfterLoss,
+             QStringLiteral("Port %1: link lost, the other end closed the line; port closed").arg(port));
     QVERIFY(connectEnabledAfterLoss);
     QVERIFY(form.findChild<QMessageBox*>() == nullptr); // said in the status bar, no box
     // The loss stays reported while nothing else happens: the window's

@@ -188,7 +188,8 @@ int MonitorModel::columnCount(const QModelIndex& parent) const {
 
 QVariant MonitorModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole) return Text(index.row(), index.column());
+    // The tooltip shows a cell cut by its column whole.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Text(index.row(), index.column());
     const monitor::Verdict v = RecordAt(index.row()).verdict;
     if (role == Qt::BackgroundRole) {
         // Bad frames stand out; noise and frames for others less so.

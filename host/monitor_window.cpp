@@ -84,8 +84,6 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     : QWidget(owner, Qt::Window), model_(model) {
     setWindowTitle(QStringLiteral("Link Monitor"));
     setObjectName(QStringLiteral("MonitorWindow"));
-    resize(1000, 560);
-
     PauseButton = new QPushButton(QStringLiteral("&Pause"), this);
     PauseButton->setCheckable(true);
     PauseButton->setToolTip(QStringLiteral("Hold the view still; frames are still kept"));
@@ -147,19 +145,38 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     // Rows of one height: the view need not measure 100,000 of them.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    Table->horizontalHeader()->setStretchLastSection(false);
-    const int widths[MonitorModel::ColumnCount] = {92, 76, 30, 190, 125, 105, 420, 420};
+    // The bytes stand before the long meaning, which takes the rest of the
+    // row, as in the window's log; the model's order (and so the CSV's)
+    // stays as it is.
+    QHeaderView* header = Table->horizontalHeader();
+    header->moveSection(header->visualIndex(MonitorModel::Bytes), header->visualIndex(MonitorModel::Meaning));
+    header->setStretchLastSection(true);
     for (int c = 0; c < MonitorModel::ColumnCount; ++c)
-        Table->setColumnWidth(c, widths[c]);
-    // Room for a day-long session's times, whatever the font.
-    const QFontMetrics metrics = Table->fontMetrics();
-    const int padding = 12; // the delegate's margins and the grid
-    Table->setColumnWidth(MonitorModel::Time,
-                          std::max(widths[MonitorModel::Time],
-                                   metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + padding));
-    Table->setColumnWidth(MonitorModel::SinceConnect,
-                          std::max(widths[MonitorModel::SinceConnect],
-                                   metrics.horizontalAdvance(QStringLiteral("00000000.000")) + padding));
+        Table->setColumnWidth(c, header->sectionSizeHint(c));
+    // Room from the start for what the columns hold on a usual line: a
+    // day-long session's times, every verdict, an attitude frame's bytes.
+    QStringList verdicts;
+    for (int v = 0; v < monitor::VerdictCount; ++v) {
+        const std::string_view name = monitor::VerdictName(static_cast<monitor::Verdict>(v));
+        verdicts << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    const std::pair<int, QStringList> widest[] = {
+        {MonitorModel::Time, {QStringLiteral("00:00:00.000")}},
+        {MonitorModel::SinceConnect, {QStringLiteral("00000000.000")}},
+        {MonitorModel::Route, {QStringLiteral("attitude sensor → display")}},
+        {MonitorModel::Kind, {QString::fromLatin1(WidestKind)}},
+        {MonitorModel::Verdict, verdicts},
+        {MonitorModel::Bytes, {QStringLiteral("00 ").repeated(AttitudeFrameBytes)}},
+    };
+    for (const auto& [column, texts] : widest) {
+        for (const QString& text : texts)
+            Table->setColumnWidth(column, std::max(Table->columnWidth(column), CellWidth(text)));
+    }
+    // Wide enough to show them all and the start of the meaning.
+    int rowWidth = 0;
+    for (int c = 0; c < MonitorModel::ColumnCount; ++c)
+        if (c != MonitorModel::Meaning) rowWidth += Table->columnWidth(c);
+    resize(std::max(1000, rowWidth + MeaningRoom), 560);
     Counts = new QLabel(this);
     Counts->setObjectName(QStringLiteral("Counts"));
     Statistics = new QPlainTextEdit(this);
@@ -225,6 +242,8 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
         connect(box, &QComboBox::currentIndexChanged, this, &MonitorWindow::ApplyFilter);
     connect(model_, &MonitorModel::CountsChanged, this, &MonitorWindow::ShowCounts);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &MonitorWindow::AfterRowsAdded);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { FitColumns(first, last); });
     auto* copy = new QShortcut(QKeySequence::Copy, Table);
     connect(copy, &QShortcut::activated, this, &MonitorWindow::CopySelection);
     ShowCounts();
@@ -264,6 +283,32 @@ void MonitorWindow::ShowCounts() {
 
 void MonitorWindow::AfterRowsAdded() {
     if (FollowBox->isChecked() && !model_->Paused()) Table->scrollToBottom();
+}
+
+int MonitorWindow::CellWidth(const QString& text) const {
+    return Table->fontMetrics().horizontalAdvance(text) + CellPadding;
+}
+
+void MonitorWindow::FitColumns(int first, int last) {
+    // The newest rows of a batch are enough to learn what a column holds;
+    // a flood need not be measured row by row.
+    first = std::max(first, last - FitRows + 1);
+    // Bytes beyond MostBytesShown stay in the record (copy, save, the
+    // tooltip) but out of view, and so does the end of a command's kind,
+    // which names the command in full: the meaning keeps some room.
+    const std::pair<int, int> columns[] = {
+        {MonitorModel::Route, QWIDGETSIZE_MAX},
+        {MonitorModel::Kind, CellWidth(QString::fromLatin1(WidestKind))},
+        {MonitorModel::Verdict, QWIDGETSIZE_MAX},
+        {MonitorModel::Bytes, CellWidth(QStringLiteral("00 ").repeated(MostBytesShown))},
+    };
+    for (const auto& [column, most] : columns) {
+        int wanted = Table->columnWidth(column);
+        for (int row = first; row <= last; ++row)
+            wanted = std::max(wanted, std::min(most, CellWidth(model_->Text(row, column))));
+        // Only ever wider: columns that jump back and forth are hard to read.
+        if (wanted > Table->columnWidth(column)) Table->setColumnWidth(column, wanted);
+    }
 }
 
 void MonitorWindow::showEvent(QShowEvent* event) {

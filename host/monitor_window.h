@@ -79,6 +79,21 @@ class MonitorWindow : public QWidget {
     void ApplyFilter();
     void ShowCounts();
     void AfterRowsAdded();
+    // The short columns and the bytes widen to what rows first to last
+    // hold, so that the bytes stay in view at the window's size.
+    void FitColumns(int first, int last);
+    // A cell's width for text: the delegate's margins and the grid.
+    int CellWidth(const QString& text) const;
+    static constexpr int CellPadding = 12;
+    static constexpr int FitRows = 256;
+    // The bytes of an attitude frame with its turn rate; the bytes column
+    // grows up to MostBytesShown for longer frames.
+    static constexpr int AttitudeFrameBytes = 23;
+    static constexpr int MostBytesShown = 32;
+    // What the window opens with for the meaning, beside the other columns.
+    static constexpr int MeaningRoom = 240;
+    // The longest kind but a command's.
+    static constexpr const char* WidestKind = "raw magnetometer + Z";
     void AskSave(bool csv);
     void AskOpenTrace();
     void ShowStatistics();

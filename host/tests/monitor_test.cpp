@@ -97,6 +97,7 @@ class MonitorTest : public QObject {
     void ctrlLAndTheStatusBarOpenTheMonitor();
     void savesAsTraceAndCsv();
     void aDayLongSessionsTimesFitTheirColumns();
+    void theBytesShowBeforeTheMeaningAtTheWindowsSize();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthLineInTheStatusBar();
     void healthGivesTheLineLoadOfTheLastSecond();
@@ -317,6 +318,49 @@ void MonitorTest::aDayLongSessionsTimesFitTheirColumns() {
         QVERIFY2(window.Table->fontMetrics().horizontalAdvance(text) + 6 <= window.Table->columnWidth(column),
                  qPrintable(text));
     }
+}
+
+void MonitorTest::theBytesShowBeforeTheMeaningAtTheWindowsSize() {
+    MonitorModel model(100);
+    MonitorWindow window(&model);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The rows of a usual line, the longest first: an attitude message with
+    // its turn rate, as zeph-sensors --form 18 sends it, then a heading, a
+    // spoilt heading and a command.
+    const std::vector<u8> attitude =
+        Frame(DisplayAddress, {MsgAttitude, 4, 0x10, 0x00, 0xF6, 0xFF, 0, 0, 0x05, 0x00, 0x01, 0, 0x2C, 0x01,
+                               0, 0, 0x32, 0x00});
+    model.Append(Decode(monitor::Direction::Rx, Join({attitude, HeadingFrame, Spoilt(HeadingFrame)})), 0);
+    model.Append(Decode(monitor::Direction::Tx, Transmission(CompassAddress, {CompassCommand, 1})), 0);
+    model.Publish();
+    QCOMPARE(model.rowCount(), 5);
+    QHeaderView* header = window.Table->horizontalHeader();
+    QVERIFY(header->visualIndex(MonitorModel::Bytes) < header->visualIndex(MonitorModel::Meaning));
+    // Every column before the meaning holds its texts whole (the delegate
+    // leaves 3 pixels either side), but a command's kind, which names the
+    // command in full...
+    const QFontMetrics metrics = window.Table->fontMetrics();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < MonitorModel::ColumnCount; ++column) {
+            if (column == MonitorModel::Meaning) continue;
+            if (column == MonitorModel::Kind && model.RecordAt(row).kind == monitor::Kind::Command) continue;
+            const QString text = model.Text(row, column);
+            QVERIFY2(metrics.horizontalAdvance(text) + 6 <= window.Table->columnWidth(column),
+                     qPrintable(text));
+        }
+    // ...and the bytes end inside the view, the meaning starting in it too.
+    const int viewWidth = window.Table->viewport()->width();
+    QVERIFY2(header->sectionViewportPosition(MonitorModel::Bytes) +
+                     header->sectionSize(MonitorModel::Bytes) <=
+                 viewWidth,
+             qPrintable(QStringLiteral("bytes end at %1 of %2")
+                            .arg(header->sectionViewportPosition(MonitorModel::Bytes) +
+                                 header->sectionSize(MonitorModel::Bytes))
+                            .arg(viewWidth)));
+    QVERIFY(header->sectionViewportPosition(MonitorModel::Meaning) < viewWidth);
+    // The saved columns keep their order.
+    QVERIFY(window.CsvText().startsWith("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
 }
 
 void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {

@@ -138,6 +138,22 @@ TEST_P(ReplayTraceError, IsAScriptErrorNamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Bench, ReplayTraceError, testing::ValuesIn(TraceErrors));
 
+// A mismatch names its trace as every message names a file: escaped, so that
+// a name cannot drive the terminal.
+TEST(ReplayScript, AMismatchNamesItsTraceEscaped) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/t\x1b]0;x\x07.trace",
+              Trace({"40.000 tx E5", "40.000 tx 82 E4 02 34 33 44 83", std::string("90.000 rx ") + Ack}));
+    const Outcome o =
+        RunScript(std::string(ToStartCal) + "replay t\x1b]0;x\x07.trace check\npush\nwait 5\n", {}, folder);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("replay t\\x1b]0;x\\x07.trace: tx at 40.000 ms (t\\x1b]0;x\\x07.trace:4): "
+                         "expected 33, sent 32"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+}
+
 // A recording cut short ends in a line without its line end: the rest plays,
 // and the cut line is named.
 TEST(ReplayScript, ACutLastLineIsLeftOutAndTold) {

@@ -115,13 +115,16 @@ int MillisecondsToWake(int most) {
 void ProcessEvents() {
     RunHandlers();
     // Pace the frames: asleep in the browser until the period is up, running
-    // handlers as the page's inputs come. The timer and the simulated
-    // sensors wait for the end of the period: what they change is read by
-    // the next frame, and every wake-up costs the browser work.
+    // handlers as the page's inputs come. The timer waits for the end of the
+    // period: what it changes is read by the next frame, and every wake-up
+    // costs the browser work. A simulated frame wakes the page when it is
+    // due, as bytes from a serial port do, so that the line session times it
+    // when it was sent, not at the end of the period.
     for (;;) {
         const double left = FramePeriodMs - (emscripten_get_now() - FrameStart);
         if (left <= 0 || CloseRequested != 0) break;
-        zeph_page_wait(static_cast<int>(left) + 1);
+        const int ms = static_cast<int>(left) + 1;
+        zeph_page_wait(Line == PageLineSimulated ? Simulated.MillisecondsToWake(ms) : ms);
         RunHandlers();
     }
     FrameStart = emscripten_get_now();

@@ -13,9 +13,10 @@ const LineState = Object.freeze({ Closed: 0, Simulated: 1, Serial: 2 });
 
 const LogLinesKept = 5000;
 const FrameLinesKept = 500;
-// The frame panel's columns: time, direction, route, kind, verdict; then the
-// meaning and the bytes.
-const FrameColumns = [10, 3, 26, 24, 14];
+// The frame panel's columns: time, direction, route, kind, verdict and the
+// bytes (as wide as an attitude frame's), then the long meaning, as in the
+// window's monitor.
+const FrameColumns = [10, 3, 25, 20, 16, 69];
 const WheelStep = 100; // pixels of wheel travel for one knob click
 const SliderCaptions = ["Heading:", "Pitch:", "Roll:", "Slip:", "Turn:", "G-Force"];
 
@@ -56,10 +57,10 @@ function readParameters(search, sliderRanges) {
   return { settings, problems };
 }
 
-// A line of the frame panel: the columns, then the meaning and the bytes.
-function frameLine(columns, meaning, bytes) {
+// A line of the frame panel: the columns, then the meaning.
+function frameLine(columns, meaning) {
   const text = columns.map((c, i) => (i === 0 ? c.padStart(FrameColumns[i]) : c.padEnd(FrameColumns[i])));
-  return `${text.join(" ")} ${meaning}  ${bytes}`;
+  return `${text.join(" ")} ${meaning}`;
 }
 
 // --- the page -------------------------------------------------------------
@@ -82,8 +83,8 @@ class Page {
     this.bytesReceived = 0;
     this.wheel = 0;
     this.frameView = new LineView(document.getElementById("frames"), FrameLinesKept);
-    document.getElementById("frames-heading").textContent = frameLine(["ms", "dir", "route", "kind", "verdict"],
-                                                                      "meaning", "bytes");
+    document.getElementById("frames-heading").textContent =
+      frameLine(["ms", "dir", "route", "kind", "verdict", "bytes"], "meaning");
     const hold = document.getElementById("frames-hold");
     hold.addEventListener("change", () => (this.frameView.held = hold.checked));
   }
@@ -234,12 +235,13 @@ class Page {
   // not ok stands out.
   frameRecord(fields, ok) {
     const [time, direction, route, kind, meaning, verdict, bytes] = fields.split("\t");
-    this.frameView.add(frameLine([time, direction, route, kind, verdict], meaning, bytes), !ok);
+    this.frameView.add(frameLine([time, direction, route, kind, verdict, bytes], meaning), !ok);
   }
 
   // --- the line ---
   lineState(line) {
     this.line = line;
+    document.getElementById("disconnect").disabled = line === LineState.Closed;
     this.showLine(this.lostReason);
     this.lostReason = undefined;
   }

@@ -122,11 +122,60 @@ describe("the web page", { concurrency: true }, () => {
     await page.waitForFunction(() => /attitude sensor → display +acknowledge/.test(document.getElementById("frames").textContent),
                                null, { timeout: Patience });
     const seen = await lines();
-    const command = seen.findIndex((l) => /\btx +display → attitude sensor +command 12 bump factor +ok +bump factor/.test(l));
+    const bytes = "(?:[0-9A-F]{2} )*[0-9A-F]{2}";
+    const command = seen.findIndex((l) =>
+      new RegExp(`\\btx +display → attitude sensor +command 12 bump factor +ok +${bytes} +bump factor`).test(l));
     assert.ok(command >= 0, `no bump factor command in the panel:\n${seen.join("\n")}`);
     const ack = seen.findIndex((l, i) => i > command && /\brx +attitude sensor → display +acknowledge +ok/.test(l));
     assert.ok(ack > command, `no acknowledge after the command:\n${seen.join("\n")}`);
-    assert.ok(seen.some((l) => /compass sensor → display +heading \+ tilt +ok +heading \d+°/.test(l)));
+    assert.ok(seen.some((l) => new RegExp(`compass sensor → display +heading \\+ tilt +ok +${bytes} +heading \\d+°`).test(l)));
+    assert.deepEqual(errors, []);
+  });
+
+  test("the frame panel shows an attitude frame's bytes in its column, before the meaning and in view", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?power-on`);
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const attitude = "attitude sensor → display +attitude \\S+ +ok +((?:[0-9A-F]{2} )*83)( +)bank";
+    await page.waitForFunction((a) => new RegExp(a).test(document.getElementById("frames").textContent), attitude,
+                               { timeout: Patience });
+    // Where the row's last byte ends on the screen, against the panel's room.
+    const seen = await page.evaluate((a) => {
+      const panel = document.getElementById("frames");
+      const heading = document.getElementById("frames-heading").textContent;
+      for (const block of panel.children) {
+        const text = block.firstChild;
+        const m = new RegExp(a).exec(text.data);
+        if (m === null) continue;
+        const lineStart = text.data.lastIndexOf("\n", m.index) + 1;
+        const end = m.index + m[0].length - m[2].length - "bank".length;
+        const range = document.createRange();
+        range.setStart(text, end - 2);
+        range.setEnd(text, end);
+        return { bytesAt: m.index + m[0].indexOf(m[1]) - lineStart, headingBytesAt: heading.indexOf("bytes"),
+                 right: range.getBoundingClientRect().right - panel.getBoundingClientRect().left,
+                 room: panel.clientWidth };
+      }
+      return null;
+    }, attitude);
+    assert.ok(seen !== null);
+    assert.equal(seen.bytesAt, seen.headingBytesAt, "the bytes stand under their heading");
+    assert.ok(seen.right <= seen.room, `the bytes end at ${seen.right} px of the panel's ${seen.room}`);
+    assert.deepEqual(errors, []);
+  });
+
+  test("Disconnect is greyed while no line is open", async () => {
+    const { page, errors } = await openPage(browser, `${server.url}?sensors=none`);
+    await page.waitForFunction(() => /Line closed/.test(document.getElementById("line-state").textContent), null,
+                               { timeout: Patience });
+    assert.equal(await page.isDisabled("#disconnect"), true);
+    await page.click("#connect-simulated");
+    await page.waitForFunction(() => /simulated/.test(document.getElementById("line-state").textContent), null,
+                               { timeout: Patience });
+    assert.equal(await page.isDisabled("#disconnect"), false);
+    await page.click("#disconnect");
+    await page.waitForFunction(() => /Line closed/.test(document.getElementById("line-state").textContent), null,
+                               { timeout: Patience });
+    assert.equal(await page.isDisabled("#disconnect"), true);
     assert.deepEqual(errors, []);
   });
 

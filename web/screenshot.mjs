@@ -11,7 +11,7 @@ const server = await startServer();
 const browser = await launchBrowser();
 try {
   const { page, errors } = await openPage(browser, `${server.url}?power-on`);
-  await page.setViewportSize({ width: 990, height: 720 });
+  await page.setViewportSize({ width: 1280, height: 720 });
   // The splash takes 80 frames; 220 are well into the flight.
   await page.waitForFunction(() => window.zeph?.page.framesPresented >= 220, null, { timeout: Patience });
   await page.screenshot({ path: output });

@@ -31,6 +31,7 @@ void Session::Open() {
     if (open_) Close();
     decoder_.Reset();
     origin_ = clock_();
+    lastFed_ = 0;
     open_ = true;
     for (Listener* l : listeners_)
         l->Opened(origin_);
@@ -47,11 +48,16 @@ void Session::Close() {
 }
 
 void Session::Feed(Direction d, const std::uint8_t* bytes, std::size_t count) {
+    Feed(d, clock_(), bytes, count);
+}
+
+void Session::Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count) {
     if (!open_ || count == 0) return;
-    const Micros now = Now();
+    const Micros at = std::clamp(arrived - origin_, lastFed_, std::max(lastFed_, Now()));
+    lastFed_ = at;
     for (Listener* l : listeners_)
-        l->Fed(d, now, bytes, count);
-    decoder_.Feed(d, now, bytes, count, fresh_);
+        l->Fed(d, at, bytes, count);
+    decoder_.Feed(d, at, bytes, count, fresh_);
     Deliver();
 }
 

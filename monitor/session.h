@@ -67,6 +67,11 @@ class Session {
 
     // Bytes that arrived (rx) or left (tx) just now; ignored while closed.
     void Feed(Direction d, const std::uint8_t* bytes, std::size_t count);
+    // Bytes that arrived at `arrived` on the host's clock, for a host that
+    // takes them in later than they came. Times stay in order: one before
+    // the line's origin or the bytes fed last counts as then, one still to
+    // come as now.
+    void Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count);
     // Closes a record whose bytes stopped for longer than the decoder's gap
     // (call it now and then while the line is quiet).
     void Idle();
@@ -76,6 +81,7 @@ class Session {
 
     Clock clock_;
     Micros origin_ = 0;
+    Micros lastFed_ = 0; // since the origin
     bool open_;
     Decoder decoder_;
     std::vector<Record> fresh_;

@@ -47,9 +47,10 @@ void zeph_page_frame_record(const char* fields, int ok);
 // The next input of the page: returns its kind (0 when none is waiting) and
 // stores its value.
 int zeph_page_take_event(int* value);
-// Moves up to `most` bytes received from the serial port into `into`;
-// returns how many.
-int zeph_page_take_received(zeph::u8* into, int most);
+// Moves up to `most` bytes of the oldest receive from the serial port into
+// `into` and stores when they arrived (the browser's clock, milliseconds, as
+// emscripten_get_now); returns how many.
+int zeph_page_take_received(zeph::u8* into, int most, double* arrived);
 // Gives control back to the browser until `ms` milliseconds have passed or
 // the page has an input waiting (Asyncify: the caller's stack sleeps).
 void zeph_page_wait(int ms);

@@ -31,9 +31,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[value >> 2] = input.value | 0;
     return input.kind;
   },
-  zeph_page_take_received: function (into, most) {
-    const bytes = Module.page.takeReceived(most);
+  zeph_page_take_received: function (into, most, arrived) {
+    const { bytes, at } = Module.page.takeReceived(most);
     HEAPU8.set(bytes, into);
+    HEAPF64[arrived >> 3] = at;
     return bytes.length;
   },
   zeph_page_wait: function (ms) {

@@ -84,10 +84,12 @@ void RunTimer() {
 void RunReceived() {
     u8 bytes[256];
     for (;;) {
-        const int n = zeph_page_take_received(bytes, sizeof bytes);
+        double arrived = 0;
+        const int n = zeph_page_take_received(bytes, sizeof bytes, &arrived);
         if (n <= 0) break;
         if (Line != PageLineSerial) continue;
-        LineSession.Feed(monitor::Direction::Rx, bytes, static_cast<std::size_t>(n));
+        LineSession.Feed(monitor::Direction::Rx, static_cast<monitor::Micros>(arrived * 1000), bytes,
+                         static_cast<std::size_t>(n));
         ReceiveBytes(bytes, static_cast<u32>(n));
     }
 }

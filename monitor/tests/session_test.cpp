@@ -63,6 +63,36 @@ TEST(MonitorSession, EveryListenerHearsTheLineOnItsClockFromItsOrigin) {
     EXPECT_EQ(second.heard, expected);
 }
 
+// A host that takes its bytes in later than they came (the web page, between
+// its frames) gives each receive its arrival; the line's times stay in order.
+TEST(MonitorSession, BytesTakenInLateAreTimedWhenTheyArrived) {
+    HandClock clock;
+    clock.now = 10'000;
+    Session session(clock.Reader(), Session::Line::Closed);
+    Log log;
+    session.Listen(log);
+    session.Open();
+    clock.now = 50'000;
+    const struct {
+        Micros arrived; // on the host's clock
+        Micros heard;   // since the origin
+    } cases[] = {
+        {20'000, 10'000},                   // 40 ms before it was taken in
+        {30'000, 20'000}, {25'000, 20'000}, // before the last: then
+        {5'000, 20'000},                    // before the origin: then too
+        {90'000, 40'000},                   // still to come: now
+    };
+    for (const auto& c : cases) {
+        log.heard.clear();
+        session.Feed(Direction::Rx, c.arrived, HeadingFrame.data(), HeadingFrame.size());
+        ASSERT_FALSE(log.heard.empty());
+        EXPECT_EQ(log.heard[0], "fed rx 9 at " + std::to_string(c.heard)) << c.arrived;
+        // The frame's record, timed by its last byte.
+        EXPECT_EQ(log.heard.back().rfind("record rx heading + tilt [ok]", 0), 0u) << log.heard.back();
+        EXPECT_TRUE(log.heard.back().ends_with(" at " + std::to_string(c.heard))) << log.heard.back();
+    }
+}
+
 TEST(MonitorSession, ANewLineForgetsWhoWasCommanded) {
     // An acknowledge names no sender: it comes from the sensor last
     // commanded on this line, and a new line has commanded none yet.

@@ -200,8 +200,14 @@ class Page {
   takeInput() {
     return this.inputs.length > 0 ? this.inputs.shift() : null;
   }
+  // The oldest receive's bytes, up to most, and when they arrived.
   takeReceived(most) {
-    return this.received.splice(0, most);
+    const first = this.received[0];
+    if (first === undefined) return { bytes: [], at: 0 };
+    const bytes = first.bytes.subarray(0, most);
+    if (bytes.length === first.bytes.length) this.received.shift();
+    else first.bytes = first.bytes.subarray(most);
+    return { bytes, at: first.at };
   }
   sleep(ms, wakeUp) {
     this.wakeUp = wakeUp;
@@ -288,7 +294,8 @@ class Page {
       for (;;) {
         const { value, done } = await serial.reader.read();
         if (done) break;
-        for (const b of value) this.received.push(b);
+        // Timed as they arrive: the instrument takes them in at its next pass.
+        this.received.push({ bytes: value, at: performance.now() });
         this.bytesReceived += value.length;
         this.wake();
         // The count in the status line, once a second.

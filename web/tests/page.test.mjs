@@ -202,6 +202,38 @@ describe("the web page", { concurrency: true }, () => {
     assert.deepEqual(errors, []);
   });
 
+  test("bytes from a serial port reach the instrument and the frame panel whole, however they are cut", async () => {
+    // A port of the page's own: one receive of 34 heading frames, more than
+    // the instrument takes in at once.
+    const fakeSerial = () => {
+      const frame = [0x82, 0xe5, 0x04, 0x32, 0x5f, 0x01, 0x01, 0x29, 0x83];
+      const port = {
+        open: async () => {},
+        setSignals: async () => {},
+        readable: new ReadableStream({
+          // A moment after the port opens, as a device's first bytes come.
+          start(controller) {
+            setTimeout(() => controller.enqueue(new Uint8Array(Array.from({ length: 34 }, () => frame).flat())), 500);
+          },
+        }),
+        writable: new WritableStream(),
+        close: async () => {},
+      };
+      Object.defineProperty(Navigator.prototype, "serial", { value: { requestPort: async () => port } });
+    };
+    const { page, errors } = await openPage(browser, `${server.url}?sensors=none`,
+                                            { beforeLoad: (p) => p.addInitScript(fakeSerial) });
+    await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
+    await page.click("#connect-serial");
+    await page.waitForFunction(() => /serial port/.test(document.getElementById("line-state").textContent), null,
+                               { timeout: Patience });
+    await page.waitForFunction(
+      () => (document.getElementById("frames").textContent.match(/heading \+ tilt +ok/g) ?? []).length === 34, null,
+      { timeout: Patience });
+    assert.equal(await page.$$eval("#frames .marked", (marked) => marked.length), 0, "every frame is ok");
+    assert.deepEqual(errors, []);
+  });
+
   test("a page whose WebAssembly is missing says the instrument could not start", async () => {
     const dir = mkdtempSync(path.join(tmpdir(), "zeph-web-"));
     try {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "cli/message_text.h"
 #include "link/framing.h"
 #include "monitor/hex_text.h"
 
@@ -74,7 +75,8 @@ bool ParseForm(std::string_view text, bool inBurst, Bytes& bytes, std::string& e
         const auto [end, problem] = std::from_chars(count.data(), count.data() + count.size(), n);
         if (count.empty() || problem != std::errc{} || end != count.data() + count.size() || n < 1 ||
             n > MaxBurst) {
-            error = "burst '" + std::string(count) + "': the count must be 1.." + std::to_string(MaxBurst);
+            error =
+                "burst '" + zeph::cli::Shown(count) + "': the count must be 1.." + std::to_string(MaxBurst);
             return false;
         }
         Bytes one;
@@ -110,7 +112,7 @@ bool ParseHexText(std::string_view text, Bytes& bytes, std::string& error) {
             out.push_back(b);
         }
         if (!whole) {
-            error = "'" + std::string(word) + "' is not hex bytes (two hex digits each)";
+            error = "'" + zeph::cli::Shown(word) + "' is not hex bytes (two hex digits each)";
             return false;
         }
         if (out.size() > MaxSendBytes) {

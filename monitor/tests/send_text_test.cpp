@@ -62,6 +62,9 @@ TEST(MonitorSendText, BadLinesSayWhatIsWrongAndGiveNothing) {
         {"burst 0 frame E5 0A", "burst '0': the count must be 1..1000"},
         {"burst 1001 00", "burst '1001': the count must be 1..1000"},
         {"burst x 00", "burst 'x': the count must be 1..1000"},
+        // What was typed is shown escaped: a terminal's control sequence is not played.
+        {"burst \x1b[2J 00", "burst '\\x1b[2J': the count must be 1..1000"},
+        {"8\x1b", "'8\\x1b' is not hex bytes (two hex digits each); a line is " + forms},
         {"burst 5", "burst N needs what to send: burst N FORM"},
         {"burst 2 burst 2 00", "a burst cannot hold a burst"},
         {FrameOfZeros(256), "frame: a frame body holds at most 255 bytes, not 256"},

@@ -30,11 +30,11 @@ struct Step {
     std::string input; // in the bench's words; "mark" prints state, lamp and picture
 };
 
-// A heading message of 300 to the display, and the same split in two.
+// A heading message of 300 to the display, and the same split in two. Its
+// checksum as the line defines it: A5 ^ E5 ^ 04 ^ 32 ^ 2C ^ 01 ^ 01 = 5A.
 const std::string Heading300 = "rx 82 E5 04 32 2C 01 01 ";
 std::string HeadingFrame() {
-    const u8 body[] = {0x32, 0x2C, 0x01, 0x01};
-    return Heading300 + monitor::HexBytes(std::vector<u8>{FrameChecksum(0xE5, 4, body), 0x83});
+    return Heading300 + "5A 83";
 }
 
 struct Session {

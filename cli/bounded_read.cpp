@@ -81,4 +81,40 @@ bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::strin
     return true;
 }
 
+bool ReadFileInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
+                      const std::function<bool(std::string_view)>& take, std::string& reason) {
+    reason = NotRegular(path);
+    if (!reason.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > limit) {
+        reason = tooLong;
+        return false;
+    }
+    std::string piece(std::size_t{1} << 16, '\0');
+    std::size_t total = 0;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        total += got;
+        // A file that grew past its size while being read.
+        if (total > limit) {
+            reason = tooLong;
+            return false;
+        }
+        if (!take(std::string_view(piece.data(), got))) return false;
+    }
+    if (in.bad()) {
+        reason = "read error";
+        return false;
+    }
+    return true;
+}
+
 } // namespace zeph::cli

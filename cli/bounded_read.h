@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace zeph::cli {
 
@@ -26,5 +28,12 @@ std::string LongerThanMb(std::size_t limit, const std::string& what);
 // (then reason is tooLong, which names what it is too long for).
 bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
                     std::string& reason);
+
+// The same file handed to take in pieces as they are read, so that a long
+// file need not be held whole; take returns false to stop (then so does
+// this, with reason empty). A file over limit is refused by its size before
+// any of it is read, or stops with tooLong where it passes the limit.
+bool ReadFileInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
+                      const std::function<bool(std::string_view)>& take, std::string& reason);
 
 } // namespace zeph::cli

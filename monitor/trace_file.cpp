@@ -4,55 +4,100 @@
 #include "cli/message_text.h"
 
 namespace monitor {
+namespace {
 
-bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
-                    std::string& warning, std::string& error) {
-    lines.clear();
-    warning.clear();
-    const std::string shown = zeph::cli::ShownPath(name);
-    int number = 0;
-    Micros last = 0;
-    while (!text.empty()) {
-        ++number;
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end == std::string_view::npos) {
-            if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
-                warning = shown + ":" + std::to_string(number) +
-                          ": the last line has no line end (a recording cut short?); left out";
-            }
-            break;
-        }
+// Takes a trace a line at a time, as its text comes.
+class LineReader {
+  public:
+    LineReader(const std::string& name, std::vector<TraceFileLine>& lines, std::string& warning,
+               std::string& error)
+        : shown_(zeph::cli::ShownPath(name)), lines_(lines), warning_(warning), error_(error) {
+        lines_.clear();
+        warning_.clear();
+    }
+
+    // A whole line without its line end; false for a bad one (error says why).
+    bool Line(std::string_view line) {
+        ++number_;
         TraceFileLine read;
         std::string reason;
         switch (ParseTraceLine(line, read.entry, reason)) {
-        case TraceLineType::Skip: continue;
-        case TraceLineType::Bad: error = shown + ":" + std::to_string(number) + ": " + reason; return false;
+        case TraceLineType::Skip: return true;
+        case TraceLineType::Bad: error_ = Where() + reason; return false;
         case TraceLineType::Record: break;
         }
-        if (!lines.empty() && read.entry.time < last) {
-            error = shown + ":" + std::to_string(number) + ": time " + TraceTime(read.entry.time) +
-                    " goes back before " + TraceTime(last) + " of line " + std::to_string(lines.back().line);
+        if (!lines_.empty() && read.entry.time < last_) {
+            error_ = Where() + "time " + TraceTime(read.entry.time) + " goes back before " +
+                     TraceTime(last_) + " of line " + std::to_string(lines_.back().line);
             return false;
         }
-        last = read.entry.time;
-        read.line = number;
-        lines.push_back(std::move(read));
+        last_ = read.entry.time;
+        read.line = number_;
+        lines_.push_back(std::move(read));
+        return true;
     }
+
+    // What follows the last line end: a last line cut short, or nothing.
+    void End(std::string_view rest) {
+        if (rest.find_first_not_of(" \t\r") == std::string_view::npos) return;
+        ++number_;
+        warning_ = Where() + "the last line has no line end (a recording cut short?); left out";
+    }
+
+  private:
+    std::string Where() const { return shown_ + ":" + std::to_string(number_) + ": "; }
+
+    std::string shown_;
+    std::vector<TraceFileLine>& lines_;
+    std::string& warning_;
+    std::string& error_;
+    int number_ = 0;
+    Micros last_ = 0;
+};
+
+} // namespace
+
+bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
+                    std::string& warning, std::string& error) {
+    LineReader reader(name, lines, warning, error);
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+        if (!reader.Line(text.substr(0, end))) return false;
+    reader.End(text);
     return true;
 }
 
 bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,
                    std::string& warning, std::string& error) {
-    std::string text;
+    // Read in pieces and parsed as they come, so that only the records are
+    // held, not the file's text as well: a line cut by a piece's end waits
+    // in carry for the rest of it.
+    LineReader reader(name, lines, warning, error);
+    std::string carry;
+    bool bad = false;
+    const auto take = [&](std::string_view piece) {
+        for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;
+             piece.remove_prefix(end + 1)) {
+            std::string_view line = piece.substr(0, end);
+            if (!carry.empty()) {
+                carry.append(line);
+                line = carry;
+            }
+            bad = !reader.Line(line);
+            carry.clear();
+            if (bad) return false;
+        }
+        carry.append(piece);
+        return true;
+    };
     std::string reason;
-    if (!zeph::cli::ReadFileAtMost(path, MaxTraceBytes, zeph::cli::LongerThanMb(MaxTraceBytes, "a trace"),
-                                   text, reason)) {
-        error = "cannot read the trace " + zeph::cli::ShownPath(name) + ": " + reason;
+    if (!zeph::cli::ReadFileInPieces(path, MaxTraceBytes, zeph::cli::LongerThanMb(MaxTraceBytes, "a trace"),
+                                     take, reason)) {
+        if (!bad) error = "cannot read the trace " + zeph::cli::ShownPath(name) + ": " + reason;
+        lines.clear();
         return false;
     }
-    return ParseTraceText(text, name, lines, warning, error);
+    reader.End(carry);
+    return true;
 }
 
 } // namespace monitor

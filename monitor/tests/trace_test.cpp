@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -199,6 +201,57 @@ TEST(MonitorTrace, ACutLastLineIsLeftOutWithAWarningWhereverItIsCut) {
             EXPECT_EQ(lines[0].entry.bytes, (Bytes{0x82, 0xE5})) << c.text;
         }
     }
+}
+
+TEST(MonitorTrace, AFileReadInPiecesGivesWhatItsWholeTextGives) {
+    // Records whose lines are of every length up to some hundred bytes, so
+    // that the file's 64 KB pieces end inside lines, at line ends and on the
+    // last line; a file of 3,000 records is some 4 pieces.
+    std::string text = "# a trace read in pieces\n";
+    const int records = 3000;
+    for (int i = 0; i < records; ++i) {
+        text += std::to_string(i) + ".000 rx 82 E5 " + (i % 2 == 0 ? "0A" : "01 0A 4B 83") + " # " +
+                std::string(static_cast<std::size_t>(i % 97), 'm') + "\n";
+    }
+    const std::string path = ::testing::TempDir() + "monitor_pieces_" + std::to_string(getpid()) + ".trace";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t records; // 0: a bad line
+        int badLine;         // where the bad line is, counted from 1
+    } cases[] = {
+        {"whole", text, records, 0},
+        {"a cut last line", text + "3000.000 rx 82 E5 0", records, 0},
+        {"a bad line after the first piece", text.substr(0, 70000) + "\nnot a record\n", 0,
+         1 + static_cast<int>(std::count(text.begin(), text.begin() + 70000, '\n')) + 1},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        std::vector<TraceFileLine> read;
+        std::string readWarning;
+        std::string readError;
+        const bool readOk = ReadTraceFile(path, "t", read, readWarning, readError);
+        std::vector<TraceFileLine> parsed;
+        std::string parsedWarning;
+        std::string parsedError;
+        const bool parsedOk = ParseTraceText(c.text, "t", parsed, parsedWarning, parsedError);
+        EXPECT_EQ(readOk, c.records > 0) << c.name << ": " << readError;
+        EXPECT_EQ(readOk, parsedOk) << c.name;
+        EXPECT_EQ(readError, parsedError) << c.name;
+        EXPECT_EQ(readWarning, parsedWarning) << c.name;
+        if (c.records == 0) {
+            EXPECT_EQ(readError, "t:" + std::to_string(c.badLine) + ": bad time 'not'");
+            continue;
+        }
+        ASSERT_EQ(read.size(), c.records) << c.name;
+        ASSERT_EQ(parsed.size(), c.records) << c.name;
+        for (std::size_t i = 0; i < c.records; ++i) {
+            EXPECT_EQ(read[i].line, static_cast<int>(i) + 2) << c.name;
+            EXPECT_EQ(read[i].entry.time, static_cast<Micros>(i) * 1000) << c.name;
+            EXPECT_EQ(read[i].entry.bytes, parsed[i].entry.bytes) << c.name << " record " << i;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST(MonitorTrace, WordsAndNamesFromATraceReachMessagesEscaped) {

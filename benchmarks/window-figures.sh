@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's speed figures under Xvfb, for one or more builds side by side
-# (each PROBE a zeph-window-probe): frame rate and CPU use on a still screen
-# and connected to zeph-sensors at its default rate, and the time to the first
-# paint against an empty Qt window (median of ROUNDS runs, in ms).
+# (each PROBE a zeph-window-probe): frame rate and CPU use on a still screen,
+# connected to zeph-sensors at its default rate, and so with the link monitor
+# open; and the time to the first paint against an empty Qt window (median of
+# ROUNDS runs, in ms).
 # usage: benchmarks/window-figures.sh [PROBE...]   (SECONDS, ROUNDS: 10, 9)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,7 @@ for probe in "$@"; do
   echo "== $probe"
   echo "still screen: $("$probe" load "$seconds" 2>/dev/null)"
   echo "connected:    $("$probe" load "$seconds" --connect --port "$line" 2>/dev/null)"
+  echo "and monitor:  $("$probe" load "$seconds" --connect --monitor --port "$line" 2>/dev/null)"
 done
 # First paints interleaved, so that a busy moment of the machine falls on all.
 declare -A paints

@@ -3,7 +3,7 @@
 //
 //   zeph-window-probe first-paint          the window's first paint
 //   zeph-window-probe first-paint-minimal  the same for an empty Qt window
-//   zeph-window-probe load SECONDS [--connect] [--port NAME] [--frame-ms N]
+//   zeph-window-probe load SECONDS [--connect] [--port NAME] [--frame-ms N] [--monitor]
 //
 // first-paint prints the wall-clock time (CLOCK_REALTIME, nanoseconds) at
 // which the window's first paint has been done, for the caller to take its
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
             options.port = QString::fromLocal8Bit(argv[++i]);
         if (std::strcmp(argv[i], "--frame-ms") == 0 && i + 1 < argc) options.frameMs = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--monitor") == 0) options.monitor = true;
     }
     zeph::host::TForm1 form(options);
     if (std::strcmp(mode, "first-paint") == 0) {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(mode, "load") == 0 && argc >= 3) {
         form.show();
+        if (options.monitor) form.ShowLinkMonitor();
         return Load(form, std::atof(argv[2]), connect);
     }
     std::fprintf(stderr, "zeph-window-probe: unknown mode %s\n", mode);

@@ -101,14 +101,25 @@ TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::stri
                                   : "unknown direction " + Quoted(direction) + " (rx or tx)";
         return TraceLineType::Bad;
     }
+    // The bytes of a frame fit here, so that each record's bytes are
+    // allocated once, at their size, instead of grown a byte at a time.
+    std::uint8_t firstBytes[64];
+    std::size_t count = 0;
     for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
         std::uint8_t b = 0;
         if (!ParseHexByte(word, b)) {
             error = "bad hex byte " + Quoted(word);
             return TraceLineType::Bad;
         }
-        e.bytes.push_back(b);
+        if (count < sizeof firstBytes) {
+            firstBytes[count] = b;
+        } else {
+            if (count == sizeof firstBytes) e.bytes.assign(firstBytes, firstBytes + count);
+            e.bytes.push_back(b);
+        }
+        ++count;
     }
+    if (count <= sizeof firstBytes) e.bytes.assign(firstBytes, firstBytes + count);
     if (e.bytes.empty()) {
         error = "no bytes";
         return TraceLineType::Bad;

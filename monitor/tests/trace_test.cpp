@@ -54,6 +54,20 @@ TEST(MonitorTrace, LinesReadBackIntoTimeDirectionAndBytes) {
         EXPECT_EQ(entry.direction, c.direction);
         EXPECT_EQ(entry.bytes, c.bytes);
     }
+    // The longest frame, 255 bytes of body and five more, and a line longer still.
+    for (const int count : {260, 600}) {
+        std::string line = "5.000 rx";
+        Bytes bytes;
+        for (int i = 0; i < count; ++i) {
+            const auto b = static_cast<std::uint8_t>(i * 7);
+            bytes.push_back(b);
+            line += " " + HexBytes(&b, 1);
+        }
+        TraceEntry entry;
+        std::string error;
+        ASSERT_EQ(ParseTraceLine(line, entry, error), TraceLineType::Record) << error;
+        EXPECT_EQ(entry.bytes, bytes) << count;
+    }
 }
 
 TEST(MonitorTrace, CommentsAndBlankLinesAreSkipped) {

@@ -365,6 +365,8 @@ var Module = {
 window.zeph = {
   page,
   state(name) {
+    // Nothing to read before the instrument has loaded.
+    if (page.module === undefined) return undefined;
     Module.stringToUTF8(name, Module._zeph_web_name_buffer(), 64);
     return Module.UTF8ToString(Module._zeph_web_state());
   },

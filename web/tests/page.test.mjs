@@ -234,6 +234,23 @@ describe("the web page", { concurrency: true }, () => {
     assert.deepEqual(errors, []);
   });
 
+  test("the instrument's state reads as nothing until it has loaded, then as it stands", async () => {
+    // The WebAssembly held back a moment: a test (or a console) asking early gets no answer, not an error.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const { page, errors } = await openPage(browser, `${server.url}?sensors=none`, {
+      beforeLoad: (p) => p.route("**/zeph-web.wasm", async (route) => {
+        await held;
+        await route.continue();
+      }),
+    });
+    assert.equal(await page.evaluate(() => window.zeph.state("CurrentPage")), undefined);
+    release();
+    // Off, the instrument presents no frames: its state alone is waited for.
+    await page.waitForFunction(() => window.zeph.state("CurrentPage") === "none", null, { timeout: Patience });
+    assert.deepEqual(errors, []);
+  });
+
   test("a page whose WebAssembly is missing says the instrument could not start", async () => {
     const dir = mkdtempSync(path.join(tmpdir(), "zeph-web-"));
     try {

@@ -7,28 +7,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
+
+#include "cli/sensor_line.h"
 
 namespace zeph::bench {
 namespace {
 
-// The sensor line: 19200 baud, 8 data bits, no parity, one stop bit, no flow
-// control of any kind, raw bytes.
+// The sensor line's settings, with DTR and RTS low.
 bool ConfigureLine(int fd) {
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0) return false;
-    cfmakeraw(&tio);
-    tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    // One byte satisfies a read, so that 0 from read means the line hung up;
-    // O_NONBLOCK keeps reads from waiting.
-    tio.c_cc[VMIN] = 1;
-    tio.c_cc[VTIME] = 0;
-    if (cfsetispeed(&tio, B19200) != 0 || cfsetospeed(&tio, B19200) != 0) return false;
-    if (tcsetattr(fd, TCSANOW, &tio) != 0) return false;
+    if (!cli::SetSensorLine(fd)) return false;
     // DTR and RTS stay low; a pseudo-terminal has no modem lines, so failure is fine.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)ioctl(fd, TIOCMBIC, &lines);

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "cli/message_text.h"
+#include "cli/sensor_line.h"
 
 namespace line {
 
@@ -25,23 +25,7 @@ bool ListenPort::Open(const std::string& path, std::string& error) {
         error = "cannot listen on " + zeph::cli::ShownPath(path) + ": not a serial port or pseudo-terminal";
         return false;
     }
-    // 19200 baud, 8 data bits, no parity, one stop bit, no flow control, no
-    // echo and no line-end translation. VMIN 1: with O_NONBLOCK an empty
-    // line gives EAGAIN, and 0 from read means the device hung up.
-    termios t{};
-    if (tcgetattr(fd_, &t) != 0) {
-        error = "cannot set " + zeph::cli::ShownPath(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    cfmakeraw(&t);
-    cfsetispeed(&t, B19200);
-    cfsetospeed(&t, B19200);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
-    t.c_cflag |= CS8 | CLOCAL | CREAD;
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+    if (!zeph::cli::SetSensorLine(fd_)) {
         error = "cannot set " + zeph::cli::ShownPath(path) + " to 19200 baud 8N1: " + std::strerror(errno);
         return false;
     }

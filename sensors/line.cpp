@@ -6,34 +6,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include "cli/sensor_line.h"
+
 namespace sensors {
-namespace {
-
-// 19200 baud, 8 data bits, no parity, one stop bit, no flow control, and no
-// echo or line-end translation: the frames are binary.
-bool MakeRaw(int fd) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) return false;
-    cfmakeraw(&t);
-    cfsetispeed(&t, B19200);
-    cfsetospeed(&t, B19200);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
-    t.c_cflag |= CS8 | CLOCAL | CREAD;
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    // One byte satisfies a read: with O_NONBLOCK an empty line then gives
-    // EAGAIN, and 0 from read means the device hung up. (With VMIN 0 a
-    // serial device answers every empty read with 0, which would look like
-    // a hang-up after each read.)
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
-
-} // namespace
-
 bool Line::Open(const std::string& devicePath, std::string& error) {
     if (!devicePath.empty()) {
         device_ = path_ = devicePath;
@@ -54,7 +31,7 @@ bool Line::Open(const std::string& devicePath, std::string& error) {
     // A new pseudo-terminal echoes and translates line ends; its settings
     // stay with it after this end is closed again.
     const int peer = open(path_.c_str(), O_RDWR | O_NOCTTY);
-    if (peer < 0 || !MakeRaw(peer)) {
+    if (peer < 0 || !zeph::cli::SetSensorLine(peer)) {
         error = "cannot set the pseudo-terminal to raw mode: " + std::string(std::strerror(errno));
         if (peer >= 0) close(peer);
         return false;
@@ -98,7 +75,7 @@ bool Line::Ready() {
     }
     if (fd_ >= 0) return ready_;
     fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0 || !MakeRaw(fd_)) {
+    if (fd_ < 0 || !zeph::cli::SetSensorLine(fd_)) {
         if (!announcedWait_) {
             std::printf("zeph-sensors: waiting for %s (%s)\n", device_.c_str(), std::strerror(errno));
             announcedWait_ = true;

@@ -51,34 +51,17 @@ bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
 bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
                     std::string& reason) {
     text.clear();
-    reason = NotRegular(path);
-    if (!reason.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    // A file known to be too long is refused before any of it is read; one
-    // that fits is read into room made for it once.
+    // A file that fits is read into room made for it once.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > limit) {
-        reason = tooLong;
-        return false;
-    }
-    if (!ec) text.reserve(static_cast<std::size_t>(size));
-    const bool longer = ReadAtMost(in, limit, text);
-    if (in.bad()) {
-        reason = "read error";
-        text.clear();
-        return false;
-    }
-    if (longer) {
-        reason = tooLong;
-        text.clear();
-        return false;
-    }
-    return true;
+    if (!ec && size <= limit) text.reserve(static_cast<std::size_t>(size));
+    const auto keep = [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    };
+    if (ReadFileInPieces(path, limit, tooLong, keep, reason)) return true;
+    text.clear();
+    return false;
 }
 
 bool ReadFileInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,

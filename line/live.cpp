@@ -92,11 +92,15 @@ Ending Listen(std::vector<std::unique_ptr<ListenPort>>& ports, Tap& tap, monitor
     return {0, {}};
 }
 
-bool OpenPorts(const std::vector<std::string>& paths, std::vector<std::unique_ptr<ListenPort>>& ports,
-               std::string& error) {
+// Opens every port to listen on; false, having said why, when one will not.
+bool OpenPorts(const std::vector<std::string>& paths, std::vector<std::unique_ptr<ListenPort>>& ports) {
     for (const std::string& path : paths) {
         ports.push_back(std::make_unique<ListenPort>());
-        if (!ports.back()->Open(path, error)) return false;
+        std::string error;
+        if (!ports.back()->Open(path, error)) {
+            std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -121,10 +125,7 @@ int Sniff(int argc, char** argv) {
     if (args.Failed()) return UsageStatus;
     std::vector<std::unique_ptr<ListenPort>> ports;
     std::string error;
-    if (!OpenPorts(paths, ports, error)) {
-        std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
-        return UsageStatus;
-    }
+    if (!OpenPorts(paths, ports)) return UsageStatus;
     CatchStop();
     monitor::TraceWriter file;
     if (!tracePath.empty() && !file.Open(tracePath, "zeph-line's start", error)) {
@@ -247,11 +248,7 @@ int Extcap(int argc, char** argv) {
     std::vector<std::string> paths{port};
     if (!port2.empty()) paths.push_back(port2);
     std::vector<std::unique_ptr<ListenPort>> ports;
-    std::string error;
-    if (!OpenPorts(paths, ports, error)) {
-        std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
-        return UsageStatus;
-    }
+    if (!OpenPorts(paths, ports)) return UsageStatus;
     CatchStop();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(fifo.c_str(), "wb"), std::fclose);
     if (!out) {

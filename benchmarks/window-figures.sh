@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The window's speed figures under Xvfb, for one or more builds side by side
 # (each PROBE a zeph-window-probe): frame rate and CPU use on a still screen,
-# connected to zeph-sensors at its default rate, and so with the link monitor
+# connected to zeph-sensors at 100 messages a second (RATE), and so with the link monitor
 # open; and the time to the first paint against an empty Qt window (median of
 # ROUNDS runs, in ms).
-# usage: benchmarks/window-figures.sh [PROBE...]   (SECONDS, ROUNDS: 10, 9)
+# usage: benchmarks/window-figures.sh [PROBE...]   (SECONDS_MEASURED, ROUNDS, RATE: 10, 9, 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$root/build/release/host/zeph-window-probe"
@@ -23,7 +23,7 @@ stop_all() {
   xvfb_stop
 }
 trap stop_all EXIT
-"$root/build/release/sensors/zeph-sensors" --link "$line" >/dev/null 2>&1 &
+"$root/build/release/sensors/zeph-sensors" --link "$line" --rate "${RATE:-100}" >/dev/null 2>&1 &
 sensors_pid=$!
 for _ in $(seq 1 50); do [ -e "$line" ] && break; sleep 0.1; done
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -55,6 +56,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lumorial ZEPH"));
     setFont(WindowFont(font()));
+    firstPaint_.emplace();
     setFixedSize(ClientWidth, ClientHeight);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -62,6 +64,7 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
     BuildFace();
     BuildSliders();
     BuildLink();
+    Image2->setPixmap(QPixmap::fromImage(firstPaint_->TakeFacePicture()));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -5,8 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <optional>
 
 #include "core/host.h"
+#include "host/first_paint.h"
 #include "host/frame_pacer.h"
 #include "host/log_buffer.h"
 #include "host/options.h"
@@ -181,6 +183,8 @@ class TForm1 : public QWidget {
     QString ChosenPortName() const;
 
     HostOptions options_;
+    // Made aside while the controls are built (from the window's font on).
+    std::optional<FirstPaintWork> firstPaint_;
     LogBuffer log_;
     // The line, both ways, from Connect to Disconnect: fed once here, it
     // hands its bytes and records to the link monitor, the trace recording

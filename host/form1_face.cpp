@@ -34,7 +34,7 @@ void TForm1::BuildFace() {
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(0, 0, FaceSize, FaceSize);
-    Image2->setPixmap(QPixmap::fromImage(DrawFacePicture()));
+    // Its picture is drawn aside (firstPaint_) meanwhile.
 
     Shape1 = new LampShape(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));

@@ -79,7 +79,14 @@ void TForm1::BuildLink() {
     StatusBar1->addWidget(LinkHealth, 1);
     RecordStatus = new QLabel(QStringLiteral("\u25CF REC"), StatusBar1);
     RecordStatus->setObjectName(QStringLiteral("RecordStatus"));
-    RecordStatus->setStyleSheet(QStringLiteral("QLabel { color: #d00000; font-weight: bold; }"));
+    // Red and bold by palette and font: a style sheet costs the window's
+    // start a millisecond for a label that is hidden at first.
+    QPalette red = RecordStatus->palette();
+    red.setColor(QPalette::WindowText, QColor(0xd0, 0x00, 0x00));
+    RecordStatus->setPalette(red);
+    QFont bold = RecordStatus->font();
+    bold.setBold(true);
+    RecordStatus->setFont(bold);
     StatusBar1->addWidget(RecordStatus);
     RecordStatus->hide();
     connect(LinkHealth, &QToolButton::clicked, this, &TForm1::ShowLinkMonitor);

@@ -1,0 +1,32 @@
+#include "host/first_paint.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "host/face_picture.h"
+
+namespace zeph::host {
+namespace {
+
+// Reading a picture of any format first loads every image format plugin, to
+// ask each whether it reads that format; Fusion reads its group box frame
+// from a PNG in the window's first paint. Asking here loads them (a plugin
+// is handed to the GUI thread as it loads).
+void LoadImageFormats() {
+    QBuffer nothing;
+    QImageReader(&nothing, "png").canRead();
+}
+
+} // namespace
+
+FirstPaintWork::FirstPaintWork() {
+    // A QPainter may draw into a QImage on any thread, text included.
+    face_ = std::async(std::launch::async, DrawFacePicture);
+    imageFormats_ = std::async(std::launch::async, LoadImageFormats);
+}
+
+QImage FirstPaintWork::TakeFacePicture() {
+    return face_.get();
+}
+
+} // namespace zeph::host

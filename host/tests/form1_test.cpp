@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/state.h"
+#include "host/face_picture.h"
 #include "host/form1.h"
 #include "host/lcd_image.h"
 #include "host/tests/form_controls.h"
@@ -61,6 +62,7 @@ class Form1Test : public QObject {
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
     void windowIsFixedAndCaptioned();
+    void faceShowsItsPictureOnceBuilt();
     void everyControlSaysWhatItDoesAndItsKey();
     void faceHelpTellsTheKeysTheLampAndOff();
     void captionsAndValuesStandApart_data();
@@ -215,6 +217,13 @@ void Form1Test::windowIsFixedAndCaptioned() {
     QCOMPARE(Controls(form).Label4->pos(), QPoint(376, 48));
     // The LCD's clear pixels and the panel share one colour.
     QCOMPARE(Controls(form).Panel1->palette().color(QPalette::Window), QColor::fromRgb(LcdClearRgb));
+}
+
+void Form1Test::faceShowsItsPictureOnceBuilt() {
+    // Drawn aside while the window is built, it is there, whole, when the
+    // constructor returns: the first paint shows it.
+    TForm1 form;
+    QCOMPARE(Grab(Controls(form).Image2), DrawFacePicture().convertToFormat(QImage::Format_RGB32));
 }
 
 void Form1Test::captionsAndValuesStandApart_data() {

@@ -9,6 +9,7 @@
 
 #include "cli/options.h"
 #include "host/application.h"
+#include "host/font_preload.h"
 #include "host/form1.h"
 #include "host/options.h"
 #include "host/sensor_demo.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         GivenArguments.append(QString::fromLocal8Bit(argv[i]));
     QtArgc = &argc;
     QtArgv = argv;
+    const zeph::host::FontPreload fonts;
     std::optional<zeph::host::StartGuard> starting(std::in_place, CannotStart);
     zeph::host::ZephApplication app(argc, argv);
     starting.reset();

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libfontconfig-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   # The manual pages, the Debian package and Debian's checkers of both.
   help2man dpkg-dev file lintian desktop-file-utils man-db

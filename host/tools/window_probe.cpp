@@ -23,6 +23,7 @@
 
 #include "core/host.h"
 #include "host/application.h"
+#include "host/font_preload.h"
 #include "host/form1.h"
 #include "host/options.h"
 #include "unit/run_loop.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         window.show();
         return QApplication::exec();
     }
+    // As zeph starts.
+    const zeph::host::FontPreload fonts;
     zeph::host::ZephApplication app(argc, argv);
     zeph::host::HostOptions options;
     bool connect = false;

@@ -42,12 +42,20 @@ for probe in "$@"; do
   echo "connected:    $("$probe" load "$seconds" --connect --port "$line" 2>/dev/null)"
   echo "and monitor:  $("$probe" load "$seconds" --connect --monitor --port "$line" 2>/dev/null)"
 done
-# First paints interleaved, so that a busy moment of the machine falls on all.
+# First paints interleaved, so that a busy moment of the machine falls on all,
+# in an order that turns each round: a program started right after another
+# waits for the X server to tidy up after that one, so each run takes each
+# place in turn.
+runs=(minimal "$@")
 declare -A paints
-for _ in $(seq 1 "$rounds"); do
-  paints[minimal]+="$(first_paint "$1" first-paint-minimal) "
-  for probe in "$@"; do
-    paints[$probe]+="$(first_paint "$probe" first-paint) "
+for round in $(seq 0 $((rounds - 1))); do
+  for k in "${!runs[@]}"; do
+    run=${runs[$(((k + round) % ${#runs[@]}))]}
+    if [ "$run" = minimal ]; then
+      paints[minimal]+="$(first_paint "$1" first-paint-minimal) "
+    else
+      paints[$run]+="$(first_paint "$run" first-paint) "
+    fi
   done
 done
 minimal=$(echo "${paints[minimal]}" | tr ' ' '\n' | grep . | median)

@@ -20,9 +20,11 @@ void LoadImageFormats() {
 } // namespace
 
 FirstPaintWork::FirstPaintWork() {
-    // A QPainter may draw into a QImage on any thread, text included.
-    face_ = std::async(std::launch::async, DrawFacePicture);
-    imageFormats_ = std::async(std::launch::async, LoadImageFormats);
+    // A QPainter may draw into a QImage on any thread, text included. Where
+    // no thread can be had, each is done when it is waited for.
+    constexpr auto aside = std::launch::async | std::launch::deferred;
+    face_ = std::async(aside, DrawFacePicture);
+    imageFormats_ = std::async(aside, LoadImageFormats);
 }
 
 QImage FirstPaintWork::TakeFacePicture() {

@@ -10,7 +10,7 @@ namespace zeph::host {
 
 class FirstPaintWork {
   public:
-    // Starts both, each on a thread of its own.
+    // Starts both, each on a thread of its own (where one can be had).
     FirstPaintWork();
     // Waits for the face picture (once).
     QImage TakeFacePicture();

@@ -152,10 +152,11 @@ void PcapngWriter::Start(const std::string& application) {
     Put(idb);
 }
 
-void PcapngWriter::Packet(const monitor::TraceEntry& entry) {
+void PcapngWriter::Packet(monitor::Micros at, monitor::Direction direction,
+                          std::span<const std::uint8_t> bytes) {
     const Block& tags = PduTags();
-    const auto captured = static_cast<std::uint32_t>(tags.size() + entry.bytes.size());
-    const auto time = static_cast<std::uint64_t>(entry.time < 0 ? 0 : entry.time);
+    const auto captured = static_cast<std::uint32_t>(tags.size() + bytes.size());
+    const auto time = static_cast<std::uint64_t>(at < 0 ? 0 : at);
     Block epb = Open(EnhancedPacketBlock);
     Put32(epb, 0); // the one interface
     Put32(epb, static_cast<std::uint32_t>(time >> 32));
@@ -163,9 +164,9 @@ void PcapngWriter::Packet(const monitor::TraceEntry& entry) {
     Put32(epb, captured);
     Put32(epb, captured);
     epb.insert(epb.end(), tags.begin(), tags.end());
-    epb.insert(epb.end(), entry.bytes.begin(), entry.bytes.end());
+    epb.insert(epb.end(), bytes.begin(), bytes.end());
     Pad(epb);
-    const std::uint32_t flags = entry.direction == monitor::Direction::Rx ? FlagInbound : FlagOutbound;
+    const std::uint32_t flags = direction == monitor::Direction::Rx ? FlagInbound : FlagOutbound;
     PutOption(epb, EpbFlags, &flags, 4);
     PutOption(epb, OptEnd, nullptr, 0);
     Close(epb);

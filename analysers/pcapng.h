@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class PcapngWriter {
     explicit PcapngWriter(std::FILE* file) : file_(file) {}
     // application: the program named in the section header.
     void Start(const std::string& application);
-    void Packet(const monitor::TraceEntry& entry);
+    void Packet(monitor::Micros time, monitor::Direction direction, std::span<const std::uint8_t> bytes);
     // False when something could not be written.
     bool Good() const { return good_; }
 

@@ -192,17 +192,16 @@ void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& repo
 // Where each byte of the lines starts, in nanoseconds, wire by wire: laid
 // back to back to end at its record's time, or just after the byte before
 // it on its wire where it would overlap that one (or start before 0).
-template <typename Take>
-void LayBytes(const std::vector<monitor::TraceFileLine>& lines, std::int64_t byteNs, Take take) {
+template <typename Take> void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, Take take) {
     std::int64_t freeAt[2] = {0, 0};
-    for (const auto& l : lines) {
-        const monitor::TraceEntry& e = l.entry;
+    for (std::size_t record = 0; record < lines.Size(); ++record) {
+        const monitor::TraceFileLine e = lines[record];
         std::int64_t& free = freeAt[e.direction == Direction::Rx ? 0 : 1];
         const auto n = static_cast<std::int64_t>(e.bytes.size());
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t due = e.time * 1000 - (n - i) * byteNs;
             const std::int64_t start = std::max(due, free);
-            take(l, static_cast<std::size_t>(i), start, start - due);
+            take(e, record, static_cast<std::size_t>(i), start, start - due);
             free = start + byteNs;
         }
     }
@@ -210,8 +209,8 @@ void LayBytes(const std::vector<monitor::TraceFileLine>& lines, std::int64_t byt
 
 } // namespace
 
-bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, int baud,
-              const std::string& version, VcdWriteReport& report) {
+bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
+              VcdWriteReport& report) {
     report = {};
     // Bit k of a byte starts k * 1e9 / baud ns after its start bit.
     const auto bitStart = [baud](int k) { return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud; };
@@ -220,19 +219,20 @@ bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, 
     // among the changes.
     std::string moved;
     std::size_t records = 0;
-    const monitor::TraceFileLine* last = nullptr;
+    std::size_t last = lines.Size(); // the record last told of
     LayBytes(lines, byteNs,
-             [&](const monitor::TraceFileLine& l, std::size_t, std::int64_t, std::int64_t shift) {
+             [&](const monitor::TraceFileLine& l, std::size_t record, std::size_t, std::int64_t,
+                 std::int64_t shift) {
                  ++report.bytes;
                  if (shift == 0) return;
                  ++report.shifted;
                  report.mostShift = std::max(report.mostShift, ToMicros(shift));
-                 if (&l == last) return; // the rest of a record follows its first byte
-                 last = &l;
+                 if (record == last) return; // the rest of a record follows its first byte
+                 last = record;
                  if (++records <= 20)
                      moved += std::string(records == 1 ? "" : ", ") +
-                              std::string(DirectionName(l.entry.direction)) + " at " +
-                              MillisText(l.entry.time * 1000) + " ms by " + MillisText(shift) + " ms";
+                              std::string(DirectionName(l.direction)) + " at " + MillisText(l.time * 1000) +
+                              " ms by " + MillisText(shift) + " ms";
              });
     Dump dump(out);
     dump.Print("$version " + version + " $end\n$comment the ZEPH sensor line, " + std::to_string(baud) +
@@ -245,11 +245,11 @@ bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, 
                "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n1r\n1t\n$end\n");
     Wire wires[2] = {Wire('r'), Wire('t')};
     std::size_t longest = 1;
-    for (const auto& l : lines)
-        longest = std::max(longest, l.entry.bytes.size());
+    for (const monitor::TraceFileLine l : lines)
+        longest = std::max(longest, l.bytes.size());
     LayBytes(
-        lines, byteNs, [&](const monitor::TraceFileLine& l, std::size_t i, std::int64_t start, std::int64_t) {
-            const monitor::TraceEntry& e = l.entry;
+        lines, byteNs,
+        [&](const monitor::TraceFileLine& e, std::size_t, std::size_t i, std::int64_t start, std::int64_t) {
             Wire& w = wires[e.direction == Direction::Rx ? 0 : 1];
             const unsigned value = e.bytes[i];
             for (int k = 0; k < 10; ++k) {

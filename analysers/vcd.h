@@ -32,8 +32,8 @@ struct VcdWriteReport {
 };
 
 // Writes the trace's records; false when the file could not be written.
-bool WriteVcd(std::FILE* out, const std::vector<monitor::TraceFileLine>& lines, int baud,
-              const std::string& version, VcdWriteReport& report);
+bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
+              VcdWriteReport& report);
 
 struct VcdReadOptions {
     std::string rx = "rx"; // a signal's name, or "none" for no such wire

@@ -196,7 +196,7 @@ bool Executor::WaitIsOver() {
     return true;
 }
 
-void Executor::Receive(const std::vector<u8>& bytes) {
+void Executor::Receive(std::span<const u8> bytes) {
     // As rx: nothing arrives while the port is closed.
     if (port_.Connected()) Received(bytes.data(), bytes.size());
 }

@@ -122,7 +122,7 @@ class Executor : private ReplaySink {
 
     void ProcessEvents();
     // A replay hands over received bytes (its ticks come through Tick).
-    void Receive(const std::vector<u8>& bytes) override;
+    void Receive(std::span<const u8> bytes) override;
     // While a replay plays in a running loop, its clock drives the timer.
     bool ReplayDrivesTimer() const;
     void ReportMismatch(const Command& c, const ReplayMismatch& m);

@@ -4,19 +4,19 @@
 
 namespace zeph::bench {
 
-Replay::Replay(const std::vector<monitor::TraceFileLine>& lines, std::int64_t fromUs, std::int64_t toUs,
-               bool check)
-    : clock_(fromUs), nextTickUs_((fromUs / ReplayTickUs + 1) * ReplayTickUs), end_(toUs), check_(check) {
+Replay::Replay(const monitor::TraceFileLines& lines, std::int64_t fromUs, std::int64_t toUs, bool check)
+    : lines_(&lines), clock_(fromUs), nextTickUs_((fromUs / ReplayTickUs + 1) * ReplayTickUs), end_(toUs),
+      check_(check) {
     std::int64_t last = fromUs;
-    for (const monitor::TraceFileLine& r : lines) {
-        const monitor::TraceEntry& e = r.entry;
-        if (e.time < fromUs || e.time > toUs) continue;
-        last = e.time;
-        if (e.direction == monitor::Direction::Rx) {
-            rx_.push_back(&r);
+    for (std::size_t i = 0; i < lines.Size(); ++i) {
+        const monitor::TraceFileLine r = lines[i];
+        if (r.time < fromUs || r.time > toUs) continue;
+        last = r.time;
+        if (r.direction == monitor::Direction::Rx) {
+            rx_.push_back(i);
         } else {
-            for (u8 b : e.bytes)
-                tx_.push_back(Expected{b, &r});
+            for (u8 b : r.bytes)
+                tx_.push_back(Expected{b, i});
         }
     }
     if (toUs == ReplayNoEnd) end_ = last;
@@ -37,12 +37,12 @@ void Replay::Pass(ReplaySink& sink) {
 void Replay::DeliverDue(ReplaySink& sink) {
     for (;;) {
         const bool tickDue = nextTickUs_ <= clock_;
-        const bool rxDue = nextRx_ < rx_.size() && rx_[nextRx_]->entry.time <= clock_;
-        if (tickDue && (!rxDue || nextTickUs_ <= rx_[nextRx_]->entry.time)) {
+        const bool rxDue = nextRx_ < rx_.size() && (*lines_)[rx_[nextRx_]].time <= clock_;
+        if (tickDue && (!rxDue || nextTickUs_ <= (*lines_)[rx_[nextRx_]].time)) {
             sink.Tick();
             nextTickUs_ += ReplayTickUs;
         } else if (rxDue) {
-            sink.Receive(rx_[nextRx_++]->entry.bytes);
+            sink.Receive((*lines_)[rx_[nextRx_++]].bytes);
         } else {
             return;
         }
@@ -58,7 +58,7 @@ std::optional<ReplayMismatch> Replay::Sent(u8 b) {
             return std::nullopt;
         }
         failed_ = true;
-        return ReplayMismatch{e.record->entry.time, e.record->line, e.byte, b};
+        return ReplayMismatch{(*lines_)[e.record].time, (*lines_)[e.record].line, e.byte, b};
     }
     if (Finished()) return std::nullopt;
     failed_ = true;
@@ -69,7 +69,7 @@ std::optional<ReplayMismatch> Replay::Ended() {
     if (!check_ || failed_ || nextTx_ >= tx_.size()) return std::nullopt;
     failed_ = true;
     const Expected& e = tx_[nextTx_];
-    return ReplayMismatch{e.record->entry.time, e.record->line, e.byte, std::nullopt};
+    return ReplayMismatch{(*lines_)[e.record].time, (*lines_)[e.record].line, e.byte, std::nullopt};
 }
 
 } // namespace zeph::bench

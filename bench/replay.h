@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ inline constexpr std::int64_t ReplayNoEnd = std::numeric_limits<std::int64_t>::m
 // The trace a replay line plays, read and checked with the script.
 struct ReplaySource {
     std::string name; // as the script gives it, for messages
-    std::vector<monitor::TraceFileLine> lines;
+    monitor::TraceFileLines lines;
     std::string warning; // from reading the trace, or ""
     std::int64_t fromUs = 0;
     std::int64_t toUs = ReplayNoEnd;
@@ -59,7 +60,7 @@ struct ReplayMismatch {
 class ReplaySink {
   public:
     virtual void Tick() = 0;
-    virtual void Receive(const std::vector<u8>& bytes) = 0;
+    virtual void Receive(std::span<const u8> bytes) = 0;
 
   protected:
     ~ReplaySink() = default;
@@ -70,8 +71,7 @@ class Replay {
     // Plays the records whose time lies in [fromUs, toUs]; the records are in
     // time order. The replay ends at toUs, or at its last record's time when
     // toUs is ReplayNoEnd.
-    Replay(const std::vector<monitor::TraceFileLine>& lines, std::int64_t fromUs, std::int64_t toUs,
-           bool check);
+    Replay(const monitor::TraceFileLines& lines, std::int64_t fromUs, std::int64_t toUs, bool check);
     explicit Replay(const ReplaySource& source)
         : Replay(source.lines, source.fromUs, source.toUs, source.check) {}
 
@@ -94,11 +94,12 @@ class Replay {
 
     struct Expected {
         u8 byte;
-        const monitor::TraceFileLine* record;
+        std::size_t record; // in lines_
     };
 
-    std::vector<const monitor::TraceFileLine*> rx_; // in range, in order
-    std::vector<Expected> tx_;                      // in range, flattened
+    const monitor::TraceFileLines* lines_;
+    std::vector<std::size_t> rx_; // in range, in order, as places in *lines_
+    std::vector<Expected> tx_;    // in range, flattened
     std::size_t nextRx_ = 0;
     std::size_t nextTx_ = 0;
     std::int64_t clock_;

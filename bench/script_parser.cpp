@@ -396,8 +396,7 @@ Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
         throw LineError{error};
     // Without from, the replay starts at the first record: a window's trace
     // counts from the Connect, so its first record may come late.
-    if (!from && !source->lines.empty())
-        source->fromUs = std::min(source->lines.front().entry.time, source->toUs);
+    if (!from && !source->lines.Empty()) source->fromUs = std::min(source->lines.Front().time, source->toUs);
     c.op = Op::Replay;
     c.replay = std::move(source);
     return c;
@@ -548,8 +547,8 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
         }
         if (!command) continue;
         if (command->replay && !command->replay->warning.empty())
-            script.warnings.push_back(cli::ShownPath(name) + ":" + std::to_string(number) + ": warning: " +
-                                      command->replay->warning);
+            script.warnings.push_back(cli::ShownPath(name) + ":" + std::to_string(number) +
+                                      ": warning: " + command->replay->warning);
         script.commands.push_back(std::move(*command));
     }
     return true;

@@ -1,5 +1,6 @@
 #include "line/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,7 @@ bool EndsWith(const std::string& s, const char* tail) {
 // is read with times from its first packet, as a trace counts them.
 constexpr monitor::Micros WallClockAfter = 86'400'000'000;
 
-bool ReadPcapngFile(const std::string& path, std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std::string& error) {
     std::string data, reason;
     if (!zeph::cli::ReadFileAtMost(path, monitor::MaxTraceBytes,
                                    "longer than " + std::to_string(monitor::MaxTraceBytes >> 20) + " MB",
@@ -37,25 +38,24 @@ bool ReadPcapngFile(const std::string& path, std::vector<monitor::TraceFileLine>
     }
     const monitor::Micros origin =
         !entries.empty() && entries.front().time > WallClockAfter ? entries.front().time : 0;
-    lines.clear();
-    for (auto& e : entries) {
-        e.time -= origin;
-        if (!lines.empty() && e.time < lines.back().entry.time) e.time = lines.back().entry.time;
-        lines.push_back({std::move(e), 0});
+    lines.Clear();
+    for (const monitor::TraceEntry& e : entries) {
+        const monitor::Micros time = e.time - origin;
+        lines.Add(lines.Empty() ? time : std::max(time, lines.Back().time), e.direction, e.bytes);
     }
     return true;
 }
 
 bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& options,
-                 std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+                 monitor::TraceFileLines& lines, std::string& error) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         error = "cannot read " + zeph::cli::ShownPath(path) + ": " + std::strerror(errno);
         return false;
     }
-    lines.clear();
     // The bytes of the wires, decoded by the monitor into records.
-    Tap tap([&lines](const monitor::Record& r) { lines.push_back({{r.time, r.direction, r.bytes}, 0}); });
+    std::vector<monitor::Record> records;
+    Tap tap([&records](const monitor::Record& r) { records.push_back(r); });
     analysers::VcdReadReport report;
     const bool ok = analysers::ReadVcd(
         file.get(), options,
@@ -68,8 +68,11 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
     std::string ignored;
     tap.Finish(ignored);
     // Noise is put down at its last byte, and may stand behind a frame that ended later.
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.entry.time < b.entry.time; });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
+    lines.Clear();
+    for (const monitor::Record& r : records)
+        lines.Add(r.time, r.direction, r.bytes);
     return true;
 }
 
@@ -84,7 +87,7 @@ Format FormatOf(const std::string& path) {
 }
 
 bool ReadLineFile(const std::string& path, const analysers::VcdReadOptions& vcd,
-                  std::vector<monitor::TraceFileLine>& lines, std::string& error) {
+                  monitor::TraceFileLines& lines, std::string& error) {
     switch (FormatOf(path)) {
     case Format::Trace: {
         std::string warning;

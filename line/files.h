@@ -18,6 +18,6 @@ Format FormatOf(const std::string& path);
 // lines, in time order. False with error (one line, naming the file) when
 // it cannot.
 bool ReadLineFile(const std::string& path, const analysers::VcdReadOptions& vcd,
-                  std::vector<monitor::TraceFileLine>& lines, std::string& error);
+                  monitor::TraceFileLines& lines, std::string& error);
 
 } // namespace line

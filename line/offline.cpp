@@ -95,9 +95,9 @@ bool DecodeRaw(std::FILE* in, const std::string& name, Tap& tap, std::string& er
 }
 
 // Every record of the lines through the monitor's decoding, to listener.
-bool Replay(const std::vector<monitor::TraceFileLine>& lines, Tap& tap, std::string& error) {
-    for (const auto& l : lines)
-        tap.Feed(l.entry.direction, l.entry.time, l.entry.bytes.data(), l.entry.bytes.size());
+bool Replay(const monitor::TraceFileLines& lines, Tap& tap, std::string& error) {
+    for (const monitor::TraceFileLine l : lines)
+        tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size());
     return tap.Finish(error);
 }
 
@@ -163,7 +163,7 @@ int Convert(int argc, char** argv) {
     const Format to = FormatOf(out);
     if (to == Format::Unknown)
         return Fault("unknown file type " + ShownPath(out) + " (.trace, .pcapng, .vcd or .csv)");
-    std::vector<monitor::TraceFileLine> lines;
+    monitor::TraceFileLines lines;
     std::string error;
     if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
 
@@ -182,8 +182,8 @@ int Convert(int argc, char** argv) {
     if (to == Format::Pcapng) {
         analysers::PcapngWriter writer(file.get());
         writer.Start(std::string("zeph-line ") + zeph::cli::Version);
-        for (const auto& l : lines)
-            writer.Packet(l.entry);
+        for (const monitor::TraceFileLine l : lines)
+            writer.Packet(l.time, l.direction, l.bytes);
         good = writer.Good();
     } else if (to == Format::Vcd) {
         analysers::VcdWriteReport report;
@@ -224,7 +224,7 @@ int Stats(int argc, char** argv) {
     }
     if (!args.Failed() && in.empty()) args.Fail("stats needs a trace");
     if (args.Failed()) return UsageStatus;
-    std::vector<monitor::TraceFileLine> lines;
+    monitor::TraceFileLines lines;
     std::string error;
     if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
     monitor::StatsCounter counter;

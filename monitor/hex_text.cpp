@@ -5,13 +5,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
@@ -23,14 +16,6 @@ std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
         s += HexDigits[bytes[i] & 15];
     }
     return s;
-}
-
-bool ParseHexByte(std::string_view word, std::uint8_t& value) {
-    const int high = word.size() == 2 ? HexValue(word[0]) : -1;
-    const int low = word.size() == 2 ? HexValue(word[1]) : -1;
-    if (high < 0 || low < 0) return false;
-    value = static_cast<std::uint8_t>(high * 16 + low);
-    return true;
 }
 
 } // namespace monitor

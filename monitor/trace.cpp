@@ -13,16 +13,18 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The next word of rest, which is left holding what follows it; empty at
+// the end.
 std::string_view NextWord(std::string_view& rest) {
-    std::size_t i = 0;
-    while (i < rest.size() && IsSpace(rest[i]))
-        ++i;
-    std::size_t j = i;
-    while (j < rest.size() && !IsSpace(rest[j]))
-        ++j;
-    const std::string_view word = rest.substr(i, j - i);
-    rest.remove_prefix(j);
-    return word;
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    while (p != end && IsSpace(*p))
+        ++p;
+    const char* const start = p;
+    while (p != end && !IsSpace(*p))
+        ++p;
+    rest = std::string_view(p, static_cast<std::size_t>(end - p));
+    return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 // Milliseconds with up to three decimals, into microseconds.
@@ -79,53 +81,75 @@ std::string TraceLine(const Record& r) {
     return s;
 }
 
-TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error) {
+TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
+                             std::string& error) {
     // Everything from '#' on is for people.
-    std::string_view rest = line.substr(0, line.find('#'));
-    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
-        rest.remove_suffix(1);
+    if (const void* hash = std::memchr(line.data(), '#', line.size()))
+        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(hash) - line.data()));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    std::string_view rest = line;
     const std::string_view timeWord = NextWord(rest);
     if (timeWord.empty()) return TraceLineType::Skip;
-    TraceEntry e;
-    if (!ParseTime(timeWord, e.time)) {
+    if (!ParseTime(timeWord, time)) {
         error = "bad time " + Quoted(timeWord);
         return TraceLineType::Bad;
     }
-    const std::string_view direction = NextWord(rest);
-    if (direction == "rx") {
-        e.direction = Direction::Rx;
-    } else if (direction == "tx") {
-        e.direction = Direction::Tx;
+    const std::string_view directionWord = NextWord(rest);
+    if (directionWord == "rx") {
+        direction = Direction::Rx;
+    } else if (directionWord == "tx") {
+        direction = Direction::Tx;
     } else {
-        error = direction.empty() ? "no direction (rx or tx)"
-                                  : "unknown direction " + Quoted(direction) + " (rx or tx)";
+        error = directionWord.empty() ? "no direction (rx or tx)"
+                                      : "unknown direction " + Quoted(directionWord) + " (rx or tx)";
         return TraceLineType::Bad;
     }
-    // The bytes of a frame fit here, so that each record's bytes are
-    // allocated once, at their size, instead of grown a byte at a time.
-    std::uint8_t firstBytes[64];
-    std::size_t count = 0;
-    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    // Room for as many bytes as the rest can hold, two digits and a blank
+    // each, given back to what was read.
+    const std::size_t before = bytes.size();
+    bytes.resize(before + (rest.size() + 1) / 3);
+    std::uint8_t* const first = bytes.data() + before;
+    std::uint8_t* out = first;
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    for (;;) {
+        // The usual case, a blank and two digits with a blank or the end
+        // after them, in one step.
+        while (end - p >= 3 && IsSpace(p[0]) && (end - p == 3 || IsSpace(p[3]))) {
+            const int high = HexDigitValues[static_cast<unsigned char>(p[1])];
+            const int low = HexDigitValues[static_cast<unsigned char>(p[2])];
+            if ((high | low) < 0) break;
+            *out++ = static_cast<std::uint8_t>(high * 16 + low);
+            p += 3;
+        }
+        std::string_view words(p, static_cast<std::size_t>(end - p));
+        const std::string_view word = NextWord(words);
+        if (word.empty()) break;
         std::uint8_t b = 0;
         if (!ParseHexByte(word, b)) {
+            bytes.resize(before);
             error = "bad hex byte " + Quoted(word);
             return TraceLineType::Bad;
         }
-        if (count < sizeof firstBytes) {
-            firstBytes[count] = b;
-        } else {
-            if (count == sizeof firstBytes) e.bytes.assign(firstBytes, firstBytes + count);
-            e.bytes.push_back(b);
-        }
-        ++count;
+        *out++ = b;
+        p = words.data();
     }
-    if (count <= sizeof firstBytes) e.bytes.assign(firstBytes, firstBytes + count);
-    if (e.bytes.empty()) {
+    bytes.resize(before + static_cast<std::size_t>(out - first));
+    if (out == first) {
         error = "no bytes";
         return TraceLineType::Bad;
     }
-    entry = std::move(e);
     return TraceLineType::Record;
+}
+
+TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error) {
+    Micros time = 0;
+    Direction direction = Direction::Rx;
+    Bytes bytes;
+    const TraceLineType type = ParseTraceLine(line, time, direction, bytes, error);
+    if (type == TraceLineType::Record) entry = TraceEntry{time, direction, std::move(bytes)};
+    return type;
 }
 
 TraceWriter::~TraceWriter() {

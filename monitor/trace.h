@@ -39,6 +39,10 @@ enum class TraceLineType { Record, Skip, Bad };
 // error says what is wrong ("bad time '12.3456'", "unknown direction 'up'
 // (rx or tx)", "bad hex byte '8G'", "no bytes"). Hex may be in either case.
 TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error);
+// The same for a reader of many lines: a record's bytes are added to the end
+// of bytes, which is otherwise left as it was.
+TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
+                             std::string& error);
 
 // A trace file being written. Standard output is written a line at a time;
 // a file is buffered until Flush or Close.

@@ -9,31 +9,30 @@ namespace {
 // Takes a trace a line at a time, as its text comes.
 class LineReader {
   public:
-    LineReader(const std::string& name, std::vector<TraceFileLine>& lines, std::string& warning,
-               std::string& error)
+    LineReader(const std::string& name, TraceFileLines& lines, std::string& warning, std::string& error)
         : shown_(zeph::cli::ShownPath(name)), lines_(lines), warning_(warning), error_(error) {
-        lines_.clear();
+        lines_.Clear();
         warning_.clear();
     }
 
     // A whole line without its line end; false for a bad one (error says why).
     bool Line(std::string_view line) {
         ++number_;
-        TraceFileLine read;
-        std::string reason;
-        switch (ParseTraceLine(line, read.entry, reason)) {
+        Micros time = 0;
+        Direction direction = Direction::Rx;
+        bytes_.clear();
+        switch (ParseTraceLine(line, time, direction, bytes_, reason_)) {
         case TraceLineType::Skip: return true;
-        case TraceLineType::Bad: error_ = Where() + reason; return false;
+        case TraceLineType::Bad: error_ = Where() + reason_; return false;
         case TraceLineType::Record: break;
         }
-        if (!lines_.empty() && read.entry.time < last_) {
-            error_ = Where() + "time " + TraceTime(read.entry.time) + " goes back before " +
-                     TraceTime(last_) + " of line " + std::to_string(lines_.back().line);
+        if (!lines_.Empty() && time < last_) {
+            error_ = Where() + "time " + TraceTime(time) + " goes back before " + TraceTime(last_) +
+                     " of line " + std::to_string(lines_.Back().line);
             return false;
         }
-        last_ = read.entry.time;
-        read.line = number_;
-        lines_.push_back(std::move(read));
+        last_ = time;
+        lines_.Add(time, direction, bytes_, number_);
         return true;
     }
 
@@ -48,16 +47,34 @@ class LineReader {
     std::string Where() const { return shown_ + ":" + std::to_string(number_) + ": "; }
 
     std::string shown_;
-    std::vector<TraceFileLine>& lines_;
+    TraceFileLines& lines_;
     std::string& warning_;
     std::string& error_;
+    Bytes bytes_;        // of the line being read
+    std::string reason_; // why it is bad
     int number_ = 0;
     Micros last_ = 0;
 };
 
 } // namespace
 
-bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
+void TraceFileLines::Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line) {
+    pool_.insert(pool_.end(), bytes.begin(), bytes.end());
+    index_.push_back(Place{time, pool_.size(), line, direction});
+}
+
+void TraceFileLines::Clear() {
+    index_.clear();
+    pool_.clear();
+}
+
+TraceFileLine TraceFileLines::operator[](std::size_t i) const {
+    const Place& p = index_[i];
+    const std::size_t start = i == 0 ? 0 : index_[i - 1].end;
+    return TraceFileLine{p.time, p.direction, std::span(pool_).subspan(start, p.end - start), p.line};
+}
+
+bool ParseTraceText(std::string_view text, const std::string& name, TraceFileLines& lines,
                     std::string& warning, std::string& error) {
     LineReader reader(name, lines, warning, error);
     for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
@@ -66,7 +83,7 @@ bool ParseTraceText(std::string_view text, const std::string& name, std::vector<
     return true;
 }
 
-bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,
+bool ReadTraceFile(const std::string& path, const std::string& name, TraceFileLines& lines,
                    std::string& warning, std::string& error) {
     // Read in pieces and parsed as they come, so that only the records are
     // held, not the file's text as well: a line cut by a piece's end waits
@@ -93,7 +110,7 @@ bool ReadTraceFile(const std::string& path, const std::string& name, std::vector
     if (!zeph::cli::ReadFileInPieces(path, MaxTraceBytes, zeph::cli::LongerThanMb(MaxTraceBytes, "a trace"),
                                      take, reason)) {
         if (!bad) error = "cannot read the trace " + zeph::cli::ShownPath(name) + ": " + reason;
-        lines.clear();
+        lines.Clear();
         return false;
     }
     reader.End(carry);

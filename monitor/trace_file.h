@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +19,74 @@
 
 namespace monitor {
 
+// One record of a trace as it is held: a view of its place in TraceFileLines,
+// good while they are not changed.
 struct TraceFileLine {
-    TraceEntry entry;
-    int line = 0; // 1-based, in the file
+    Micros time = 0;
+    Direction direction = Direction::Rx;
+    std::span<const std::uint8_t> bytes;
+    int line = 0; // 1-based, in the file; 0 for a record that came from elsewhere
+};
+
+// The records of a trace in order, held compactly: their bytes one after
+// another in one pool and, for each, its time, direction, line and where its
+// bytes end. An hour of the line at its full rate takes about 17 MB so, where
+// a vector of bytes a record took twice that and an allocation each.
+class TraceFileLines {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TraceFileLine;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TraceFileLine;
+
+        Iterator() = default;
+        Iterator(const TraceFileLines* lines, std::size_t at) : lines_(lines), at_(at) {}
+        TraceFileLine operator*() const { return (*lines_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const TraceFileLines* lines_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    // Adds a record after the others; its bytes are copied.
+    void Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line = 0);
+    void Clear();
+
+    std::size_t Size() const { return index_.size(); }
+    bool Empty() const { return index_.empty(); }
+    TraceFileLine operator[](std::size_t i) const;
+    TraceFileLine Front() const { return (*this)[0]; }
+    TraceFileLine Back() const { return (*this)[index_.size() - 1]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, index_.size()}; }
+
+  private:
+    struct Place {
+        Micros time;
+        std::size_t end; // of its bytes in the pool
+        int line;
+        Direction direction;
+    };
+    std::vector<Place> index_;
+    Bytes pool_;
 };
 
 // Parses the text of a trace; name is how messages call it. warning is
 // empty, or says which cut last line was left out.
-bool ParseTraceText(std::string_view text, const std::string& name, std::vector<TraceFileLine>& lines,
+bool ParseTraceText(std::string_view text, const std::string& name, TraceFileLines& lines,
                     std::string& warning, std::string& error);
 // The longest trace read: a trace of the line at its full rate, meanings
 // and all, takes about 73 MB an hour, so this holds some fourteen hours. A
@@ -31,7 +94,7 @@ bool ParseTraceText(std::string_view text, const std::string& name, std::vector<
 inline constexpr std::size_t MaxTraceBytes = std::size_t{1} << 30;
 
 // Reads and parses the regular file at path; name is how messages call it.
-bool ReadTraceFile(const std::string& path, const std::string& name, std::vector<TraceFileLine>& lines,
+bool ReadTraceFile(const std::string& path, const std::string& name, TraceFileLines& lines,
                    std::string& warning, std::string& error);
 
 } // namespace monitor

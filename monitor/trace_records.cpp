@@ -6,14 +6,14 @@
 
 namespace monitor {
 
-std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines) {
+std::vector<Record> DecodeTrace(const TraceFileLines& lines) {
     Decoder decoder;
     std::vector<Record> records;
-    records.reserve(lines.size());
-    for (const TraceFileLine& l : lines) {
+    records.reserve(lines.Size());
+    for (const TraceFileLine l : lines) {
         // What the other direction left open closes as it did on the line.
-        decoder.Idle(l.entry.time, records);
-        decoder.Feed(l.entry.direction, l.entry.time, l.entry.bytes.data(), l.entry.bytes.size(), records);
+        decoder.Idle(l.time, records);
+        decoder.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), records);
     }
     decoder.Finish(records);
     // A record closed by the gap comes out after later ones of the other
@@ -25,7 +25,7 @@ std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines) {
 
 bool ReadTraceRecords(const std::string& path, const std::string& name, std::vector<Record>& records,
                       std::string& warning, std::string& error) {
-    std::vector<TraceFileLine> lines;
+    TraceFileLines lines;
     if (!ReadTraceFile(path, name, lines, warning, error)) return false;
     records = DecodeTrace(lines);
     return true;

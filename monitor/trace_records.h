@@ -12,7 +12,7 @@
 namespace monitor {
 
 // The records of the lines, in time order.
-std::vector<Record> DecodeTrace(const std::vector<TraceFileLine>& lines);
+std::vector<Record> DecodeTrace(const TraceFileLines& lines);
 
 // Reads the trace file at path and decodes it; false with the reason
 // (naming the file and the line) when it cannot be read. warning is empty,

@@ -78,7 +78,7 @@ void RemoveLink(const std::string& link, const std::string& target) {
 // The received side of the trace for --replay; false with a message when
 // it cannot be read or has none.
 bool LoadReplay(const std::string& path, std::vector<sensors::TimedBytes>& records) {
-    std::vector<monitor::TraceFileLine> lines;
+    monitor::TraceFileLines lines;
     std::string warning;
     std::string error;
     if (!monitor::ReadTraceFile(path, path, lines, warning, error)) {
@@ -86,9 +86,9 @@ bool LoadReplay(const std::string& path, std::vector<sensors::TimedBytes>& recor
         return false;
     }
     if (!warning.empty()) std::fprintf(stderr, "zeph-sensors: warning: %s\n", warning.c_str());
-    for (monitor::TraceFileLine& l : lines) {
-        if (l.entry.direction == monitor::Direction::Rx)
-            records.push_back(sensors::TimedBytes{l.entry.time, std::move(l.entry.bytes)});
+    for (const monitor::TraceFileLine l : lines) {
+        if (l.direction == monitor::Direction::Rx)
+            records.push_back(sensors::TimedBytes{l.time, monitor::Bytes(l.bytes.begin(), l.bytes.end())});
     }
     if (records.empty()) {
         std::fprintf(stderr, "zeph-sensors: the trace %s has no rx records to play\n",

@@ -11,11 +11,23 @@ namespace {
 
 constexpr std::int64_t Ms = 1000;
 
-monitor::TraceFileLine Rx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
-    return {{timeUs, monitor::Direction::Rx, std::move(bytes)}, line};
+struct Line {
+    std::int64_t timeUs;
+    monitor::Direction direction;
+    std::vector<u8> bytes;
+    int line;
+};
+Line Rx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
+    return {timeUs, monitor::Direction::Rx, std::move(bytes), line};
 }
-monitor::TraceFileLine Tx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
-    return {{timeUs, monitor::Direction::Tx, std::move(bytes)}, line};
+Line Tx(std::int64_t timeUs, std::vector<u8> bytes, int line = 0) {
+    return {timeUs, monitor::Direction::Tx, std::move(bytes), line};
+}
+monitor::TraceFileLines Lines(const std::vector<Line>& lines) {
+    monitor::TraceFileLines read;
+    for (const Line& l : lines)
+        read.Add(l.timeUs, l.direction, l.bytes, l.line);
+    return read;
 }
 
 // Writes down, pass by pass, what the replay hands over.
@@ -29,7 +41,9 @@ struct Recorder : ReplaySink {
     };
     std::vector<Arrival> arrivals;
     void Tick() override { ++ticks; }
-    void Receive(const std::vector<u8>& bytes) override { arrivals.push_back({pass, ticks, bytes}); }
+    void Receive(std::span<const u8> bytes) override {
+        arrivals.push_back({pass, ticks, std::vector<u8>(bytes.begin(), bytes.end())});
+    }
 };
 
 // Runs the replay to its end; pass 0 is the one that starts it.
@@ -54,7 +68,7 @@ class ReplayArrival : public testing::TestWithParam<ArrivalCase> {};
 
 TEST_P(ReplayArrival, LandsInThePassAndTickOfItsTime) {
     const ArrivalCase& c = GetParam();
-    const std::vector<monitor::TraceFileLine> records{Rx(c.timeUs, {0x55})};
+    const monitor::TraceFileLines records = Lines({Rx(c.timeUs, {0x55})});
     Replay replay(records, c.fromUs, ReplayNoEnd, false);
     const Recorder r = Play(replay);
     ASSERT_EQ(r.arrivals.size(), 1u);
@@ -80,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Clock, ReplayArrival,
                          });
 
 TEST(Replay, PlaysOnlyTheRxRecordsFromTo) {
-    const std::vector<monitor::TraceFileLine> records{Rx(10 * Ms, {1}), Tx(20 * Ms, {2}), Rx(30 * Ms, {3}),
-                                                      Rx(30 * Ms, {4}), Rx(50 * Ms, {5}), Rx(51 * Ms, {6})};
+    const monitor::TraceFileLines records = Lines({Rx(10 * Ms, {1}), Tx(20 * Ms, {2}), Rx(30 * Ms, {3}),
+                                                   Rx(30 * Ms, {4}), Rx(50 * Ms, {5}), Rx(51 * Ms, {6})});
     Replay replay(records, 20 * Ms, 50 * Ms, false);
     const Recorder r = Play(replay);
     ASSERT_EQ(r.arrivals.size(), 3u);
@@ -92,7 +106,7 @@ TEST(Replay, PlaysOnlyTheRxRecordsFromTo) {
 }
 
 TEST(Replay, TicksOnUntilAToBeyondTheLastRecord) {
-    const std::vector<monitor::TraceFileLine> records{Rx(0, {1})};
+    const monitor::TraceFileLines records = Lines({Rx(0, {1})});
     Replay replay(records, 0, 1000 * Ms, false);
     const Recorder r = Play(replay);
     EXPECT_EQ(r.ticks, 10);
@@ -100,7 +114,7 @@ TEST(Replay, TicksOnUntilAToBeyondTheLastRecord) {
 }
 
 TEST(Replay, EndsAtItsLastRecordAndThenHandsOverNothing) {
-    const std::vector<monitor::TraceFileLine> records{Rx(0, {1}), Rx(130 * Ms, {2})};
+    const monitor::TraceFileLines records = Lines({Rx(0, {1}), Rx(130 * Ms, {2})});
     Replay replay(records, 0, ReplayNoEnd, false);
     Recorder r = Play(replay);
     EXPECT_EQ(r.pass, 4);
@@ -112,9 +126,9 @@ TEST(Replay, EndsAtItsLastRecordAndThenHandsOverNothing) {
 
 // The display's claim byte and its frame as two records, the way a trace
 // splits them.
-const std::vector<monitor::TraceFileLine> Sent{Rx(0, {0x82}), Tx(100 * Ms, {0xE5}, 7),
-                                               Tx(100 * Ms, {0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83}, 8),
-                                               Rx(400 * Ms, {0x83})};
+const monitor::TraceFileLines Sent =
+    Lines({Rx(0, {0x82}), Tx(100 * Ms, {0xE5}, 7),
+           Tx(100 * Ms, {0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83}, 8), Rx(400 * Ms, {0x83})});
 const std::vector<u8> SentBytes{0xE5, 0x82, 0xE4, 0x02, 0x34, 0x01, 0x76, 0x83};
 
 TEST(ReplayCheck, BytesAsInTheTraceAreNoDifference) {

@@ -375,22 +375,22 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     QCOMPARE(monitorWindow->RecordTraceButton->text(), QStringLiteral("&Record Trace..."));
     QVERIFY(!Controls(form).RecordStatus->isVisibleTo(&form));
 
-    std::vector<monitor::TraceFileLine> lines;
+    monitor::TraceFileLines lines;
     std::string reason;
     std::string warning;
     QVERIFY2(monitor::ReadTraceFile(path.toStdString(), "line.trace", lines, warning, reason),
              reason.c_str());
     QCOMPARE(warning, std::string());
-    QCOMPARE(lines.size(), std::size_t(3));
+    QCOMPARE(lines.Size(), std::size_t(3));
     const monitor::Bytes heading{0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x01, 0x5A, 0x83};
     const monitor::Bytes claim{0xE5};
     const monitor::Bytes command{0x82, 0xE4, 0x02, 0x34, 0x32, 0x45, 0x83};
-    QVERIFY(lines[0].entry.direction == monitor::Direction::Rx);
-    QVERIFY(lines[0].entry.bytes == heading);
-    QVERIFY(lines[1].entry.direction == monitor::Direction::Tx);
-    QVERIFY(lines[1].entry.bytes == claim);
-    QVERIFY(lines[2].entry.bytes == command);
-    QVERIFY(lines[0].entry.time <= lines[1].entry.time);
+    QVERIFY(lines[0].direction == monitor::Direction::Rx);
+    QVERIFY(monitor::Bytes(lines[0].bytes.begin(), lines[0].bytes.end()) == heading);
+    QVERIFY(lines[1].direction == monitor::Direction::Tx);
+    QVERIFY(monitor::Bytes(lines[1].bytes.begin(), lines[1].bytes.end()) == claim);
+    QVERIFY(monitor::Bytes(lines[2].bytes.begin(), lines[2].bytes.end()) == command);
+    QVERIFY(lines[0].time <= lines[1].time);
     QFile text(path);
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QString all = QString::fromUtf8(text.readAll());

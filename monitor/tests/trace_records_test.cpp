@@ -63,7 +63,7 @@ TEST(MonitorTraceRecords, ATraceDecodesBackToTheRecordsItWasWrittenFrom) {
     std::string text = TraceHeading("the test's start");
     for (const std::string& line : Lines(live))
         text += line + "\n";
-    std::vector<TraceFileLine> lines;
+    TraceFileLines lines;
     std::string warning;
     std::string error;
     ASSERT_TRUE(ParseTraceText(text, "t.trace", lines, warning, error)) << error;

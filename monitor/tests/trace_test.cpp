@@ -17,6 +17,10 @@
 namespace monitor::test {
 namespace {
 
+Bytes BytesOf(const TraceFileLine& l) {
+    return Bytes(l.bytes.begin(), l.bytes.end());
+}
+
 Record HeadingRecord(Micros time) {
     Record r = Decode(Direction::Rx, Frame(zeph::DisplayAddress, {50, 0x2C, 0x01, 2}))[0];
     r.time = time;
@@ -176,7 +180,7 @@ TEST(MonitorTrace, ATraceIsReadOnlyAsFarAsItCanGo) {
         {"/nonexistent-folder/x.trace", "cannot read the trace t: No such file or directory"},
     };
     for (const auto& c : cases) {
-        std::vector<TraceFileLine> lines;
+        TraceFileLines lines;
         std::string warning;
         std::string error;
         EXPECT_FALSE(ReadTraceFile(c.path, "t", lines, warning, error)) << c.path;
@@ -205,14 +209,14 @@ TEST(MonitorTrace, ACutLastLineIsLeftOutWithAWarningWhereverItIsCut) {
         {"1.000 rx 82", 0, "t:1: the last line has no line end (a recording cut short?); left out"},
     };
     for (const auto& c : cases) {
-        std::vector<TraceFileLine> lines;
+        TraceFileLines lines;
         std::string warning;
         std::string error;
         ASSERT_TRUE(ParseTraceText(c.text, "t", lines, warning, error)) << c.text << ": " << error;
-        EXPECT_EQ(lines.size(), c.records) << c.text;
+        EXPECT_EQ(lines.Size(), c.records) << c.text;
         EXPECT_EQ(warning, c.warning) << c.text;
-        if (!lines.empty()) {
-            EXPECT_EQ(lines[0].entry.bytes, (Bytes{0x82, 0xE5})) << c.text;
+        if (!lines.Empty()) {
+            EXPECT_EQ(BytesOf(lines[0]), (Bytes{0x82, 0xE5})) << c.text;
         }
     }
 }
@@ -241,11 +245,11 @@ TEST(MonitorTrace, AFileReadInPiecesGivesWhatItsWholeTextGives) {
     };
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary) << c.text;
-        std::vector<TraceFileLine> read;
+        TraceFileLines read;
         std::string readWarning;
         std::string readError;
         const bool readOk = ReadTraceFile(path, "t", read, readWarning, readError);
-        std::vector<TraceFileLine> parsed;
+        TraceFileLines parsed;
         std::string parsedWarning;
         std::string parsedError;
         const bool parsedOk = ParseTraceText(c.text, "t", parsed, parsedWarning, parsedError);
@@ -257,12 +261,12 @@ TEST(MonitorTrace, AFileReadInPiecesGivesWhatItsWholeTextGives) {
             EXPECT_EQ(readError, "t:" + std::to_string(c.badLine) + ": bad time 'not'");
             continue;
         }
-        ASSERT_EQ(read.size(), c.records) << c.name;
-        ASSERT_EQ(parsed.size(), c.records) << c.name;
+        ASSERT_EQ(read.Size(), c.records) << c.name;
+        ASSERT_EQ(parsed.Size(), c.records) << c.name;
         for (std::size_t i = 0; i < c.records; ++i) {
             EXPECT_EQ(read[i].line, static_cast<int>(i) + 2) << c.name;
-            EXPECT_EQ(read[i].entry.time, static_cast<Micros>(i) * 1000) << c.name;
-            EXPECT_EQ(read[i].entry.bytes, parsed[i].entry.bytes) << c.name << " record " << i;
+            EXPECT_EQ(read[i].time, static_cast<Micros>(i) * 1000) << c.name;
+            EXPECT_EQ(BytesOf(read[i]), BytesOf(parsed[i])) << c.name << " record " << i;
         }
     }
     std::remove(path.c_str());
@@ -283,13 +287,13 @@ TEST(MonitorTrace, WordsAndNamesFromATraceReachMessagesEscaped) {
         {"1.000 rx zz\n", "a\x1b[2Jb", "a\\x1b[2Jb:1: bad hex byte 'zz'"},
     };
     for (const auto& c : cases) {
-        std::vector<TraceFileLine> lines;
+        TraceFileLines lines;
         std::string warning;
         std::string error;
         EXPECT_FALSE(ParseTraceText(c.text, c.name, lines, warning, error));
         EXPECT_EQ(error, c.error);
     }
-    std::vector<TraceFileLine> lines;
+    TraceFileLines lines;
     std::string warning;
     std::string error;
     EXPECT_FALSE(

@@ -1,12 +1,18 @@
 // Replaying a trace of one hour, and of four, at the line's full rate in the
 // bench: the trace read and checked with its script, then played pass by pass
 // into the running instrument (about 90,000 frames an hour); each with the
-// most memory it held.
+// most memory it held. Reading is set beside the floor for it, cat's: the
+// same file read through as cat reads it, in 128 KiB reads thrown away
+// (cat_ms, and x_cat the reading's time as a multiple of it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/executor.h"
@@ -84,16 +90,43 @@ double PeakMegabytesSinceLast() {
     return kb / 1024.0;
 }
 
-void ReadAndCheckTheScript(benchmark::State& state, std::string script) {
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What cat does with the file, sent nowhere: the least of ten runs, in ms.
+double CatMilliseconds(const std::string& trace) {
+    static char buffer[128 * 1024];
+    double least = 1e9;
+    for (int run = 0; run < 10; ++run) {
+        const Clock::time_point start = Clock::now();
+        const int fd = open(trace.c_str(), O_RDONLY);
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) close(fd);
+        least = std::min(least, MillisecondsSince(start));
+    }
+    return least;
+}
+
+void ReadAndCheckTheScript(benchmark::State& state, std::string script, std::string trace) {
+    const double cat = CatMilliseconds(trace);
     PeakMegabytesSinceLast();
+    double spent = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         zeph::bench::Script parsed;
         std::string error;
         if (!zeph::bench::ParseScript(script, "replay.zb", "", parsed, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(parsed);
+        spent += MillisecondsSince(start);
     }
     state.counters["peak_MB"] = PeakMegabytesSinceLast();
+    state.counters["cat_ms"] = cat;
+    state.counters["x_cat"] = spent / static_cast<double>(state.iterations()) / cat;
 }
 
 void Replay(benchmark::State& state, std::string script) {
@@ -114,9 +147,11 @@ void Replay(benchmark::State& state, std::string script) {
 // written when the program starts.
 const bool Registered = [] {
     for (int hours : {1, 4}) {
-        const std::string script = ReplayScript(Trace(hours), hours);
+        const std::string trace = Trace(hours);
+        const std::string script = ReplayScript(trace, hours);
         const std::string name = std::to_string(hours) + "h";
-        benchmark::RegisterBenchmark(("ReadAndCheckTheScript/" + name).c_str(), ReadAndCheckTheScript, script)
+        benchmark::RegisterBenchmark(("ReadAndCheckTheScript/" + name).c_str(), ReadAndCheckTheScript, script,
+                                     trace)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Replay/" + name).c_str(), Replay, script)
             ->Unit(benchmark::kMillisecond);

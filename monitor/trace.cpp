@@ -27,32 +27,127 @@ std::string_view NextWord(std::string_view& rest) {
     return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-// Milliseconds with up to three decimals, into microseconds.
-bool ParseTime(std::string_view word, Micros& time) {
-    const std::size_t dot = word.find('.');
-    const std::string_view whole = word.substr(0, dot);
-    const std::string_view decimals =
-        dot == std::string_view::npos ? std::string_view{} : word.substr(dot + 1);
-    if (whole.empty() || whole.size() > 15 || decimals.size() > 3) return false;
-    if (dot != std::string_view::npos && decimals.empty()) return false;
-    Micros t = 0;
-    for (char c : whole) {
-        if (c < '0' || c > '9') return false;
-        t = t * 10 + (c - '0');
-    }
+// Reads milliseconds with up to three decimals from p on, into
+// microseconds: the end of them, or nullptr when none start there. The
+// caller sees what follows.
+const char* ReadTime(const char* p, const char* end, Micros& time) {
+    const auto digit = [end](const char* at) { return at != end && *at >= '0' && *at <= '9'; };
+    const char* const start = p;
+    Micros whole = 0;
+    for (; digit(p) && p - start <= 15; ++p)
+        whole = whole * 10 + (*p - '0');
+    if (p == start || p - start > 15) return nullptr;
     Micros fraction = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const char c = i < decimals.size() ? decimals[i] : '0';
-        if (c < '0' || c > '9') return false;
-        fraction = fraction * 10 + (c - '0');
+    int decimals = 0;
+    if (p != end && *p == '.') {
+        for (++p; digit(p) && decimals < 3; ++p, ++decimals)
+            fraction = fraction * 10 + (*p - '0');
+        if (decimals == 0) return nullptr;
     }
-    time = t * 1000 + fraction;
-    return true;
+    for (; decimals < 3; ++decimals)
+        fraction *= 10;
+    time = whole * 1000 + fraction;
+    return p;
+}
+
+bool ParseTime(std::string_view word, Micros& time) {
+    return ReadTime(word.data(), word.data() + word.size(), time) == word.data() + word.size();
 }
 
 // A word of the trace in a message, escaped as every word from outside is.
 std::string Quoted(std::string_view word) {
     return "'" + zeph::cli::Shown(word) + "'";
+}
+
+// Any line: everything from '#' on is for people, and what is before it
+// must be blank or TIME DIR BYTES.
+TraceLineType ParseAnyLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
+                           std::string& error) {
+    std::string_view rest = line.substr(0, line.find('#'));
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    const std::string_view timeWord = NextWord(rest);
+    if (timeWord.empty()) return TraceLineType::Skip;
+    if (!ParseTime(timeWord, time)) {
+        error = "bad time " + Quoted(timeWord);
+        return TraceLineType::Bad;
+    }
+    const std::string_view directionWord = NextWord(rest);
+    if (directionWord == "rx") {
+        direction = Direction::Rx;
+    } else if (directionWord == "tx") {
+        direction = Direction::Tx;
+    } else {
+        error = directionWord.empty() ? "no direction (rx or tx)"
+                                      : "unknown direction " + Quoted(directionWord) + " (rx or tx)";
+        return TraceLineType::Bad;
+    }
+    const std::size_t before = bytes.size();
+    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        std::uint8_t b = 0;
+        if (!ParseHexByte(word, b)) {
+            bytes.resize(before);
+            error = "bad hex byte " + Quoted(word);
+            return TraceLineType::Bad;
+        }
+        bytes.push_back(b);
+    }
+    if (bytes.size() == before) {
+        error = "no bytes";
+        return TraceLineType::Bad;
+    }
+    return TraceLineType::Record;
+}
+
+// A record line as traces are written, read in one pass with no search for
+// the '#' first: TIME DIR BYTES with blanks between, then the end or '#'.
+// Whatever else a line holds (a comment, a line end, a bad word) is left to
+// ParseAnyLine, which reads it or says what is wrong; a line this takes it
+// would read the same.
+bool ParseUsualLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = ReadTime(p, end, time);
+    if (p == nullptr || p == end || !IsSpace(*p)) return false;
+    while (p != end && IsSpace(*p))
+        ++p;
+    if (end - p < 3 || p[1] != 'x' || !IsSpace(p[2])) return false;
+    if (p[0] == 'r')
+        direction = Direction::Rx;
+    else if (p[0] == 't')
+        direction = Direction::Tx;
+    else
+        return false;
+    p += 2;
+    // Room for as many bytes as the rest can hold, a blank and two digits
+    // each, and what is left over given back.
+    const std::size_t before = bytes.size();
+    bytes.resize(before + static_cast<std::size_t>(end - p) / 3);
+    std::uint8_t* const first = bytes.data() + before;
+    std::uint8_t* out = first;
+    for (;;) {
+        // The usual case in one step: two digits between spaces.
+        while (end - p >= 4 && p[0] == ' ' && p[3] == ' ') {
+            const int high = HexDigitValues[static_cast<unsigned char>(p[1])];
+            const int low = HexDigitValues[static_cast<unsigned char>(p[2])];
+            if ((high | low) < 0) break;
+            *out++ = static_cast<std::uint8_t>(high * 16 + low);
+            p += 3;
+        }
+        while (p != end && IsSpace(*p))
+            ++p;
+        if (p == end || *p == '#') break;
+        const int high = HexDigitValues[static_cast<unsigned char>(p[0])];
+        const int low = end - p >= 2 ? HexDigitValues[static_cast<unsigned char>(p[1])] : -1;
+        if ((high | low) < 0 || (end - p > 2 && !IsSpace(p[2]))) {
+            bytes.resize(before);
+            return false;
+        }
+        *out++ = static_cast<std::uint8_t>(high * 16 + low);
+        p += 2;
+    }
+    bytes.resize(before + static_cast<std::size_t>(out - first));
+    return out != first;
 }
 
 } // namespace
@@ -83,64 +178,8 @@ std::string TraceLine(const Record& r) {
 
 TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
                              std::string& error) {
-    // Everything from '#' on is for people.
-    if (const void* hash = std::memchr(line.data(), '#', line.size()))
-        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(hash) - line.data()));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.remove_suffix(1);
-    std::string_view rest = line;
-    const std::string_view timeWord = NextWord(rest);
-    if (timeWord.empty()) return TraceLineType::Skip;
-    if (!ParseTime(timeWord, time)) {
-        error = "bad time " + Quoted(timeWord);
-        return TraceLineType::Bad;
-    }
-    const std::string_view directionWord = NextWord(rest);
-    if (directionWord == "rx") {
-        direction = Direction::Rx;
-    } else if (directionWord == "tx") {
-        direction = Direction::Tx;
-    } else {
-        error = directionWord.empty() ? "no direction (rx or tx)"
-                                      : "unknown direction " + Quoted(directionWord) + " (rx or tx)";
-        return TraceLineType::Bad;
-    }
-    // Room for as many bytes as the rest can hold, two digits and a blank
-    // each, given back to what was read.
-    const std::size_t before = bytes.size();
-    bytes.resize(before + (rest.size() + 1) / 3);
-    std::uint8_t* const first = bytes.data() + before;
-    std::uint8_t* out = first;
-    const char* p = rest.data();
-    const char* const end = p + rest.size();
-    for (;;) {
-        // The usual case, a blank and two digits with a blank or the end
-        // after them, in one step.
-        while (end - p >= 3 && IsSpace(p[0]) && (end - p == 3 || IsSpace(p[3]))) {
-            const int high = HexDigitValues[static_cast<unsigned char>(p[1])];
-            const int low = HexDigitValues[static_cast<unsigned char>(p[2])];
-            if ((high | low) < 0) break;
-            *out++ = static_cast<std::uint8_t>(high * 16 + low);
-            p += 3;
-        }
-        std::string_view words(p, static_cast<std::size_t>(end - p));
-        const std::string_view word = NextWord(words);
-        if (word.empty()) break;
-        std::uint8_t b = 0;
-        if (!ParseHexByte(word, b)) {
-            bytes.resize(before);
-            error = "bad hex byte " + Quoted(word);
-            return TraceLineType::Bad;
-        }
-        *out++ = b;
-        p = words.data();
-    }
-    bytes.resize(before + static_cast<std::size_t>(out - first));
-    if (out == first) {
-        error = "no bytes";
-        return TraceLineType::Bad;
-    }
-    return TraceLineType::Record;
+    return ParseUsualLine(line, time, direction, bytes) ? TraceLineType::Record
+                                                        : ParseAnyLine(line, time, direction, bytes, error);
 }
 
 TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error) {

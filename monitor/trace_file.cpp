@@ -1,5 +1,7 @@
 #include "monitor/trace_file.h"
 
+#include <filesystem>
+
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
 
@@ -20,8 +22,7 @@ class LineReader {
         ++number_;
         Micros time = 0;
         Direction direction = Direction::Rx;
-        bytes_.clear();
-        switch (ParseTraceLine(line, time, direction, bytes_, reason_)) {
+        switch (ParseTraceLine(line, time, direction, lines_.Unkept(), reason_)) {
         case TraceLineType::Skip: return true;
         case TraceLineType::Bad: error_ = Where() + reason_; return false;
         case TraceLineType::Record: break;
@@ -29,10 +30,11 @@ class LineReader {
         if (!lines_.Empty() && time < last_) {
             error_ = Where() + "time " + TraceTime(time) + " goes back before " + TraceTime(last_) +
                      " of line " + std::to_string(lines_.Back().line);
+            lines_.DropUnkept();
             return false;
         }
         last_ = time;
-        lines_.Add(time, direction, bytes_, number_);
+        lines_.Keep(time, direction, number_);
         return true;
     }
 
@@ -50,7 +52,6 @@ class LineReader {
     TraceFileLines& lines_;
     std::string& warning_;
     std::string& error_;
-    Bytes bytes_;        // of the line being read
     std::string reason_; // why it is bad
     int number_ = 0;
     Micros last_ = 0;
@@ -58,9 +59,9 @@ class LineReader {
 
 } // namespace
 
-void TraceFileLines::Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line) {
-    pool_.insert(pool_.end(), bytes.begin(), bytes.end());
-    index_.push_back(Place{time, pool_.size(), line, direction});
+void TraceFileLines::Reserve(std::size_t records, std::size_t bytes) {
+    index_.reserve(records);
+    pool_.reserve(bytes);
 }
 
 void TraceFileLines::Clear() {
@@ -91,7 +92,21 @@ bool ReadTraceFile(const std::string& path, const std::string& name, TraceFileLi
     LineReader reader(name, lines, warning, error);
     std::string carry;
     bool bad = false;
+    // The first piece tells how many records and bytes the file holds, near
+    // enough to make room for them once: grown by doubling, they would be
+    // copied and for a while held twice.
+    std::error_code noSize;
+    const std::uintmax_t size = std::filesystem::file_size(path, noSize);
+    bool sized = noSize || size > MaxTraceBytes;
+    std::size_t taken = 0;
     const auto take = [&](std::string_view piece) {
+        if (!sized && taken > 0) {
+            sized = true;
+            const double scale = static_cast<double>(size) / static_cast<double>(taken) * 1.1;
+            lines.Reserve(static_cast<std::size_t>(static_cast<double>(lines.Size()) * scale),
+                          static_cast<std::size_t>(static_cast<double>(lines.ByteCount()) * scale));
+        }
+        taken += piece.size();
         for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;
              piece.remove_prefix(end + 1)) {
             std::string_view line = piece.substr(0, end);

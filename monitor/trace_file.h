@@ -62,11 +62,25 @@ class TraceFileLines {
     };
 
     // Adds a record after the others; its bytes are copied.
-    void Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line = 0);
+    void Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line = 0) {
+        pool_.insert(pool_.end(), bytes.begin(), bytes.end());
+        Keep(time, direction, line);
+    }
+    // For a reader that puts the bytes straight in their place: bytes added
+    // to the end of Unkept() become the next record's at Keep, or are given
+    // back by DropUnkept.
+    Bytes& Unkept() { return pool_; }
+    void Keep(Micros time, Direction direction, int line) {
+        index_.push_back(Place{time, pool_.size(), line, direction});
+    }
+    void DropUnkept() { pool_.resize(ByteCount()); }
     void Clear();
+    // Makes room for so many records holding so many bytes in all.
+    void Reserve(std::size_t records, std::size_t bytes);
 
     std::size_t Size() const { return index_.size(); }
     bool Empty() const { return index_.empty(); }
+    std::size_t ByteCount() const { return index_.empty() ? 0 : index_.back().end; } // of all the records
     TraceFileLine operator[](std::size_t i) const;
     TraceFileLine Front() const { return (*this)[0]; }
     TraceFileLine Back() const { return (*this)[index_.size() - 1]; }

@@ -107,6 +107,73 @@ TEST(MonitorTrace, ABadLineSaysWhatIsWrong) {
     }
 }
 
+TEST(MonitorTrace, LinesOfEveryShapeReadAsTheySay) {
+    // Records as the writer writes them are read in one pass, and anything
+    // unusual by the longer way: lines on the border between the two.
+    const struct {
+        const char* line;
+        TraceLineType type;
+        Micros time;
+        Direction direction;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"1.000 rx 82#x", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000 tx 82 E5#", TraceLineType::Record, 1000, Direction::Tx, {0x82, 0xE5}, ""},
+        {"1.000 rx 82\t83 \t 0a", TraceLineType::Record, 1000, Direction::Rx, {0x82, 0x83, 0x0A}, ""},
+        {"1.000 rx\t82", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000\trx 82", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000   rx    82     ", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000 rx aB Cd ef", TraceLineType::Record, 1000, Direction::Rx, {0xAB, 0xCD, 0xEF}, ""},
+        {"1.000 rx 82\r", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000 rx 82 \r\n", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.000 rx 82\r# x", TraceLineType::Record, 1000, Direction::Rx, {0x82}, ""},
+        {"1.5 rx 00", TraceLineType::Record, 1500, Direction::Rx, {0x00}, ""},
+        {"1.05 rx FF", TraceLineType::Record, 1050, Direction::Rx, {0xFF}, ""},
+        {"0 rx 00", TraceLineType::Record, 0, Direction::Rx, {0x00}, ""},
+        {"007.010 rx 00", TraceLineType::Record, 7010, Direction::Rx, {0x00}, ""},
+        {"999999999999999.999 rx 01", TraceLineType::Record, 999999999999999999, Direction::Rx, {0x01}, ""},
+        {"#1.000 rx 82", TraceLineType::Skip, 0, Direction::Rx, {}, ""},
+        {"\t\r\n", TraceLineType::Skip, 0, Direction::Rx, {}, ""},
+        {"1000000000000000 rx 01", TraceLineType::Bad, 0, Direction::Rx, {}, "bad time '1000000000000000'"},
+        {"1.000x rx 82", TraceLineType::Bad, 0, Direction::Rx, {}, "bad time '1.000x'"},
+        {"1..0 rx 82", TraceLineType::Bad, 0, Direction::Rx, {}, "bad time '1..0'"},
+        {".5 rx 82", TraceLineType::Bad, 0, Direction::Rx, {}, "bad time '.5'"},
+        {"1.000# rx 82", TraceLineType::Bad, 0, Direction::Rx, {}, "no direction (rx or tx)"},
+        {"1.000 rx# 82", TraceLineType::Bad, 0, Direction::Rx, {}, "no bytes"},
+        {"1.000 rxx 82", TraceLineType::Bad, 0, Direction::Rx, {}, "unknown direction 'rxx' (rx or tx)"},
+        {"1.000 ix 82", TraceLineType::Bad, 0, Direction::Rx, {}, "unknown direction 'ix' (rx or tx)"},
+        {"1.000 rx 82 E50 83", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte 'E50'"},
+        {"1.000 rx 8283", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '8283'"},
+        {"1.000 rx 82 \r 83", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '\\x0d'"},
+        {"1.000 rx 82 8", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '8'"},
+        {"1.000 rx 82 8 # x", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '8'"},
+        {"1.000 rx 82 G0 83", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte 'G0'"},
+        {"1.000 rx 82\r 83", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '82\\x0d'"},
+        {"1.000 rx 82 /0", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '/0'"},
+        {"1.000 rx 82 :0", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte ':0'"},
+        {"1.000 rx 82 @A", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '@A'"},
+        {"1.000 rx 82 `a", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte '`a'"},
+        {"1.000 rx 82 Fg", TraceLineType::Bad, 0, Direction::Rx, {}, "bad hex byte 'Fg'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // What the reader of many lines adds after bytes it already holds.
+        Micros time = 0;
+        Direction direction = Direction::Rx;
+        Bytes bytes{0x55};
+        std::string error;
+        ASSERT_EQ(ParseTraceLine(c.line, time, direction, bytes, error), c.type) << error;
+        EXPECT_EQ(error, c.error);
+        Bytes expected{0x55};
+        expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(bytes, expected);
+        if (c.type != TraceLineType::Record) continue;
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(direction, c.direction);
+    }
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -266,6 +333,9 @@ TEST(MonitorTrace, AFileReadInPiecesGivesWhatItsWholeTextGives) {
         for (std::size_t i = 0; i < c.records; ++i) {
             EXPECT_EQ(read[i].line, static_cast<int>(i) + 2) << c.name;
             EXPECT_EQ(read[i].time, static_cast<Micros>(i) * 1000) << c.name;
+            const Bytes written =
+                i % 2 == 0 ? Bytes{0x82, 0xE5, 0x0A} : Bytes{0x82, 0xE5, 0x01, 0x0A, 0x4B, 0x83};
+            EXPECT_EQ(BytesOf(read[i]), written) << c.name << " record " << i;
             EXPECT_EQ(BytesOf(read[i]), BytesOf(parsed[i])) << c.name << " record " << i;
         }
     }

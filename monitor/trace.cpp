@@ -125,25 +125,36 @@ bool ParseUsualLine(std::string_view line, Micros& time, Direction& direction, B
     bytes.resize(before + static_cast<std::size_t>(end - p) / 3);
     std::uint8_t* const first = bytes.data() + before;
     std::uint8_t* out = first;
+    // A byte's value from its two digits at q, or below 0 when they are not.
+    const auto pair = [](const char* q) {
+        return HexDigitValues[static_cast<unsigned char>(q[0])] * 16 |
+               HexDigitValues[static_cast<unsigned char>(q[1])];
+    };
     for (;;) {
-        // The usual case in one step: two digits between spaces.
+        // The usual case: two digits between spaces, four bytes a step and
+        // then one.
+        while (end - p >= 13 && p[0] == ' ' && p[3] == ' ' && p[6] == ' ' && p[9] == ' ' && p[12] == ' ') {
+            const int four[4] = {pair(p + 1), pair(p + 4), pair(p + 7), pair(p + 10)};
+            if ((four[0] | four[1] | four[2] | four[3]) < 0) break;
+            for (int value : four)
+                *out++ = static_cast<std::uint8_t>(value);
+            p += 12;
+        }
         while (end - p >= 4 && p[0] == ' ' && p[3] == ' ') {
-            const int high = HexDigitValues[static_cast<unsigned char>(p[1])];
-            const int low = HexDigitValues[static_cast<unsigned char>(p[2])];
-            if ((high | low) < 0) break;
-            *out++ = static_cast<std::uint8_t>(high * 16 + low);
+            const int value = pair(p + 1);
+            if (value < 0) break;
+            *out++ = static_cast<std::uint8_t>(value);
             p += 3;
         }
         while (p != end && IsSpace(*p))
             ++p;
         if (p == end || *p == '#') break;
-        const int high = HexDigitValues[static_cast<unsigned char>(p[0])];
-        const int low = end - p >= 2 ? HexDigitValues[static_cast<unsigned char>(p[1])] : -1;
-        if ((high | low) < 0 || (end - p > 2 && !IsSpace(p[2]))) {
+        const int value = end - p >= 2 ? pair(p) : -1;
+        if (value < 0 || (end - p > 2 && !IsSpace(p[2]))) {
             bytes.resize(before);
             return false;
         }
-        *out++ = static_cast<std::uint8_t>(high * 16 + low);
+        *out++ = static_cast<std::uint8_t>(value);
         p += 2;
     }
     bytes.resize(before + static_cast<std::size_t>(out - first));

@@ -54,8 +54,8 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
         return false;
     }
     // The bytes of the wires, decoded by the monitor into records.
-    std::vector<monitor::Record> records;
-    Tap tap([&records](const monitor::Record& r) { records.push_back(r); });
+    std::vector<monitor::TraceEntry> records;
+    Tap tap([&records](const monitor::Record& r) { records.push_back({r.time, r.direction, r.bytes}); });
     analysers::VcdReadReport report;
     const bool ok = analysers::ReadVcd(
         file.get(), options,
@@ -71,7 +71,7 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
     std::stable_sort(records.begin(), records.end(),
                      [](const auto& a, const auto& b) { return a.time < b.time; });
     lines.Clear();
-    for (const monitor::Record& r : records)
+    for (const monitor::TraceEntry& r : records)
         lines.Add(r.time, r.direction, r.bytes);
     return true;
 }

@@ -1,6 +1,10 @@
 #include "monitor/trace_file.h"
 
+#include <cstdint>
 #include <filesystem>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
@@ -57,11 +61,28 @@ class LineReader {
     Micros last_ = 0;
 };
 
+// Asks for the memory at [start, start + size) to come in huge pages where
+// the system has them: the records of a long trace are written once from one
+// end, and a fault every 2 MB costs far less than one every 4 KB (on a
+// virtual machine, where faults are dear, a third of reading an hour's trace
+// in a new process, and a sixth of reading four hours). Only the whole huge
+// pages inside the span are asked for; elsewhere this does nothing.
+void AskForHugePages([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + Huge - 1) & ~(Huge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(Huge - 1);
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 } // namespace
 
 void TraceFileLines::Reserve(std::size_t records, std::size_t bytes) {
     index_.reserve(records);
     pool_.reserve(bytes);
+    AskForHugePages(index_.data(), index_.capacity() * sizeof(Place));
+    AskForHugePages(pool_.data(), pool_.capacity());
 }
 
 void TraceFileLines::Clear() {

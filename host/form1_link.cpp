@@ -20,6 +20,7 @@
 #include "host/link_monitor.h"
 #include "host/monitor_send_bar.h"
 #include "host/port_policy.h"
+#include "host/steady_scroll_bar.h"
 #include "host/trace_window.h"
 #include "host/widgets.h"
 #include "link/framing.h"
@@ -43,6 +44,7 @@ void TForm1::BuildLink() {
     Memo1->setGeometry(2, 15, 285, 128);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     Memo1->setMaximumBlockCount(log_.Capacity());
     Memo1->setFocusPolicy(Qt::ClickFocus);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -27,6 +27,7 @@
 #include "host/monitor_find_bar.h"
 #include "host/monitor_model.h"
 #include "host/monitor_send_bar.h"
+#include "host/steady_scroll_bar.h"
 #include "link/framing.h"
 #include "monitor/line_stats.h"
 #include "monitor/trace.h"
@@ -142,6 +143,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     Table->setWordWrap(false);
     Table->setItemDelegate(new PlainCellDelegate(Table));
     Table->verticalHeader()->setVisible(false);
+    Table->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     // Rows of one height: the view need not measure 100,000 of them.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

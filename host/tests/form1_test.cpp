@@ -52,6 +52,17 @@ bool LcdShowsFrameBuffer(TForm1& form) {
     return shown.copy(0, 0, LcdImageWidth, LcdImageHeight) == ExpectedLcd();
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -81,6 +92,7 @@ class Form1Test : public QObject {
     void keyFastSetsTheVariationStep();
     void timerTicksFromProgramStart();
     void logIsBoundedAndFlushedPerFrame();
+    void logsScrollBarRepaintsOnlyWhenItsHandleMoves();
     void saveLogAndPicture();
     void closeEndsRunningLoops_data();
     void closeEndsRunningLoops();
@@ -588,6 +600,37 @@ void Form1Test::logIsBoundedAndFlushedPerFrame() {
     QTRY_COMPARE_WITH_TIMEOUT(Controls(form).Memo1->document()->lastBlock().text(), QStringLiteral("0x82"),
                               30000);
     QCOMPARE(Controls(form).Memo1->document()->blockCount(), 5000);
+}
+
+void Form1Test::logsScrollBarRepaintsOnlyWhenItsHandleMoves() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit* log = Controls(form).Memo1;
+    PaintCounter bar(log->verticalScrollBar());
+    PaintCounter text(log->viewport());
+    const auto add = [&](int lines) {
+        const int shown = text.count;
+        for (int i = 0; i < lines; ++i)
+            log->appendPlainText(QStringLiteral("Pitch:%1").arg(i));
+        // The new lines are on screen, and so is whatever else they moved.
+        QTRY_VERIFY_WITH_TIMEOUT(text.count > shown, 30000);
+    };
+    add(2);
+    // More lines than the log shows: the handle shrinks and moves down.
+    int painted = bar.count;
+    add(40);
+    QVERIFY(bar.count > painted);
+    // Once the handle is at its least length at the bottom, more lines move
+    // the text but leave the scroll bar's picture as it was.
+    add(3000);
+    painted = bar.count;
+    add(10);
+    add(10);
+    QCOMPARE(bar.count, painted);
+    // Scrolled up by a page, the handle moves and is painted again.
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(bar.count > painted, 30000);
 }
 
 void Form1Test::saveLogAndPicture() {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "host/char_advances.h"
 #include "host/monitor_find_bar.h"
 #include "host/monitor_model.h"
 #include "host/monitor_send_bar.h"
@@ -47,9 +48,11 @@ QString CsvField(const QString& text) {
 // Draws a cell's text on one line, clipped to the cell: the standard
 // delegate lays every cell's text out for wrapping and eliding, which costs
 // more than the rest of a repaint, and the table repaints for every batch.
+// A text that fits is drawn from its baseline, without the layout that
+// clipping it to the cell takes.
 class PlainCellDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit PlainCellDelegate(QObject* parent) : QStyledItemDelegate(parent), advances_(QFont()) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const bool selected = (option.state & QStyle::State_Selected) != 0;
@@ -63,10 +66,18 @@ class PlainCellDelegate : public QStyledItemDelegate {
         painter->setPen(selected                          ? option.palette.highlightedText().color()
                         : foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
                                                           : option.palette.text().color());
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0),
-                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect room = option.rect.adjusted(3, 0, -3, 0);
+        advances_.Follow(painter->font());
+        if (advances_.Sum(text) + advances_.Slack() <= room.width()) {
+            painter->drawText(QPointF(room.left(), room.top() + advances_.BaselineIn(room.height())), text);
+            return;
+        }
+        painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     }
+
+  private:
+    mutable CharAdvances advances_;
 };
 
 bool WriteText(const QString& path, const QString& text, QString* error) {
@@ -295,6 +306,7 @@ void MonitorWindow::FitColumns(int first, int last) {
     // The newest rows of a batch are enough to learn what a column holds;
     // a flood need not be measured row by row.
     first = std::max(first, last - FitRows + 1);
+    advances_.Follow(Table->font());
     // Bytes beyond MostBytesShown stay in the record (copy, save, the
     // tooltip) but out of view, and so does the end of a command's kind,
     // which names the command in full: the meaning keeps some room.
@@ -306,8 +318,12 @@ void MonitorWindow::FitColumns(int first, int last) {
     };
     for (const auto& [column, most] : columns) {
         int wanted = Table->columnWidth(column);
-        for (int row = first; row <= last; ++row)
-            wanted = std::max(wanted, std::min(most, CellWidth(model_->Text(row, column))));
+        for (int row = first; row <= last; ++row) {
+            const QString text = model_->Text(row, column);
+            // Measured whole only if it may need more room than it has.
+            if (advances_.Sum(text) + advances_.Slack() + CellPadding <= wanted) continue;
+            wanted = std::max(wanted, std::min(most, CellWidth(text)));
+        }
         // Only ever wider: columns that jump back and forth are hard to read.
         if (wanted > Table->columnWidth(column)) Table->setColumnWidth(column, wanted);
     }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "host/char_advances.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -100,6 +102,7 @@ class MonitorWindow : public QWidget {
     QList<int> SelectedRows() const;
 
     MonitorModel* model_;
+    CharAdvances advances_{QFont()}; // of the table's font, for FitColumns
     // New rows are shown a few times a second: each change repaints the
     // whole table, and a repaint costs more than a frame's worth of rows.
     QTimer* publishTimer_;

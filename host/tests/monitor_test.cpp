@@ -12,7 +12,6 @@
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/health_button.h"
-#include "monitor/link_health.h"
 #include "host/link_monitor.h"
 #include "host/monitor_model.h"
 #include "host/monitor_window.h"
@@ -21,6 +20,7 @@
 #include "link/commands.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
+#include "monitor/link_health.h"
 #include "monitor/trace.h"
 #include "unit/run_loop.h"
 
@@ -98,6 +98,8 @@ class MonitorTest : public QObject {
     void savesAsTraceAndCsv();
     void aDayLongSessionsTimesFitTheirColumns();
     void theBytesShowBeforeTheMeaningAtTheWindowsSize();
+    void cellsLookAsTheirTextsLaidOutInTheCell();
+    void aLongerFrameWidensTheBytesUpToTheirMost();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthLineInTheStatusBar();
     void healthGivesTheLineLoadOfTheLastSecond();
@@ -361,6 +363,80 @@ void MonitorTest::theBytesShowBeforeTheMeaningAtTheWindowsSize() {
     QVERIFY(header->sectionViewportPosition(MonitorModel::Meaning) < viewWidth);
     // The saved columns keep their order.
     QVERIFY(window.CsvText().startsWith("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
+}
+
+void MonitorTest::aLongerFrameWidensTheBytesUpToTheirMost() {
+    MonitorModel model(100);
+    MonitorWindow window(&model);
+    const QFontMetrics metrics = window.Table->fontMetrics();
+    const auto frameOf = [](int bytes) {
+        // Five bytes of framing around the message.
+        return Frame(DisplayAddress, std::vector<u8>(static_cast<std::size_t>(bytes - 5), 0xDD));
+    };
+    // Wider than the attitude frame the column opens with: it widens to hold
+    // the bytes whole (the delegate leaves 3 pixels either side)...
+    model.Append(Decode(monitor::Direction::Rx, frameOf(28)), 0);
+    QCOMPARE(model.RecordAt(0).bytes.size(), std::size_t{28});
+    const int wide = window.Table->columnWidth(MonitorModel::Bytes);
+    QVERIFY2(metrics.horizontalAdvance(model.Text(0, MonitorModel::Bytes)) + 6 <= wide,
+             qPrintable(model.Text(0, 7)));
+    // ...but a long frame's bytes do not take the meaning's room: the
+    // column holds some 32 of them.
+    model.Append(Decode(monitor::Direction::Rx, frameOf(60)), 0);
+    const int most = window.Table->columnWidth(MonitorModel::Bytes);
+    QVERIFY(most > wide);
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("DD ").repeated(34)) > most);
+}
+
+void MonitorTest::cellsLookAsTheirTextsLaidOutInTheCell() {
+    MonitorModel model(100);
+    model.Append(Decode(monitor::Direction::Rx, Join({HeadingFrame, Spoilt(HeadingFrame)})), 0);
+    model.Append(Decode(monitor::Direction::Tx, Transmission(CompassAddress, {CompassCommand, 1})), 0);
+    MonitorWindow window(&model);
+    QAbstractItemDelegate* delegate = window.Table->itemDelegate();
+    const QFont font = window.Table->font();
+    // Each cell at its column's width and cut short, selected and not: the
+    // pixels of its text laid out by the painter in the cell, clipped to it.
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < MonitorModel::ColumnCount; ++column)
+            for (const int width : {window.Table->columnWidth(column), 30})
+                for (const bool selected : {false, true}) {
+                    QStyleOptionViewItem option;
+                    option.initFrom(window.Table);
+                    option.rect = QRect(5, 4, width, 19);
+                    if (selected) option.state |= QStyle::State_Selected;
+                    const QModelIndex index = model.index(row, column);
+                    QImage drawn(width + 20, 27, QImage::Format_RGB32);
+                    QImage expected = drawn;
+                    drawn.fill(Qt::white);
+                    expected.fill(Qt::white);
+                    {
+                        QPainter painter(&drawn);
+                        painter.setFont(font);
+                        delegate->paint(&painter, option, index);
+                    }
+                    {
+                        // The same background and colour, from the delegate's own picture.
+                        QPainter painter(&expected);
+                        painter.setFont(font);
+                        painter.drawImage(
+                            option.rect.topLeft(),
+                            drawn.copy(option.rect.x(), option.rect.y(), 1, 19).scaled(width, 19));
+                        painter.setPen(selected ? option.palette.highlightedText().color()
+                                       : column == MonitorModel::Verdict && row == 1
+                                           ? QColor(176, 0, 0)
+                                           : option.palette.text().color());
+                        painter.drawText(option.rect.adjusted(3, 0, -3, 0),
+                                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                                         model.Text(row, column));
+                    }
+                    QVERIFY2(drawn == expected, qPrintable(QStringLiteral("row %1, column %2, %3 wide%4: %5")
+                                                               .arg(row)
+                                                               .arg(column)
+                                                               .arg(width)
+                                                               .arg(selected ? ", selected" : "")
+                                                               .arg(model.Text(row, column))));
+                }
 }
 
 void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {

@@ -18,8 +18,10 @@ CharAdvances::CharAdvances(const QFont& font)
     latin_.fill(Unknown);
 }
 
-void CharAdvances::Follow(const QFont& font) {
-    if (font != font_) *this = CharAdvances(font);
+bool CharAdvances::Follow(const QFont& font) {
+    if (font == font_) return false;
+    *this = CharAdvances(font);
+    return true;
 }
 
 // A character that another font draws, that joins its neighbours or that

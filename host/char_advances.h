@@ -16,8 +16,8 @@ class CharAdvances {
   public:
     explicit CharAdvances(const QFont& font);
 
-    // Starts afresh for another font.
-    void Follow(const QFont& font);
+    // Starts afresh for another font (and says so).
+    bool Follow(const QFont& font);
     // The sum of the text's advances, which is its width laid out but for
     // kerning; none (infinity) if a character needs another font than this
     // one, whose metrics would change the line.

@@ -302,19 +302,26 @@ int MonitorWindow::CellWidth(const QString& text) const {
     return Table->fontMetrics().horizontalAdvance(text) + CellPadding;
 }
 
+int MonitorWindow::KnownCellWidth(const QString& text) {
+    const auto known = cellWidths_.constFind(text);
+    if (known != cellWidths_.cend()) return *known;
+    if (cellWidths_.size() >= MostCellWidthsKept) cellWidths_.clear();
+    return *cellWidths_.insert(text, CellWidth(text));
+}
+
 void MonitorWindow::FitColumns(int first, int last) {
     // The newest rows of a batch are enough to learn what a column holds;
     // a flood need not be measured row by row.
     first = std::max(first, last - FitRows + 1);
-    advances_.Follow(Table->font());
+    if (advances_.Follow(Table->font())) cellWidths_.clear();
     // Bytes beyond MostBytesShown stay in the record (copy, save, the
     // tooltip) but out of view, and so does the end of a command's kind,
     // which names the command in full: the meaning keeps some room.
     const std::pair<int, int> columns[] = {
         {MonitorModel::Route, QWIDGETSIZE_MAX},
-        {MonitorModel::Kind, CellWidth(QString::fromLatin1(WidestKind))},
+        {MonitorModel::Kind, KnownCellWidth(QString::fromLatin1(WidestKind))},
         {MonitorModel::Verdict, QWIDGETSIZE_MAX},
-        {MonitorModel::Bytes, CellWidth(QStringLiteral("00 ").repeated(MostBytesShown))},
+        {MonitorModel::Bytes, KnownCellWidth(QStringLiteral("00 ").repeated(MostBytesShown))},
     };
     for (const auto& [column, most] : columns) {
         int wanted = Table->columnWidth(column);
@@ -322,7 +329,7 @@ void MonitorWindow::FitColumns(int first, int last) {
             const QString text = model_->Text(row, column);
             // Measured whole only if it may need more room than it has.
             if (advances_.Sum(text) + advances_.Slack() + CellPadding <= wanted) continue;
-            wanted = std::max(wanted, std::min(most, CellWidth(text)));
+            wanted = std::max(wanted, std::min(most, KnownCellWidth(text)));
         }
         // Only ever wider: columns that jump back and forth are hard to read.
         if (wanted > Table->columnWidth(column)) Table->setColumnWidth(column, wanted);

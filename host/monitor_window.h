@@ -5,6 +5,7 @@
 // its own. The same window shows a saved trace (host/trace_window.h).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -86,6 +87,10 @@ class MonitorWindow : public QWidget {
     void FitColumns(int first, int last);
     // A cell's width for text: the delegate's margins and the grid.
     int CellWidth(const QString& text) const;
+    // The same, measured once: the short columns hold a few texts over and
+    // over, and of those a route is as wide as its column.
+    int KnownCellWidth(const QString& text);
+    static constexpr qsizetype MostCellWidthsKept = 4096;
     static constexpr int CellPadding = 12;
     static constexpr int FitRows = 256;
     // The bytes of an attitude frame with its turn rate; the bytes column
@@ -103,6 +108,7 @@ class MonitorWindow : public QWidget {
 
     MonitorModel* model_;
     CharAdvances advances_{QFont()}; // of the table's font, for FitColumns
+    QHash<QString, int> cellWidths_;
     // New rows are shown a few times a second: each change repaints the
     // whole table, and a repaint costs more than a frame's worth of rows.
     QTimer* publishTimer_;

@@ -16,6 +16,8 @@ class CharAdvances {
   public:
     explicit CharAdvances(const QFont& font);
 
+    const QFont& Font() const { return font_; }
+    qreal Ascent() const { return metrics_.ascent(); }
     // Starts afresh for another font (and says so).
     bool Follow(const QFont& font);
     // The sum of the text's advances, which is its width laid out but for

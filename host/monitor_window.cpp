@@ -14,12 +14,10 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +26,7 @@
 #include "host/monitor_find_bar.h"
 #include "host/monitor_model.h"
 #include "host/monitor_send_bar.h"
+#include "host/plain_cell_delegate.h"
 #include "host/steady_scroll_bar.h"
 #include "link/framing.h"
 #include "monitor/line_stats.h"
@@ -44,41 +43,6 @@ QString CsvField(const QString& text) {
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-// Draws a cell's text on one line, clipped to the cell: the standard
-// delegate lays every cell's text out for wrapping and eliding, which costs
-// more than the rest of a repaint, and the table repaints for every batch.
-// A text that fits is drawn from its baseline, without the layout that
-// clipping it to the cell takes.
-class PlainCellDelegate : public QStyledItemDelegate {
-  public:
-    explicit PlainCellDelegate(QObject* parent) : QStyledItemDelegate(parent), advances_(QFont()) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const bool selected = (option.state & QStyle::State_Selected) != 0;
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (selected) {
-            painter->fillRect(option.rect, option.palette.highlight());
-        } else if (background.canConvert<QBrush>()) {
-            painter->fillRect(option.rect, background.value<QBrush>());
-        }
-        const QVariant foreground = index.data(Qt::ForegroundRole);
-        painter->setPen(selected                          ? option.palette.highlightedText().color()
-                        : foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
-                                                          : option.palette.text().color());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QRect room = option.rect.adjusted(3, 0, -3, 0);
-        advances_.Follow(painter->font());
-        if (advances_.Sum(text) + advances_.Slack() <= room.width()) {
-            painter->drawText(QPointF(room.left(), room.top() + advances_.BaselineIn(room.height())), text);
-            return;
-        }
-        painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
-    }
-
-  private:
-    mutable CharAdvances advances_;
-};
 
 bool WriteText(const QString& path, const QString& text, QString* error) {
     QSaveFile file(path);
@@ -152,7 +116,8 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setWordWrap(false);
-    Table->setItemDelegate(new PlainCellDelegate(Table));
+    Table->setItemDelegate(new PlainCellDelegate(
+        {MonitorModel::Direction, MonitorModel::Route, MonitorModel::Kind, MonitorModel::Verdict}, Table));
     Table->verticalHeader()->setVisible(false);
     Table->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     // Rows of one height: the view need not measure 100,000 of them.

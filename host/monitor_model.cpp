@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QDateTime>
 #include <QFont>
 
 #include "monitor/meaning.h"
@@ -160,10 +159,7 @@ qint64 MonitorModel::WallMsAt(int row) const {
 QString MonitorModel::Text(int row, int column) const {
     const Row& r = VisibleRow(row);
     switch (column) {
-    case Time:
-        return (timeOfDay_ ? QDateTime::fromMSecsSinceEpoch(r.wallMs)
-                           : QDateTime::fromMSecsSinceEpoch(r.wallMs, Qt::UTC))
-            .toString(QStringLiteral("hh:mm:ss.zzz"));
+    case Time: return timeOfDay_ ? clock_.Local(r.wallMs) : ClockText::Utc(r.wallMs);
     case SinceConnect: return QString::fromStdString(monitor::TraceTime(r.record.time));
     case Direction: return QString::fromLatin1(monitor::DirectionName(r.record.direction));
     case Route: return QString::fromStdString(monitor::Route(r.record));

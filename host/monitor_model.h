@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "host/clock_text.h"
 #include "monitor/record.h"
 
 namespace zeph::host {
@@ -92,6 +93,7 @@ class MonitorModel : public QAbstractTableModel {
     bool paused_ = false;
     bool holding_ = false;
     bool timeOfDay_ = true;
+    mutable ClockText clock_;
     MonitorFilter filter_;
 };
 

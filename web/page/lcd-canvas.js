@@ -8,7 +8,11 @@ class LcdCanvas {
     this.zoom = zoom;
     canvas.width = 114 * zoom;
     canvas.height = 64 * zoom;
-    this.context = canvas.getContext("2d", { alpha: false });
+    // Drawn through an offscreen canvas where the browser has one: a new
+    // picture then goes to the screen by itself, without a rendering pass
+    // of the whole page (style, layout, paint and compositing) for it.
+    const surface = "transferControlToOffscreen" in canvas ? canvas.transferControlToOffscreen() : canvas;
+    this.context = surface.getContext("2d", { alpha: false });
     this.image = this.context.createImageData(canvas.width, canvas.height);
     this.pixels = new Uint32Array(this.image.data.buffer);
     // ImageData holds R, G, B, A in memory order: little-endian 0xAABBGGRR.

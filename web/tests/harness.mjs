@@ -90,35 +90,58 @@ export async function pressKey(page, key) {
   await waitForState(page, "PendingEvent", 0, () => window.zeph.page.inputs.length === 0);
 }
 
-// The canvas as the bench prints an LCD: 64 lines of 114 '#' (dark) or '.'
-// (clear). Every zoom x zoom block must be one colour of the two.
-export function lcdText(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("lcd");
-    const zoom = canvas.width / 114;
-    if (!Number.isInteger(zoom) || canvas.height !== 64 * zoom) throw new Error(`canvas ${canvas.width}x${canvas.height}`);
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    const dark = window.zeph.page.dark;
-    const clear = window.zeph.page.clear;
-    let text = "";
-    for (let y = 0; y < 64; ++y) {
-      for (let x = 0; x < 114; ++x) {
-        const first = rgb(4 * (y * zoom * canvas.width + x * zoom));
-        for (let dy = 0; dy < zoom; ++dy) {
-          for (let dx = 0; dx < zoom; ++dx) {
-            const c = rgb(4 * ((y * zoom + dy) * canvas.width + x * zoom + dx));
-            if (c !== first) throw new Error(`LCD pixel ${x},${y} is not one colour`);
-          }
+// A picture of the LCD at zoom times its size (an ImageData) as the bench
+// prints an LCD: 64 lines of 114 '#' (dark) or '.' (clear). Every zoom x zoom
+// block must be one colour of the two. Runs in the page.
+function lcdTextOf({ data, width, height }, dark, clear) {
+  const zoom = width / 114;
+  if (!Number.isInteger(zoom) || height !== 64 * zoom) throw new Error(`LCD picture ${width}x${height}`);
+  const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+  let text = "";
+  for (let y = 0; y < 64; ++y) {
+    for (let x = 0; x < 114; ++x) {
+      const first = rgb(4 * (y * zoom * width + x * zoom));
+      for (let dy = 0; dy < zoom; ++dy) {
+        for (let dx = 0; dx < zoom; ++dx) {
+          const c = rgb(4 * ((y * zoom + dy) * width + x * zoom + dx));
+          if (c !== first) throw new Error(`LCD pixel ${x},${y} is not one colour`);
         }
-        if (first === dark) text += "#";
-        else if (first === clear) text += ".";
-        else throw new Error(`LCD pixel ${x},${y} has colour ${first.toString(16)}`);
       }
-      text += "\n";
+      if (first === dark) text += "#";
+      else if (first === clear) text += ".";
+      else throw new Error(`LCD pixel ${x},${y} has colour ${first.toString(16)}`);
     }
-    return text;
+    text += "\n";
+  }
+  return text;
+}
+
+// lcdTextOf of the picture that picture(arg) gives in the page.
+function readLcd(page, picture, arg) {
+  return page.evaluate(async ([read, take, a]) => {
+    const image = await new Function(`return (${take})`)()(a);
+    return new Function(`return (${read})`)()(image, window.zeph.page.dark, window.zeph.page.clear);
+  }, [lcdTextOf.toString(), picture.toString(), arg]);
+}
+
+// The LCD as the page drew it last, read from the canvas's drawing surface.
+export function lcdText(page) {
+  return readLcd(page, () => {
+    const context = window.zeph.page.lcd.context;
+    return context.getImageData(0, 0, context.canvas.width, context.canvas.height);
   });
+}
+
+// The LCD as the screen shows it: a screenshot of the canvas on the page.
+export async function lcdScreenText(page) {
+  const png = await page.locator("#lcd").screenshot();
+  return readLcd(page, async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }), { colorSpaceConversion: "none" });
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, bitmap.width, bitmap.height);
+  }, png.toString("base64"));
 }
 
 // Runs a bench script; returns the pictures it printed with print lcd, in order.

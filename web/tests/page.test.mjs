@@ -5,7 +5,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  Patience, benchPictures, launchBrowser, lcdText, openPage, pressKey, siteDir, startServer, state, waitForState,
+  Patience, benchPictures, launchBrowser, lcdScreenText, lcdText, openPage, pressKey, siteDir, startServer, state,
+  waitForState,
 } from "./harness.mjs";
 
 let server;
@@ -31,16 +32,27 @@ describe("the web page", { concurrency: true }, () => {
     await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
     await page.click("#on");
     await waitForState(page, "CurrentPage", "MainDisplayPage");
-    const seen = [await lcdText(page)];
+    // Each picture as drawn, and as the screen shows it once it has caught up.
+    const seen = [];
+    const shown = [];
+    const look = async () => {
+      seen.push(await lcdText(page));
+      const deadline = Date.now() + Patience;
+      let onScreen;
+      do onScreen = await lcdScreenText(page);
+      while (onScreen !== seen.at(-1) && Date.now() < deadline);
+      shown.push(onScreen);
+    };
+    await look();
     await page.click("#knob-right");
     await waitForState(page, "MainDisplay", 1);
-    seen.push(await lcdText(page));
+    await look();
     await page.click("#knob-right");
     await waitForState(page, "MainDisplay", 2);
-    seen.push(await lcdText(page));
+    await look();
     await page.click("#key-push");
     await waitForState(page, "CurrentPage", "MainMenuPage");
-    seen.push(await lcdText(page));
+    await look();
 
     const sliders = Object.entries(Sliders).map(([name, v]) => `slider ${name} ${v}`).join("\n");
     const expected = benchPictures(`${sliders}
@@ -59,6 +71,8 @@ describe("the web page", { concurrency: true }, () => {
   `);
     const names = ["attitude display", "compass display", "turn and bank display", "main menu"];
     names.forEach((name, i) => assert.equal(seen[i], expected[i], `the ${name} differs from the bench's`));
+    names.forEach((name, i) =>
+      assert.equal(shown[i], expected[i], `the ${name} on the screen differs from the bench's`));
     for (const [name, v] of Object.entries(Sliders)) {
       assert.equal(await page.textContent(`#value-${name}`), String(v), `the ${name} slider's value`);
     }

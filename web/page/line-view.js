@@ -1,13 +1,17 @@
 // A scrolling view of text lines that keeps only the newest ones. Lines are
-// shown in batches a few times a second, each batch one text block, so that
-// a busy line costs the page little; a line may be marked to stand out.
+// shown in batches once a second, each batch one text block, and the batches
+// of every view together, so that a busy line costs the page one rendering
+// of its views a second; a line may be marked to stand out.
 "use strict";
 
 class LineView {
-  constructor(element, kept, periodMs = 1000) {
+  static periodMs = 1000;
+  // The views with lines waiting, shown when the period is up.
+  static waiting = new Set();
+
+  constructor(element, kept) {
     this.element = element;
     this.kept = kept;
-    this.periodMs = periodMs;
     this.pending = []; // { text, marked }
     this.lines = 0; // lines in the element
     this.held = false; // while held the view stands still and new lines are not kept
@@ -17,19 +21,36 @@ class LineView {
     if (this.held) return;
     this.pending.push({ text, marked });
     if (this.pending.length > this.kept) this.pending.splice(0, this.pending.length - this.kept);
-    if (this.pending.length === 1) setTimeout(() => this.flush(), this.periodMs);
+    if (LineView.waiting.size === 0) setTimeout(() => LineView.showWaiting(), LineView.periodMs);
+    LineView.waiting.add(this);
   }
 
   // The lines shown and waiting, oldest first.
   text() {
-    this.flush();
+    this.show(this.atEnd());
+    this.keepAtEnd();
     return this.element.textContent;
   }
 
-  flush() {
-    if (this.pending.length === 0) return;
+  // Every view first read, then written, then scrolled: the browser lays
+  // the page out once for all of them.
+  static showWaiting() {
+    const views = [...LineView.waiting];
+    LineView.waiting.clear();
+    const atEnd = views.map((view) => view.atEnd());
+    views.forEach((view, i) => view.show(atEnd[i]));
+    views.forEach((view) => view.keepAtEnd());
+  }
+
+  atEnd() {
     const view = this.element;
-    const atEnd = view.scrollTop + view.clientHeight >= view.scrollHeight - 4;
+    return view.scrollTop + view.clientHeight >= view.scrollHeight - 4;
+  }
+
+  // The waiting lines into the element, the oldest beyond the kept out; a
+  // view that was scrolled to its end is to stay there.
+  show(atEnd) {
+    if (this.pending.length === 0) return;
     const blocks = document.createDocumentFragment();
     let run = [];
     const close = (marked) => {
@@ -53,11 +74,18 @@ class LineView {
     close(false);
     this.lines += this.pending.length;
     this.pending = [];
+    const view = this.element;
     view.append(blocks);
     while (this.lines > this.kept) {
       this.lines -= Number(view.firstChild.dataset.lines);
       view.firstChild.remove();
     }
-    if (atEnd) view.scrollTop = view.scrollHeight;
+    this.toEnd = atEnd;
+  }
+
+  keepAtEnd() {
+    if (!this.toEnd) return;
+    this.toEnd = false;
+    this.element.scrollTop = this.element.scrollHeight;
   }
 }

@@ -1,8 +1,13 @@
 // The web host's calls into its page (see page_bridge.h). Each hands the
 // work to Module.page, the page's script.
 mergeInto(LibraryManager.library, {
+  // The frame buffer stands at one address and the memory never grows: one
+  // view of it serves every frame.
+  $zephFrameView: null,
+  zeph_page_present__deps: ["$zephFrameView"],
   zeph_page_present: function (frameBuffer) {
-    Module.page.present(HEAPU8.subarray(frameBuffer, frameBuffer + 912));
+    zephFrameView ??= HEAPU8.subarray(frameBuffer, frameBuffer + 912);
+    Module.page.present(zephFrameView);
   },
   zeph_page_set_lamp: function (red) {
     Module.page.setLamp(red !== 0);

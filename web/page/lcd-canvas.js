@@ -29,7 +29,7 @@ class LcdCanvas {
   present(frame) {
     // Most frames repeat the one before: the canvas is left as it is, so
     // the browser need not paint it again.
-    if (frame.every((b, i) => b === this.shown[i])) return;
+    if (this.isShown(frame)) return;
     this.shown.set(frame);
     const zoom = this.zoom;
     const width = 114 * zoom;
@@ -49,5 +49,13 @@ class LcdCanvas {
       for (let dy = 1; dy < zoom; ++dy) pixels.copyWithin(row + dy * width, row, row + width);
     }
     this.context.putImageData(this.image, 0, 0);
+  }
+
+  isShown(frame) {
+    const shown = this.shown;
+    for (let i = 0; i < 912; ++i) {
+      if (frame[i] !== shown[i]) return false;
+    }
+    return true;
   }
 }

@@ -227,6 +227,9 @@ class Page {
     ++this.framesPresented;
   }
   setLamp(red) {
+    // Set every frame; the page is touched only when it changes.
+    if (red === this.lampRed) return;
+    this.lampRed = red;
     this.lamp.classList.toggle("maroon", !red);
   }
   keyFast() {

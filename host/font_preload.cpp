@@ -1,20 +1,10 @@
 #include "host/font_preload.h"
 
 #include <fontconfig/fontconfig.h>
-#include <system_error>
 
 namespace zeph::host {
 
-FontPreload::FontPreload() {
-    try {
-        thread_ = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: Qt loads the configuration when it needs it.
-    }
-}
-
-FontPreload::~FontPreload() {
-    if (thread_.joinable()) thread_.join();
-}
+FontPreload::FontPreload()
+    : loaded_(std::async(std::launch::async | std::launch::deferred, [] { FcInit(); })) {}
 
 } // namespace zeph::host

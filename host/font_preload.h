@@ -5,20 +5,19 @@
 // asks first.
 #pragma once
 
-#include <thread>
+#include <future>
 
 namespace zeph::host {
 
 class FontPreload {
   public:
     // Made before the application object, so that both start together.
+    // Where no thread can be had, nothing is done: Qt loads it when it
+    // needs it.
     FontPreload();
-    ~FontPreload();
-    FontPreload(const FontPreload&) = delete;
-    FontPreload& operator=(const FontPreload&) = delete;
 
   private:
-    std::thread thread_;
+    std::future<void> loaded_; // waited for when it goes
 };
 
 } // namespace zeph::host

@@ -2,11 +2,12 @@
 // work to Module.page, the page's script.
 mergeInto(LibraryManager.library, {
   // The frame buffer stands at one address and the memory never grows: one
-  // view of it serves every frame.
+  // view of it serves every frame (made again should the address differ).
   $zephFrameView: null,
   zeph_page_present__deps: ["$zephFrameView"],
   zeph_page_present: function (frameBuffer) {
-    zephFrameView ??= HEAPU8.subarray(frameBuffer, frameBuffer + 912);
+    if (zephFrameView === null || zephFrameView.byteOffset !== frameBuffer)
+      zephFrameView = HEAPU8.subarray(frameBuffer, frameBuffer + 912);
     Module.page.present(zephFrameView);
   },
   zeph_page_set_lamp: function (red) {

@@ -53,7 +53,7 @@ class LcdCanvas {
 
   isShown(frame) {
     const shown = this.shown;
-    for (let i = 0; i < 912; ++i) {
+    for (let i = 0; i < shown.length; ++i) {
       if (frame[i] !== shown[i]) return false;
     }
     return true;

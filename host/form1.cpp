@@ -16,7 +16,7 @@
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1_parts.h"
-#include "host/link_monitor.h"
+#include "host/monitor/link_monitor.h"
 #include "unit/run_loop.h"
 
 namespace zeph::host {

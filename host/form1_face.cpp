@@ -17,7 +17,7 @@
 #include "host/form1.h"
 #include "host/form1_parts.h"
 #include "host/lcd_image.h"
-#include "host/link_monitor.h"
+#include "host/monitor/link_monitor.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
 #include "unit/run_loop.h"

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <vector>
 
-#include "host/monitor_model.h"
+#include "host/monitor/monitor_model.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "host/monitor_window.h"
-#include "host/trace_window.h"
+#include "host/monitor/monitor_window.h"
+#include "host/monitor/trace_window.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/trace.h"

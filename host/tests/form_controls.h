@@ -6,7 +6,7 @@
 
 #include "host/com_port.h"
 #include "host/form1.h"
-#include "host/link_monitor.h"
+#include "host/monitor/link_monitor.h"
 #include "host/widgets.h"
 
 namespace zeph::host {

@@ -7,11 +7,11 @@
 
 #include "core/host.h"
 #include "host/application.h"
-#include "host/clock_text.h"
 #include "host/face_picture.h"
 #include "host/frame_pacer.h"
 #include "host/lcd_image.h"
 #include "host/log_buffer.h"
+#include "host/monitor/clock_text.h"
 #include "host/options.h"
 #include "host/port_policy.h"
 #include "host/tests/pseudo_terminal.h"

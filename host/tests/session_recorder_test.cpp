@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "host/form1.h"
 #include "host/health_button.h"
-#include "host/link_monitor.h"
+#include "host/monitor/link_monitor.h"
 #include "host/tests/form_controls.h"
 #include "host/tests/pseudo_terminal.h"
 #include "link/framing.h"

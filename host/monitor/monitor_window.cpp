@@ -1,4 +1,4 @@
-#include "host/monitor_window.h"
+#include "host/monitor/monitor_window.h"
 
 #include <algorithm>
 
@@ -22,11 +22,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "host/char_advances.h"
-#include "host/monitor_find_bar.h"
-#include "host/monitor_model.h"
-#include "host/monitor_send_bar.h"
-#include "host/plain_cell_delegate.h"
+#include "host/monitor/char_advances.h"
+#include "host/monitor/monitor_find_bar.h"
+#include "host/monitor/monitor_model.h"
+#include "host/monitor/monitor_send_bar.h"
+#include "host/monitor/plain_cell_delegate.h"
 #include "host/steady_scroll_bar.h"
 #include "link/framing.h"
 #include "monitor/line_stats.h"

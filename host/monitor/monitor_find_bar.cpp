@@ -1,4 +1,4 @@
-#include "host/monitor_find_bar.h"
+#include "host/monitor/monitor_find_bar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "host/monitor_model.h"
+#include "host/monitor/monitor_model.h"
 #include "monitor/find.h"
 
 namespace zeph::host {

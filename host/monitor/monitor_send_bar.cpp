@@ -1,4 +1,4 @@
-#include "host/monitor_send_bar.h"
+#include "host/monitor/monitor_send_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

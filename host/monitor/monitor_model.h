@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/clock_text.h"
+#include "host/monitor/clock_text.h"
 #include "monitor/record.h"
 
 namespace zeph::host {

@@ -1,8 +1,8 @@
-#include "host/link_monitor.h"
+#include "host/monitor/link_monitor.h"
 
 #include <QDateTime>
 
-#include "host/monitor_window.h"
+#include "host/monitor/monitor_window.h"
 
 namespace zeph::host {
 

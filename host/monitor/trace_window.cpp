@@ -1,10 +1,10 @@
-#include "host/trace_window.h"
+#include "host/monitor/trace_window.h"
 
 #include <QFileInfo>
 #include <cstdio>
 
-#include "host/monitor_model.h"
-#include "host/monitor_window.h"
+#include "host/monitor/monitor_model.h"
+#include "host/monitor/monitor_window.h"
 #include "monitor/trace_records.h"
 
 namespace zeph::host {

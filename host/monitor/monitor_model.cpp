@@ -1,4 +1,4 @@
-#include "host/monitor_model.h"
+#include "host/monitor/monitor_model.h"
 
 #include <QBrush>
 #include <QColor>

@@ -10,7 +10,7 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-#include "host/char_advances.h"
+#include "host/monitor/char_advances.h"
 
 namespace zeph::host {
 

@@ -2,14 +2,14 @@
 // filter by unit, direction, kind and verdict, follow the newest, find,
 // statistics, copy the selected rows, save as a trace or as CSV, and a send
 // field for the port. It shows the model it is given and keeps nothing of
-// its own. The same window shows a saved trace (host/trace_window.h).
+// its own. The same window shows a saved trace (host/monitor/trace_window.h).
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
-#include "host/char_advances.h"
+#include "host/monitor/char_advances.h"
 
 class QCheckBox;
 class QComboBox;

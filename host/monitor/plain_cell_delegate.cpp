@@ -1,4 +1,4 @@
-#include "host/plain_cell_delegate.h"
+#include "host/monitor/plain_cell_delegate.h"
 
 #include <QPainter>
 

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <vector>
 
+#include "host/monitor/monitor_model.h"
+#include "host/monitor/monitor_window.h"
 #include "monitor/link_health.h"
-#include "host/monitor_model.h"
-#include "host/monitor_window.h"
 #include "monitor/session.h"
 
 namespace zeph::host {

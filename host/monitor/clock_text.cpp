@@ -1,4 +1,4 @@
-#include "host/clock_text.h"
+#include "host/monitor/clock_text.h"
 
 #include <QDateTime>
 #include <cstdio>

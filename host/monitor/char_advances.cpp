@@ -1,4 +1,4 @@
-#include "host/char_advances.h"
+#include "host/monitor/char_advances.h"
 
 #include <limits>
 

@@ -11,7 +11,6 @@
 #include "host/frame_pacer.h"
 #include "host/lcd_image.h"
 #include "host/log_buffer.h"
-#include "host/monitor/clock_text.h"
 #include "host/options.h"
 #include "host/port_policy.h"
 #include "host/tests/pseudo_terminal.h"
@@ -27,8 +26,6 @@ class HostLogicTest : public QObject {
     void options();
     void pacerKeepsTheRowOfDeadlines_data();
     void pacerKeepsTheRowOfDeadlines();
-    void clockTextIsTheTimeOfDay_data();
-    void clockTextIsTheTimeOfDay();
     void logKeepsNewestLines();
     void logDropsFloodInChunksButKeepsOrder();
     void portErrors_data();
@@ -113,41 +110,6 @@ void HostLogicTest::pacerKeepsTheRowOfDeadlines() {
     FramePacer pacer(40 * Ms);
     for (int i = 0; i < ends.size(); ++i)
         QCOMPARE(pacer.NextDeadline(ends[i] * Ms), deadlines[i] * Ms);
-}
-
-void HostLogicTest::clockTextIsTheTimeOfDay_data() {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<qint64>("from"); // msecs since the epoch, UTC
-    QTest::newRow("UTC, the epoch") << QByteArray("UTC0") << qint64{-3'000};
-    QTest::newRow("UTC, a day-long session") << QByteArray("UTC0") << qint64{86'399'000};
-    // Summer time begins at 01:00 UTC, on the hour...
-    QTest::newRow("Berlin, spring") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << qint64{1'774'745'997'000};
-    QTest::newRow("Berlin, autumn") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << qint64{1'792'890'000'000};
-    // ...and where the offset is half an hour off the hour, at a half hour.
-    QTest::newRow("Lord Howe, spring")
-        << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << qint64{1'791'041'400'000 - 3'000};
-    QTest::newRow("Kathmandu") << QByteArray("<+0545>-5:45") << qint64{1'767'225'600'000};
-}
-
-void HostLogicTest::clockTextIsTheTimeOfDay() {
-    QFETCH(QByteArray, zone);
-    QFETCH(qint64, from);
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    ClockText clock;
-    // Steps of a second and a half through the minutes around the moment,
-    // as a session's rows come, against the time zone asked each time.
-    for (qint64 msecs = from - 90'000; msecs < from + 90'000; msecs += 1'499) {
-        const QDateTime expected = QDateTime::fromMSecsSinceEpoch(msecs);
-        QCOMPARE(clock.Local(msecs), expected.toString(QStringLiteral("hh:mm:ss.zzz")));
-        QCOMPARE(ClockText::Utc(msecs), expected.toUTC().toString(QStringLiteral("hh:mm:ss.zzz")));
-    }
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
 }
 
 void HostLogicTest::logKeepsNewestLines() {

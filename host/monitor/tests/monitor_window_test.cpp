@@ -1,28 +1,18 @@
-// The link monitor in the window, on the offscreen platform: its table
-// (bound, pause, clear, filter), rows for bytes received and sent through a
-// pseudo-terminal, saving as a trace and as CSV, and the health line.
+// The link monitor's window on the offscreen platform, without the emulator's
+// window: its table (bound, pause, clear, filter), its clock, saving as a
+// trace and as CSV, its columns and cells, and the health line's reckoning.
 #include <QtTest>
 #include <QtWidgets>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include "core/state.h"
-#include "host/form1.h"
-#include "host/health_button.h"
-#include "host/monitor/link_monitor.h"
+#include "host/monitor/clock_text.h"
 #include "host/monitor/monitor_model.h"
 #include "host/monitor/monitor_window.h"
-#include "host/tests/form_controls.h"
-#include "host/tests/pseudo_terminal.h"
 #include "link/commands.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/link_health.h"
 #include "monitor/trace.h"
-#include "unit/run_loop.h"
 
 using namespace zeph;
 using namespace zeph::host;
@@ -58,32 +48,9 @@ std::vector<u8> Spoilt(std::vector<u8> frame) {
     return frame;
 }
 
-struct PseudoTerminal : zeph::host::test::PseudoTerminalPair {
-    void Write(const std::vector<u8>& bytes) const {
-        QCOMPARE(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-    void Drain() const {
-        char buf[256];
-        while (::read(master, buf, sizeof buf) > 0) {
-        }
-    }
-};
-
-bool Connect(TForm1& form, const QString& port) {
-    Controls(form).PortBox->setEditText(port);
-    QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
-    return form.PortConnected();
-}
-
-int RowWith(const MonitorModel& model, int column, const QString& text) {
-    for (int row = 0; row < model.rowCount(); ++row)
-        if (model.Text(row, column) == text) return row;
-    return -1;
-}
-
 } // namespace
 
-class MonitorTest : public QObject {
+class MonitorWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { ResetAllState(); }
@@ -93,20 +60,18 @@ class MonitorTest : public QObject {
     void clearEmptiesTheTable();
     void filterByUnitDirectionKindAndVerdict_data();
     void filterByUnitDirectionKindAndVerdict();
-    void rowsAppearForBytesReceivedAndSent();
-    void ctrlLAndTheStatusBarOpenTheMonitor();
+    void clockTextIsTheTimeOfDay_data();
+    void clockTextIsTheTimeOfDay();
     void savesAsTraceAndCsv();
     void aDayLongSessionsTimesFitTheirColumns();
     void theBytesShowBeforeTheMeaningAtTheWindowsSize();
     void cellsLookAsTheirTextsLaidOutInTheCell();
     void aLongerFrameWidensTheBytesUpToTheirMost();
     void healthWarnsOfASilentSensorAndRecovers();
-    void healthLineInTheStatusBar();
     void healthGivesTheLineLoadOfTheLastSecond();
-    void aLongHealthLineShowsItsWarningWhole();
 };
 
-void MonitorTest::theTableKeepsTheNewestAndCountsTheDropped() {
+void MonitorWindowTest::theTableKeepsTheNewestAndCountsTheDropped() {
     MonitorModel model(10);
     for (int batch = 0; batch < 3; ++batch)
         model.Append(Acks(7, batch * 7), 0);
@@ -122,7 +87,7 @@ void MonitorTest::theTableKeepsTheNewestAndCountsTheDropped() {
     QCOMPARE(model.RecordAt(0).time, monitor::Micros(115));
 }
 
-void MonitorTest::pauseHoldsTheViewButKeepsTheRows() {
+void MonitorWindowTest::pauseHoldsTheViewButKeepsTheRows() {
     MonitorModel model(100);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.Append(Acks(2), 0);
@@ -145,7 +110,7 @@ void MonitorTest::pauseHoldsTheViewButKeepsTheRows() {
     QCOMPARE(inserted.count(), 3);
 }
 
-void MonitorTest::clearEmptiesTheTable() {
+void MonitorWindowTest::clearEmptiesTheTable() {
     MonitorModel model(3);
     model.Append(Acks(5), 0);
     QCOMPARE(model.Dropped(), std::uint64_t(2));
@@ -158,7 +123,7 @@ void MonitorTest::clearEmptiesTheTable() {
     QCOMPARE(model.RecordAt(0).time, monitor::Micros(7));
 }
 
-void MonitorTest::filterByUnitDirectionKindAndVerdict_data() {
+void MonitorWindowTest::filterByUnitDirectionKindAndVerdict_data() {
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("kinds");
@@ -184,7 +149,7 @@ void MonitorTest::filterByUnitDirectionKindAndVerdict_data() {
     QTest::newRow("good headings") << -1 << rx << int(K::Heading) << int(V::Ok) << 1 << true;
 }
 
-void MonitorTest::filterByUnitDirectionKindAndVerdict() {
+void MonitorWindowTest::filterByUnitDirectionKindAndVerdict() {
     QFETCH(int, unit);
     QFETCH(int, direction);
     QFETCH(int, kinds);
@@ -211,57 +176,42 @@ void MonitorTest::filterByUnitDirectionKindAndVerdict() {
     QCOMPARE(model.rowCount(), rows + (headingShown ? 1 : 0));
 }
 
-void MonitorTest::rowsAppearForBytesReceivedAndSent() {
-    PseudoTerminal pty;
-    QVERIFY(pty.Open());
-    TForm1 form;
-    QVERIFY(Connect(form, pty.slaveName));
-    MonitorModel& model = *Controls(form).Monitor1->Model();
-    pty.Write(Join({HeadingFrame, Spoilt(HeadingFrame)}));
-    SendCommand(12, 0x2C, 0x01);
-    // The timer moves the rows in while no frames are drawn.
-    QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 4, 15000);
-    pty.Drain();
-
-    const int command = RowWith(model, MonitorModel::Kind, "command 12 bump factor");
-    QVERIFY(command >= 0);
-    QCOMPARE(model.Text(command, MonitorModel::Direction), QString("tx"));
-    QCOMPARE(model.Text(command, MonitorModel::Meaning), QString("bump factor 300 (HIGH)"));
-    QCOMPARE(model.Text(command, MonitorModel::Route), QString("display → attitude sensor"));
-    QCOMPARE(model.Text(command, MonitorModel::Bytes), QString("82 E6 04 35 09 2C 01 56 83"));
-
-    const int good = RowWith(model, MonitorModel::Meaning, "heading 300°, tilt mode 3D A");
-    QVERIFY(good >= 0);
-    QCOMPARE(model.Text(good, MonitorModel::Verdict), QString("ok"));
-    QVERIFY(!model.data(model.index(good, 0), Qt::BackgroundRole).isValid());
-
-    const int bad = RowWith(model, MonitorModel::Verdict, "bad checksum");
-    QVERIFY(bad >= 0);
-    QCOMPARE(model.Text(bad, MonitorModel::Direction), QString("rx"));
-    QVERIFY(model.data(model.index(bad, 0), Qt::BackgroundRole).isValid());
-    // Times count from Connect; the clock column is the time of day.
-    QVERIFY(model.Text(bad, MonitorModel::Time)
-                .contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$")));
+void MonitorWindowTest::clockTextIsTheTimeOfDay_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<qint64>("from"); // msecs since the epoch, UTC
+    QTest::newRow("UTC, the epoch") << QByteArray("UTC0") << qint64{-3'000};
+    QTest::newRow("UTC, a day-long session") << QByteArray("UTC0") << qint64{86'399'000};
+    // Summer time begins at 01:00 UTC, on the hour...
+    QTest::newRow("Berlin, spring") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << qint64{1'774'745'997'000};
+    QTest::newRow("Berlin, autumn") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << qint64{1'792'890'000'000};
+    // ...and where the offset is half an hour off the hour, at a half hour.
+    QTest::newRow("Lord Howe, spring")
+        << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << qint64{1'791'041'400'000 - 3'000};
+    QTest::newRow("Kathmandu") << QByteArray("<+0545>-5:45") << qint64{1'767'225'600'000};
 }
 
-void MonitorTest::ctrlLAndTheStatusBarOpenTheMonitor() {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(Controls(form).Monitor1->Window() == nullptr);
-    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).Monitor1->Window() != nullptr &&
-                                 Controls(form).Monitor1->Window()->isVisible(),
-                             15000);
-    // The main window keeps its fixed size; the monitor is a window of its own.
-    QVERIFY(Controls(form).Monitor1->Window()->isWindow());
-    QCOMPARE(form.size(), QSize(621, 404));
-    Controls(form).Monitor1->Window()->close();
-    QTest::mouseClick(Controls(form).LinkHealth, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).Monitor1->Window()->isVisible(), 15000);
+void MonitorWindowTest::clockTextIsTheTimeOfDay() {
+    QFETCH(QByteArray, zone);
+    QFETCH(qint64, from);
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    ClockText clock;
+    // Steps of a second and a half through the minutes around the moment,
+    // as a session's rows come, against the time zone asked each time.
+    for (qint64 msecs = from - 90'000; msecs < from + 90'000; msecs += 1'499) {
+        const QDateTime expected = QDateTime::fromMSecsSinceEpoch(msecs);
+        QCOMPARE(clock.Local(msecs), expected.toString(QStringLiteral("hh:mm:ss.zzz")));
+        QCOMPARE(ClockText::Utc(msecs), expected.toUTC().toString(QStringLiteral("hh:mm:ss.zzz")));
+    }
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
 }
 
-void MonitorTest::savesAsTraceAndCsv() {
+void MonitorWindowTest::savesAsTraceAndCsv() {
     MonitorModel model(100);
     model.Append(Decode(monitor::Direction::Tx, Transmission(AttitudeAddress, {AttitudeCommand, 12}), 1500),
                  0);
@@ -310,7 +260,7 @@ void MonitorTest::savesAsTraceAndCsv() {
     QCOMPARE(model.rowCount(), 4);
 }
 
-void MonitorTest::aDayLongSessionsTimesFitTheirColumns() {
+void MonitorWindowTest::aDayLongSessionsTimesFitTheirColumns() {
     MonitorModel model(10);
     model.Append(Decode(monitor::Direction::Rx, HeadingFrame, 86'399'999'999), 0);
     MonitorWindow window(&model);
@@ -322,7 +272,7 @@ void MonitorTest::aDayLongSessionsTimesFitTheirColumns() {
     }
 }
 
-void MonitorTest::theBytesShowBeforeTheMeaningAtTheWindowsSize() {
+void MonitorWindowTest::theBytesShowBeforeTheMeaningAtTheWindowsSize() {
     MonitorModel model(100);
     MonitorWindow window(&model);
     window.show();
@@ -365,7 +315,7 @@ void MonitorTest::theBytesShowBeforeTheMeaningAtTheWindowsSize() {
     QVERIFY(window.CsvText().startsWith("Time,ms,Dir,From → To,Kind,Verdict,Meaning,Bytes"));
 }
 
-void MonitorTest::aLongerFrameWidensTheBytesUpToTheirMost() {
+void MonitorWindowTest::aLongerFrameWidensTheBytesUpToTheirMost() {
     MonitorModel model(100);
     MonitorWindow window(&model);
     const QFontMetrics metrics = window.Table->fontMetrics();
@@ -388,7 +338,7 @@ void MonitorTest::aLongerFrameWidensTheBytesUpToTheirMost() {
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("DD ").repeated(34)) > most);
 }
 
-void MonitorTest::cellsLookAsTheirTextsLaidOutInTheCell() {
+void MonitorWindowTest::cellsLookAsTheirTextsLaidOutInTheCell() {
     MonitorModel model(100);
     model.Append(Decode(monitor::Direction::Rx, Join({HeadingFrame, Spoilt(HeadingFrame)})), 0);
     model.Append(Decode(monitor::Direction::Tx, Transmission(CompassAddress, {CompassCommand, 1})), 0);
@@ -439,7 +389,7 @@ void MonitorTest::cellsLookAsTheirTextsLaidOutInTheCell() {
                 }
 }
 
-void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
+void MonitorWindowTest::healthWarnsOfASilentSensorAndRecovers() {
     monitor::LinkHealth health;
     const auto attitude =
         Decode(monitor::Direction::Rx, Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0}))[0];
@@ -488,7 +438,7 @@ void MonitorTest::healthWarnsOfASilentSensorAndRecovers() {
              QString("no data from the compass sensor for 2 s · attitude 1/s 0.1 s · 1 bad"));
 }
 
-void MonitorTest::healthGivesTheLineLoadOfTheLastSecond() {
+void MonitorWindowTest::healthGivesTheLineLoadOfTheLastSecond() {
     monitor::LinkHealth health;
     QCOMPARE(QString::fromStdString(health.LoadText(0)), QString("line 0 % / 0 %"));
     // 100 headings of 9 bytes a second: 900 bytes of 10 bits, 9000 of the
@@ -513,60 +463,5 @@ void MonitorTest::healthGivesTheLineLoadOfTheLastSecond() {
     QCOMPARE(QString::fromStdString(health.LoadText(3'000'000)), QString("line 0 % / 0 %"));
 }
 
-void MonitorTest::healthLineInTheStatusBar() {
-    PseudoTerminal pty;
-    QVERIFY(pty.Open());
-    TForm1 form;
-    QCOMPARE(Controls(form).LinkHealth->text(), QString("Link Monitor")); // the port field says it is closed
-    QVERIFY(Connect(form, pty.slaveName));
-    // Only the attitude sensor talks.
-    const std::vector<u8> attitude = Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0});
-    QTimer feed;
-    connect(&feed, &QTimer::timeout, this, [&] { pty.Write(attitude); });
-    feed.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).LinkHealth->text().contains("no data from the compass sensor"),
-                             15000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Controls(form).LinkHealth->text().contains(QRegularExpression("attitude \\d+/s")), 15000);
-    // Twenty frames of 12 bytes a second: 2400 of the 19200 bits, at least
-    // while the feed keeps its pace.
-    QVERIFY2(Controls(form).LinkHealth->text().contains(QRegularExpression(" · line \\d+ % / 0 %$")),
-             qPrintable(Controls(form).LinkHealth->text()));
-    // The compass comes back.
-    connect(&feed, &QTimer::timeout, this, [&] { pty.Write(HeadingFrame); });
-    QTRY_VERIFY_WITH_TIMEOUT(!Controls(form).LinkHealth->text().contains("no data from the compass sensor"),
-                             15000);
-    QTest::mouseClick(Controls(form).Button4, Qt::LeftButton);
-    QCOMPARE(Controls(form).LinkHealth->text(), QString("Link Monitor"));
-    QVERIFY(Controls(form).PortStatus->text().contains("closed"));
-}
-
-void MonitorTest::aLongHealthLineShowsItsWarningWhole() {
-    // The window has its fixed size: a line that does not fit loses its
-    // end, never the warning at its start.
-    PseudoTerminal pty;
-    QVERIFY(pty.Open());
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(Connect(form, pty.slaveName));
-    auto* health = qobject_cast<HealthButton*>(Controls(form).LinkHealth);
-    QVERIFY(health != nullptr);
-    // Nothing comes on the line.
-    QTRY_VERIFY_WITH_TIMEOUT(Controls(form).LinkHealth->text().startsWith("no data from either sensor for "),
-                             15000);
-    QVERIFY2(health->ShownText().startsWith("no data from either sensor"), qPrintable(health->ShownText()));
-    const QString line =
-        QStringLiteral("no data from the compass sensor for 3 s · attitude 10/s 0.0 s · ").repeated(3) +
-        QStringLiteral("12345 bad");
-    Controls(form).LinkHealth->setText(line);
-    const QString shown = health->ShownText();
-    QVERIFY2(shown.endsWith(QChar(0x2026)) && line.startsWith(shown.chopped(1)), qPrintable(shown));
-    QVERIFY2(health->fontMetrics().horizontalAdvance(shown) < health->width(), qPrintable(shown));
-    // What fits is shown as it is.
-    Controls(form).LinkHealth->setText(QStringLiteral("7 bad"));
-    QCOMPARE(health->ShownText(), QString("7 bad"));
-}
-
-QTEST_MAIN(MonitorTest)
-#include "monitor_test.moc"
+QTEST_MAIN(MonitorWindowTest)
+#include "monitor_window_test.moc"

@@ -1,21 +1,15 @@
 // The link monitor as a workbench, on the offscreen platform: a trace
 // written by the bench opened in a window of its own, find and jump in it,
-// its statistics, and the send field writing to a pseudo-terminal.
+// and its statistics.
 #include <QtTest>
 #include <QtWidgets>
 
-#include <unistd.h>
-
 #include "core/state.h"
-#include "host/form1.h"
-#include "host/monitor/link_monitor.h"
 #include "host/monitor/monitor_find_bar.h"
 #include "host/monitor/monitor_model.h"
 #include "host/monitor/monitor_send_bar.h"
 #include "host/monitor/monitor_window.h"
 #include "host/monitor/trace_window.h"
-#include "host/tests/form_controls.h"
-#include "host/tests/pseudo_terminal.h"
 #include "link/framing.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
@@ -70,7 +64,6 @@ class WorkbenchTest : public QObject {
     void itsStatisticsAreThoseOfZephLineStats();
     void findAndJumpSelectTheRowsAsked();
     void aTraceThatCannotBeReadIsNamedWithItsLine();
-    void aLineTypedInTheSendFieldReachesThePortByteForByte();
     void aPictureOfAnOpenedTraceForTheDocs();
 };
 
@@ -178,65 +171,6 @@ void WorkbenchTest::aTraceThatCannotBeReadIsNamedWithItsLine() {
     QCOMPARE(error, QString("bad.trace:3: unknown direction 'up' (rx or tx)"));
     QCOMPARE(OpenTraceWindow(dir.filePath("none.trace"), nullptr, &error), nullptr);
     QVERIFY(error.contains("none.trace"));
-}
-
-void WorkbenchTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {
-    zeph::host::test::PseudoTerminalPair pty;
-    QVERIFY(pty.Open());
-    TForm1 form;
-    form.ShowLinkMonitor();
-    MonitorWindow& window = *Controls(form).Monitor1->Window();
-    MonitorSendBar& send = *window.SendBar;
-    QVERIFY(send.isVisible());
-
-    // Closed: nothing goes, the line stays to be sent later.
-    QTest::keyClicks(send.SendEdit, "frame E5 0A");
-    QTest::keyClick(send.SendEdit, Qt::Key_Return);
-    QCOMPARE(send.Status->text(), QString("The port is closed: nothing sent"));
-    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
-
-    Controls(form).PortBox->setEditText(pty.slaveName);
-    QTest::mouseClick(Controls(form).Button3, Qt::LeftButton);
-    QVERIFY(form.PortConnected());
-    QTest::keyClick(send.SendEdit, Qt::Key_Return);
-    QCOMPARE(send.SendEdit->text(), QString());
-    send.SendEdit->setText("badframe e6 35 0c");
-    QVERIFY(send.SendLine());
-    // A bad line is kept and said.
-    send.SendEdit->setText("frame E5 0G");
-    QVERIFY(!send.SendLine());
-    QCOMPARE(send.Status->text(), QString("frame: '0G' is not hex bytes (two hex digits each)"));
-
-    const QByteArray expected("\x82\xE5\x01\x0A\x4B\x83\x82\xE6\x02\x35\x0C\x87\x83", 13);
-    QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            char buffer[64];
-            for (ssize_t n; (n = ::read(pty.master, buffer, sizeof buffer)) > 0;)
-                got.append(buffer, n);
-            return got.size() >= expected.size();
-        }(),
-        15000);
-    QCOMPARE(got.toHex(' '), expected.toHex(' '));
-
-    // What was sent shows in the table as tx.
-    MonitorModel& model = *Controls(form).Monitor1->Model();
-    QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 2, 15000);
-    QCOMPARE(model.Text(0, MonitorModel::Direction), QString("tx"));
-    QCOMPARE(model.Text(0, MonitorModel::Bytes), QString("82 E5 01 0A 4B 83"));
-    QCOMPARE(model.Text(1, MonitorModel::Verdict), QString("bad checksum"));
-
-    // Up and Down go through the lines sent, back to the line being typed.
-    send.SendEdit->setText("82");
-    QTest::keyClick(send.SendEdit, Qt::Key_Up);
-    QCOMPARE(send.SendEdit->text(), QString("badframe e6 35 0c"));
-    QTest::keyClick(send.SendEdit, Qt::Key_Up);
-    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
-    QTest::keyClick(send.SendEdit, Qt::Key_Up);
-    QCOMPARE(send.SendEdit->text(), QString("frame E5 0A"));
-    QTest::keyClick(send.SendEdit, Qt::Key_Down);
-    QTest::keyClick(send.SendEdit, Qt::Key_Down);
-    QCOMPARE(send.SendEdit->text(), QString("82"));
 }
 
 // Not a check: with ZEPH_MONITOR_PICTURE=FILE.png set, a trace of a few

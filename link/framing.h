@@ -69,7 +69,7 @@ inline constexpr u32 FrameOverhead = 5;
 // The whole frame of `length` body bytes, written to `out` (room for
 // length + FrameOverhead bytes); returns how many bytes it wrote. SendPacket
 // and the bench's scripts frame with it. The simulated sensors build their
-// frames on their own (sensors/wire.cpp), on purpose: the tests hold this
+// frames on their own (simulation/wire.cpp), on purpose: the tests hold this
 // unit's receiver against them.
 u32 BuildFrame(u8 address, const u8* body, u8 length, u8* out);
 

@@ -68,21 +68,21 @@ std::string FlightText(const SensorPair& pair) {
     return "circle at " + Number(f.CircleRate()) + " degrees per second";
 }
 
-std::string SilentText(const Options& o) {
+std::string SilentText(const PairSettings& o) {
     if (o.attitudeSilent && o.compassSilent) return "attitude, compass";
     if (o.attitudeSilent) return "attitude";
     if (o.compassSilent) return "compass";
     return "none";
 }
 
-std::string StatusText(const Options& o) {
+std::string StatusText(const PairSettings& o) {
     return "status " + std::to_string(o.status) + " (range " + ((o.status & RangeBit) != 0 ? "on" : "off") +
            ", negative-g " + ((o.status & NegativeGBit) != 0 ? "on" : "off") + ")";
 }
 
 std::string Show(Session& s) {
     const FlightValues v = s.pair.CurrentFlight().Values();
-    const Options& o = s.pair.Settings();
+    const PairSettings& o = s.pair.Settings();
     return "heading " + std::to_string(std::lround(v.heading) % 360) + " pitch " + Rounded(v.pitch) +
            " bank " + Rounded(v.bank) + " slip " + Rounded(v.slip) + " turn " + Rounded(v.turn) + " g " +
            Rounded(v.g) + " (" + GText(v.g) + "), " + FlightText(s.pair) +
@@ -159,7 +159,7 @@ bool Rate(const Words& w, bool attitude, bool heading, Command& c, std::string& 
     double rate = 0;
     if (!Value(w, Quantity::Rate, rate, e)) return false;
     c = [=](Session& s) {
-        Options& o = s.pair.Settings();
+        PairSettings& o = s.pair.Settings();
         if (attitude) o.attitudeRate = rate;
         if (heading) o.headingRate = rate;
         s.pair.RatesChanged(s.now);
@@ -169,7 +169,7 @@ bool Rate(const Words& w, bool attitude, bool heading, Command& c, std::string& 
     return true;
 }
 
-bool Percent(const Words& w, double Options::*field, Command& c, std::string& e) {
+bool Percent(const Words& w, double PairSettings::*field, Command& c, std::string& e) {
     double p = 0;
     if (!Value(w, Quantity::Percent, p, e)) return false;
     const std::string name = w[0];
@@ -255,7 +255,7 @@ const CommandForm Forms[] = {
          const int which = Choice(w, {"attitude", "compass", "none"}, e);
          if (which < 0) return false;
          c = [which](Session& s) {
-             Options& o = s.pair.Settings();
+             PairSettings& o = s.pair.Settings();
              if (which == 0) o.attitudeSilent = true;
              if (which == 1) o.compassSilent = true;
              if (which == 2) o.attitudeSilent = o.compassSilent = false;
@@ -264,9 +264,11 @@ const CommandForm Forms[] = {
          return true;
      }},
     {"drop", "P",
-     [](const Words& w, Command& c, std::string& e) { return Percent(w, &Options::dropPercent, c, e); }},
+     [](const Words& w, Command& c, std::string& e) { return Percent(w, &PairSettings::dropPercent, c, e); }},
     {"corrupt", "P",
-     [](const Words& w, Command& c, std::string& e) { return Percent(w, &Options::corruptPercent, c, e); }},
+     [](const Words& w, Command& c, std::string& e) {
+         return Percent(w, &PairSettings::corruptPercent, c, e);
+     }},
     {"delay", "MS",
      [](const Words& w, Command& c, std::string& e) {
          double value = 0;

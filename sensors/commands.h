@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "sensors/sensor_pair.h"
+#include "simulation/sensor_pair.h"
 
 namespace sensors {
 

@@ -5,8 +5,8 @@
 
 #include "sensors/console_input.h"
 #include "sensors/scenario.h"
-#include "sensors/sensor_pair.h"
-#include "sensors/wire.h"
+#include "simulation/sensor_pair.h"
+#include "simulation/wire.h"
 
 namespace sensors {
 

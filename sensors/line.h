@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sensors/wire.h"
+#include "simulation/wire.h"
 
 namespace sensors {
 

@@ -18,9 +18,9 @@
 #include "sensors/line.h"
 #include "sensors/options.h"
 #include "sensors/replay.h"
-#include "sensors/sensor_pair.h"
 #include "sensors/trace_tap.h"
-#include "sensors/wire.h"
+#include "simulation/sensor_pair.h"
+#include "simulation/wire.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sensors/sensor_pair.h"
-#include "sensors/wire.h"
+#include "simulation/sensor_pair.h"
+#include "simulation/wire.h"
 
 namespace sensors {
 

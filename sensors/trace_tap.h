@@ -7,7 +7,7 @@
 
 #include "monitor/session.h"
 #include "monitor/trace_recorder.h"
-#include "sensors/sensor_pair.h"
+#include "simulation/sensor_pair.h"
 
 namespace sensors {
 

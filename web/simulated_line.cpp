@@ -9,7 +9,7 @@
 namespace zeph::web {
 
 void SimulatedLine::Connect() {
-    pair_ = std::make_unique<sensors::SensorPair>(sensors::Options{}, sensors::Clock::now());
+    pair_ = std::make_unique<sensors::SensorPair>(sensors::PairSettings{}, sensors::Clock::now());
     receiver_ = sensors::FrameReceiver{};
     lastHeading_ = -1;
 }

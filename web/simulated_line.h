@@ -6,7 +6,7 @@
 
 #include "base/types.h"
 #include "monitor/session.h"
-#include "sensors/sensor_pair.h"
+#include "simulation/sensor_pair.h"
 
 namespace zeph::web {
 

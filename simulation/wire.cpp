@@ -1,4 +1,4 @@
-#include "sensors/wire.h"
+#include "simulation/wire.h"
 
 #include "link/framing.h"
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "sensors/options.h"
-#include "sensors/profile.h"
-#include "sensors/wire.h"
+#include "simulation/pair_settings.h"
+#include "simulation/profile.h"
+#include "simulation/wire.h"
 
 namespace sensors {
 
@@ -32,7 +32,7 @@ struct ReceiveCounts {
 
 class SensorPair {
   public:
-    SensorPair(const Options& options, Clock::time_point start);
+    SensorPair(const PairSettings& settings, Clock::time_point start);
 
     // One frame taken from the line: prints it and schedules the answers.
     void OnFrame(const ReceivedFrame& frame, Clock::time_point now);
@@ -56,8 +56,8 @@ class SensorPair {
     Flight& Steer();
     const Flight& CurrentFlight() const { return flight_; }
     // Status byte, silence, faults and rates.
-    Options& Settings() { return options_; }
-    const Options& Settings() const { return options_; }
+    PairSettings& Settings() { return settings_; }
+    const PairSettings& Settings() const { return settings_; }
     // After a change of a rate: the next messages go out at the new pace.
     void RatesChanged(Clock::time_point now);
     bool InFlightCalibration() const { return inFlight_; }
@@ -89,7 +89,7 @@ class SensorPair {
     void StartInFlightCalibration();
     void StopInFlightCalibration();
 
-    Options options_;
+    PairSettings settings_;
     Flight flight_;
     Flight beforeCircle_;    // the flight an in-flight calibration interrupted
     bool inFlight_ = false;  // an in-flight calibration runs

@@ -1,4 +1,4 @@
-#include "sensors/sensor_pair.h"
+#include "simulation/sensor_pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ void Put16(Bytes& body, unsigned value) {
 
 const char* const AlignmentNames[] = {"north", "south", "east", "west"};
 
-FlightValues FixedValues(const Options& o) {
+FlightValues FixedValues(const PairSettings& o) {
     FlightValues v;
     v.heading = o.heading;
     v.pitch = o.pitch;
@@ -36,10 +36,10 @@ FlightValues FixedValues(const Options& o) {
 
 } // namespace
 
-SensorPair::SensorPair(const Options& options, Clock::time_point start)
-    : options_(options), flight_(options.fixed, FixedValues(options)), beforeCircle_(flight_),
-      lastAdvance_(start), nextAttitude_(start), nextCompass_(start), rng_(options.seed),
-      tilt_(options.tilt) {}
+SensorPair::SensorPair(const PairSettings& settings, Clock::time_point start)
+    : settings_(settings), flight_(settings.fixed, FixedValues(settings)), beforeCircle_(flight_),
+      lastAdvance_(start), nextAttitude_(start), nextCompass_(start), rng_(settings.seed),
+      tilt_(settings.tilt) {}
 
 Flight& SensorPair::Steer() {
     ownCircle_ = false;
@@ -78,7 +78,7 @@ void SensorPair::StopInFlightCalibration() {
 }
 
 bool SensorPair::Silent(Unit unit) const {
-    return unit == Unit::Attitude ? options_.attitudeSilent : options_.compassSilent;
+    return unit == Unit::Attitude ? settings_.attitudeSilent : settings_.compassSilent;
 }
 
 // The message bodies are laid out here byte by byte, not from the unit's
@@ -90,19 +90,19 @@ bool SensorPair::Silent(Unit unit) const {
 // positive value there. That is how this form is read.
 Bytes SensorPair::AttitudeBody() const {
     const FlightValues v = Current();
-    const bool tenths = options_.subFormat == 5;
+    const bool tenths = settings_.subFormat == 5;
     const double scale = tenths ? 10 : 1;
     const long heading = std::lround(v.heading) % 360;
-    Bytes body{zeph::MsgAttitude, static_cast<std::uint8_t>(options_.subFormat)};
+    Bytes body{zeph::MsgAttitude, static_cast<std::uint8_t>(settings_.subFormat)};
     Put16(body, Signed16(std::lround(v.bank * scale)));
     Put16(body, Signed16(std::lround(v.pitch * scale)));
     Put16(body, 0);
     body.push_back(Signed8(std::lround(v.slip)));
     Put16(body, static_cast<unsigned>(std::clamp(std::lround(v.g), 0L, 65535L)));
-    body.push_back(static_cast<std::uint8_t>(options_.status));
+    body.push_back(static_cast<std::uint8_t>(settings_.status));
     Put16(body, static_cast<unsigned>(heading * static_cast<long>(scale)));
     Put16(body, 0);
-    if (options_.form == 18) Put16(body, Signed16(std::lround(v.turn)));
+    if (settings_.form == 18) Put16(body, Signed16(std::lround(v.turn)));
     return body;
 }
 
@@ -144,7 +144,7 @@ void SensorPair::Queue(Unit unit, Bytes body, Clock::time_point due) {
 }
 
 void SensorPair::Answer(Unit unit, Bytes body, Clock::time_point now) {
-    Queue(unit, std::move(body), now + std::chrono::milliseconds(options_.delayMs));
+    Queue(unit, std::move(body), now + std::chrono::milliseconds(settings_.delayMs));
 }
 
 void SensorPair::Stream(Clock::time_point now, bool lineReady) {
@@ -153,24 +153,24 @@ void SensorPair::Stream(Clock::time_point now, bool lineReady) {
     lineReady_ = lineReady;
     if (!lineReady) byHand_.clear();
     // A replayed trace takes the place of the flight.
-    if (!lineReady || !options_.replay.empty()) {
+    if (!lineReady || !settings_.replay.empty()) {
         nextAttitude_ = nextCompass_ = now;
         return;
     }
-    if (options_.attitudeRate > 0 && now >= nextAttitude_) {
+    if (settings_.attitudeRate > 0 && now >= nextAttitude_) {
         Queue(Unit::Attitude, AttitudeBody(), now);
-        nextAttitude_ = std::max(nextAttitude_ + Period(options_.attitudeRate), now);
+        nextAttitude_ = std::max(nextAttitude_ + Period(settings_.attitudeRate), now);
     }
-    if (options_.headingRate > 0 && now >= nextCompass_) {
+    if (settings_.headingRate > 0 && now >= nextCompass_) {
         Queue(Unit::Compass, calibrating_ ? RawBody() : HeadingBody(), now);
-        nextCompass_ = std::max(nextCompass_ + Period(options_.headingRate), now);
+        nextCompass_ = std::max(nextCompass_ + Period(settings_.headingRate), now);
     }
 }
 
 Clock::time_point SensorPair::NextWake() const {
     Clock::time_point wake = Clock::time_point::max();
-    if (options_.attitudeRate > 0) wake = std::min(wake, nextAttitude_);
-    if (options_.headingRate > 0) wake = std::min(wake, nextCompass_);
+    if (settings_.attitudeRate > 0) wake = std::min(wake, nextAttitude_);
+    if (settings_.headingRate > 0) wake = std::min(wake, nextCompass_);
     if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().due);
     if (!byHand_.empty()) wake = Clock::time_point::min();
     return wake;
@@ -193,12 +193,12 @@ bool SensorPair::NextDue(Clock::time_point now, Bytes& frame) {
         Outgoing o = std::move(outgoing_.front());
         outgoing_.pop_front();
         std::uniform_real_distribution<double> percent(0, 100);
-        if (options_.dropPercent > 0 && percent(rng_) < options_.dropPercent) {
+        if (settings_.dropPercent > 0 && percent(rng_) < settings_.dropPercent) {
             ++sent_.dropped;
             continue;
         }
         frame = BuildFrame(zeph::DisplayAddress, o.body);
-        if (options_.corruptPercent > 0 && percent(rng_) < options_.corruptPercent) {
+        if (settings_.corruptPercent > 0 && percent(rng_) < settings_.corruptPercent) {
             frame[frame.size() - 2] ^= 0x5A;
             ++sent_.corrupted;
         }
@@ -261,9 +261,9 @@ void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
         bytes += " " + std::to_string(b);
     std::printf("%s <-%s: %s%s\n", attitude ? "attitude" : "compass ", bytes.c_str(),
                 Describe(frame.address, frame.body).c_str(),
-                Silent(unit)          ? " (silent)"
-                : options_.replayOnly ? " (not answered: replay only)"
-                                      : "");
+                Silent(unit)           ? " (silent)"
+                : settings_.replayOnly ? " (not answered: replay only)"
+                                       : "");
     std::fflush(stdout);
 
     const bool compassCommand = !attitude && frame.body[0] == zeph::CompassCommand && frame.body.size() > 1;
@@ -273,7 +273,7 @@ void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {
         tilt_ = frame.body[2];
         return;
     }
-    if (options_.replayOnly) return;
+    if (settings_.replayOnly) return;
     Answer(unit, Bytes{zeph::MsgAck}, now);
     if (!compassCommand) return;
     if (what == 2) {

@@ -1,4 +1,4 @@
-#include "sensors/profile.h"
+#include "simulation/profile.h"
 
 #include <algorithm>
 #include <cmath>

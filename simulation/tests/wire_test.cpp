@@ -2,7 +2,7 @@
 
 #include "link/commands.h"
 #include "link/tests/test_frames.h"
-#include "sensors/wire.h"
+#include "simulation/wire.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // unit has 100 ms for each; a frame should take well under 50 microseconds.
 #include <benchmark/benchmark.h>
 
-#include "benchmarks/display_frames.h"
+#include "hosting/display_frames.h"
 #include "lcd/framebuffer.h"
 #include "menus/main_display_page.h"
 

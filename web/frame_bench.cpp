@@ -3,7 +3,7 @@
 // the program without starting it, so these run alone.
 #include <emscripten.h>
 
-#include "benchmarks/display_frames.h"
+#include "hosting/display_frames.h"
 #include "lcd/framebuffer.h"
 #include "menus/main_display_page.h"
 

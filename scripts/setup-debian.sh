@@ -15,6 +15,8 @@ packages=(
   # The bench's JUnit report read back as CI servers read it; the Python
   # package's tests: Debian's pytest and its runner of parallel workers.
   python3 python3-junitparser python3-pytest python3-pytest-xdist
+  # The Python package built by pip, which its tests check: Debian's build backend.
+  python3-setuptools python3-wheel
   # The field's analysers, which zeph-line's tests run.
   tshark sigrok-cli
 )

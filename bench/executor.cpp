@@ -69,10 +69,6 @@ const char* CompareWord(Compare compare) {
 
 } // namespace
 
-std::string TimedOutText(int seconds) {
-    return "timed out after " + std::to_string(seconds) + " s";
-}
-
 Executor::Executor(const Script& script, const RunOptions& options, Controller* controller)
     : script_(script), options_(options), controller_(controller), port_(options.portPath),
       line_([this] { return Now(); }), frames_(MaxFrameRecords), tally_(MaxFrameRecords) {

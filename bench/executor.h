@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/replay.h"
-#include "bench/screen_diff.h"
+#include "bench/run_options.h"
 #include "bench/script.h"
+#include "bench/script_outcome.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
 #include "monitor/link_health.h"
@@ -21,32 +21,6 @@
 #include "monitor/trace_recorder.h"
 
 namespace zeph::bench {
-
-struct RunOptions {
-    std::string portPath; // empty: the virtual port
-    bool realtime = false;
-    int passPeriodMs = FramePeriodMs; // with realtime: the steady clock the passes follow
-    std::string tracePath;            // a trace of every frame of the run; empty: none
-    bool stopOnFailure = false;       // the first failed check ends the script
-    bool update = false;              // goldens that differ are rewritten and pass
-    std::string artifactsDir;         // where a differing screen's pictures go; empty: the script's folder
-    int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
-};
-
-// "timed out after 5 s": the error of a script stopped by its time limit.
-std::string TimedOutText(int seconds);
-
-// One failed check: the script line, one line of what was expected and what
-// was found, and the lines that go with it (a marked picture, file names).
-struct Failure {
-    int line = 0;
-    std::string message;
-    std::string detail; // empty, or lines each ending in a line feed
-    // A differing screen: how it differs, and the pictures written of it
-    // (the found picture as text, then the found, golden and difference PNGs).
-    std::optional<ScreenDifference> screen;
-    std::vector<std::string> pictures;
-};
 
 class Executor;
 
@@ -72,13 +46,6 @@ class Controller {
 
   protected:
     ~Controller() = default;
-};
-
-// Exit statuses of the bench.
-enum : int {
-    ExitOk = 0,
-    ExitExpectFailed = 1,
-    ExitScriptError = 2,
 };
 
 class Executor : private ReplaySink {

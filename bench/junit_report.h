@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/runner.h"
+#include "bench/script_outcome.h"
 
 namespace zeph::bench {
 

@@ -1,0 +1,33 @@
+// How one script runs, and the bench's exit statuses.
+#pragma once
+
+#include <string>
+
+#include "core/host.h"
+
+namespace zeph::bench {
+
+struct RunOptions {
+    std::string portPath; // empty: the virtual port
+    bool realtime = false;
+    int passPeriodMs = FramePeriodMs; // with realtime: the steady clock the passes follow
+    std::string tracePath;            // a trace of every frame of the run; empty: none
+    bool stopOnFailure = false;       // the first failed check ends the script
+    bool update = false;              // goldens that differ are rewritten and pass
+    std::string artifactsDir;         // where a differing screen's pictures go; empty: the script's folder
+    int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
+};
+
+// Exit statuses of the bench.
+enum : int {
+    ExitOk = 0,
+    ExitExpectFailed = 1,
+    ExitScriptError = 2,
+};
+
+// "timed out after 5 s": the error of a script stopped by its time limit.
+inline std::string TimedOutText(int seconds) {
+    return "timed out after " + std::to_string(seconds) + " s";
+}
+
+} // namespace zeph::bench

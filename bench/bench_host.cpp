@@ -1,0 +1,175 @@
+#include "bench/bench_host.h"
+
+#include <cstring>
+
+#include "core/state.h"
+#include "link/framing.h"
+#include "unit/run_loop.h"
+
+namespace zeph::bench {
+namespace {
+
+BenchHost* Installed = nullptr;
+
+// A port left open for hours logs four lines a frame; keep the newest.
+constexpr std::size_t MaxLogLines = 200000;
+constexpr auto TickPeriod = std::chrono::milliseconds(TimerPeriodMs);
+// The records print frames keeps between two prints, as for the log.
+constexpr std::size_t MaxFrameRecords = 200000;
+
+} // namespace
+
+BenchHost::BenchHost(const RunOptions& options, HostDriver& driver)
+    : driver_(driver), realtime_(options.realtime), realPort_(!options.portPath.empty()),
+      passPeriod_(options.passPeriodMs), port_(options.portPath), line_([this] { return Now(); }),
+      frames_(MaxFrameRecords), tally_(MaxFrameRecords) {
+    line_.Listen(frames_);
+    line_.Listen(trace_);
+    line_.Listen(tally_);
+    line_.Listen(health_);
+    table_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
+                           KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
+}
+
+bool BenchHost::OpenTrace(const std::string& path, std::string& error) {
+    return trace_.Open(path, realtime_ ? "the bench's start" : "the bench's virtual start", error);
+}
+
+void BenchHost::Install() {
+    trace_.CountFrom(line_);
+    start_ = std::chrono::steady_clock::now();
+    Installed = this;
+    ResetAllState();
+    InstallHost(&table_);
+    const auto now = std::chrono::steady_clock::now();
+    nextTick_ = now + TickPeriod;
+    passDue_ = now;
+}
+
+void BenchHost::Uninstall() {
+    InstallHost(nullptr);
+    Installed = nullptr;
+}
+
+bool BenchHost::Close(std::string& error) {
+    line_.Close();
+    return trace_.Close(error);
+}
+
+void BenchHost::ProcessEventsThunk() {
+    Installed->driver_.Pass();
+}
+void BenchHost::PresentFrameThunk() {
+    std::memcpy(Installed->picture_, FrameBuffer, FrameBufferSize);
+}
+void BenchHost::SetLcdVisibleThunk(bool) {}
+void BenchHost::SetLampThunk(Lamp colour) {
+    Installed->lamp_ = colour;
+}
+bool BenchHost::KeyFastCheckedThunk() {
+    return Installed->keyFast_;
+}
+bool BenchHost::PortConnectedThunk() {
+    return Installed->port_.Connected();
+}
+void BenchHost::WriteByteThunk(u8 b) {
+    BenchHost& host = *Installed;
+    host.tx_.push_back(b);
+    host.line_.Feed(monitor::Direction::Tx, &b, 1);
+    host.driver_.Sent(b);
+    host.port_.Write(b);
+}
+void BenchHost::AppendLogThunk(const char* line) {
+    auto& log = Installed->log_;
+    if (log.size() >= MaxLogLines) {
+        log.erase(log.begin(), log.begin() + MaxLogLines / 2);
+        Installed->logDropped_ += MaxLogLines / 2;
+    }
+    log.emplace_back(line);
+}
+
+std::chrono::steady_clock::time_point BenchHost::NextPassDue() {
+    // Deadlines, not waits: a pass that ran long makes the next one shorter.
+    // One that ran past its deadline starts the clock again.
+    const auto now = std::chrono::steady_clock::now();
+    passDue_ += passPeriod_;
+    if (passDue_ < now) passDue_ = now;
+    return passDue_;
+}
+
+void BenchHost::Service(std::chrono::steady_clock::time_point until) {
+    if (realPort_ || until > std::chrono::steady_clock::now()) {
+        received_.clear();
+        port_.ReadArrived(received_, until);
+        if (!received_.empty()) Received(received_.data(), received_.size());
+    }
+    if (realtime_) {
+        const auto now = std::chrono::steady_clock::now();
+        while (now >= nextTick_) {
+            Tick();
+            nextTick_ += TickPeriod;
+        }
+    }
+}
+
+void BenchHost::AdvanceTimer(std::int64_t ms) {
+    for (virtualMs_ += ms; virtualMs_ >= TimerPeriodMs; virtualMs_ -= TimerPeriodMs)
+        Tick();
+}
+
+void BenchHost::TickLine() {
+    virtualUs_ += TimerPeriodMs * 1000;
+    Tick();
+}
+
+void BenchHost::Tick() {
+    TimerTick();
+}
+
+void BenchHost::Receive(std::span<const u8> bytes) {
+    if (port_.Connected()) Received(bytes.data(), bytes.size());
+}
+
+void BenchHost::Received(const u8* bytes, std::size_t count) {
+    line_.Feed(monitor::Direction::Rx, bytes, count);
+    ReceiveBytes(bytes, static_cast<u32>(count));
+}
+
+void BenchHost::SetAutoTick(std::int64_t passes) {
+    autoTick_ = passes;
+    passesSinceTick_ = 0;
+}
+
+monitor::Micros BenchHost::Now() const {
+    if (!realtime_) return virtualUs_;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+}
+
+std::string BenchHost::TakeLog() {
+    std::string text;
+    if (logDropped_ > 0) text = "(" + std::to_string(logDropped_) + " earlier lines dropped)\n";
+    for (const std::string& line : log_)
+        text += line + '\n';
+    log_.clear();
+    logDropped_ = 0;
+    return text;
+}
+
+std::vector<u8> BenchHost::TakeTx() {
+    std::vector<u8> sent;
+    sent.swap(tx_);
+    return sent;
+}
+
+std::vector<monitor::Record> BenchHost::TakeFrames(std::size_t& dropped) {
+    line_.Idle();
+    return frames_.TakeRecords(dropped);
+}
+
+void BenchHost::ClearFrames() {
+    line_.Idle();
+    tally_.Clear();
+}
+
+} // namespace zeph::bench

@@ -30,6 +30,18 @@ bool ReadTime(std::string_view word, double& ms) {
     return true;
 }
 
+// A line of one word of hex digits, two a byte, as xxd -p writes them: bytes,
+// even when they are all decimal digits (its last line, "1283"). A time
+// leads bytes; alone on a line it would say nothing.
+bool IsLoneByteRun(std::string_view word, std::string_view rest) {
+    for (char c : rest)
+        if (!IsSpace(c)) return false;
+    if (word.size() % 2 != 0) return false;
+    for (char c : word)
+        if (monitor::HexDigitValues[static_cast<unsigned char>(c)] < 0) return false;
+    return true;
+}
+
 } // namespace
 
 bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::Bytes& bytes,
@@ -49,7 +61,7 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
         std::string_view word = line.substr(i, j - i);
         i = j;
         double ms = 0;
-        if (first && ReadTime(word, ms)) {
+        if (first && !IsLoneByteRun(word, line.substr(j)) && ReadTime(word, ms)) {
             const double us = ms * 1000;
             if (us < lastTime_) {
                 error = "time " + std::string(word) + " goes back before " +
@@ -63,13 +75,18 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
         }
         first = false;
         if (word.size() == 4 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
-        std::uint8_t byte = 0;
-        if (!monitor::ParseHexByte(word, byte)) {
-            error =
-                "'" + std::string(word.substr(0, 40)) + "' is not a hex byte (two hex digits, or 0x and two)";
+        // Two hex digits a byte, however many bytes the word runs to.
+        bool whole = !word.empty() && word.size() % 2 == 0;
+        for (std::size_t k = 0; whole && k < word.size(); k += 2) {
+            std::uint8_t byte = 0;
+            whole = monitor::ParseHexByte(word.substr(k, 2), byte);
+            bytes.push_back(byte);
+        }
+        if (!whole) {
+            error = "'" + std::string(word.substr(0, 40)) +
+                    "' is not hex bytes (two hex digits each, or 0x and two)";
             return false;
         }
-        bytes.push_back(byte);
     }
     time = static_cast<monitor::Micros>(at + 0.5);
     if (!bytes.empty()) next_ = at + ByteMicros * static_cast<double>(bytes.size());

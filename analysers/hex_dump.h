@@ -1,9 +1,12 @@
 // Hex dumps of the line, as people mail them: whitespace-separated bytes of
-// two hex digits (or 0x and two), '#' to the line's end a comment, and
-// optionally a time in milliseconds leading a line (a word with a decimal
-// point, or of more than two digits: "1234.5", "1234"). A line's first
-// byte arrives at its time and the others follow at the pace of the line
-// (19200 baud, 8N1); a line without a time follows the bytes before it.
+// two hex digits (or 0x and two), in either case and as many to a word as
+// there are pairs ("82 E5", "82e5", as xxd -p writes them), '#' to the
+// line's end a comment, and optionally a time in milliseconds leading a
+// line's bytes (a word with a decimal point, or of more than two digits:
+// "1234.5", "1234"; a word of digit pairs alone on its line is bytes). A
+// line's first byte arrives at its time and the others follow at the pace
+// of the line (19200 baud, 8N1); a line without a time follows the bytes
+// before it.
 #pragma once
 
 #include <string>
@@ -21,7 +24,7 @@ class HexDumpReader {
   public:
     // Reads one line (without its line end). True with the line's bytes in
     // bytes (perhaps none) and the first one's time in time; false with error saying
-    // what is wrong ("'zz' is not a hex byte", "time 12.000 goes back
+    // what is wrong ("'zz' is not hex bytes", "time 12.000 goes back
     // before 20.000").
     bool Line(std::string_view line, monitor::Micros& time, monitor::Bytes& bytes, std::string& error);
 

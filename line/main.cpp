@@ -29,10 +29,11 @@ line: TIME DIR BYTES # MEANING (docs/monitor.md).
       SIGTERM) ends it with a health summary on standard error.
 
   zeph-line decode [FILE|-] [--raw]
-      Decodes a hex dump (two hex digits a byte, or 0x and two; '#' starts
-      a comment; a leading time in milliseconds per line is optional) or,
-      with --raw, binary bytes, from FILE or standard input to a trace on
-      standard output. Directions by address, as above.
+      Decodes a hex dump (two hex digits a byte, spaced or run together
+      as xxd -p writes them, or 0x and two; '#' starts a comment; a
+      leading time in milliseconds per line is optional) or, with --raw,
+      binary bytes, from FILE or standard input to a trace on standard
+      output. Directions by address, as above.
 
   zeph-line convert IN OUT [--baud N] [--rx NAME] [--tx NAME]
       Converts between .trace, .pcapng (Wireshark: one packet a record,

@@ -238,6 +238,39 @@ class Decode(Tools):
         self.assertEqual([r[3] for r in raw], ["claim byte", "command 12 bump factor", "noise", "acknowledge"])
 
 
+    def test_xxd_plain_hex_in_either_case_decodes_as_the_raw_bytes_do(self):
+        # Thirty bytes to an xxd -p line: the frames run across lines, and the
+        # last line, "1234", is all decimal digits (bytes, not a time).
+        command, heading = [0xE5] + frame(230, [53, 9, 0x2C, 0x01]), frame(229, [50, 0x2C, 0x01])
+        ack = frame(229, [10])
+        data = command + heading + ack + heading + ack * 3 + command + [0x12, 0x34]
+        self.assertEqual(len(data), 62)
+        with open(self.path("capture.bin"), "wb") as f:
+            f.write(bytes(data))
+        raw = trace_records(self.line("decode", self.path("capture.bin"), "--raw").stdout)
+        self.assertEqual([r[3] for r in raw],
+                         ["claim byte", "command 12 bump factor", "heading", "acknowledge", "heading", "acknowledge",
+                          "acknowledge", "acknowledge", "claim byte", "command 12 bump factor", "noise"])
+        dump = run(["xxd", "-p", self.path("capture.bin")], timeout=BOUND).stdout
+        self.assertEqual(dump.splitlines()[-1], "1234")
+        for case, text in [("lower", dump), ("upper", dump.upper())]:
+            with self.subTest(case=case):
+                decoded = trace_records(self.line("decode", stdin=text).stdout)
+                self.assertEqual([r[1:] for r in decoded], [r[1:] for r in raw])
+
+    def test_bytes_run_together_read_as_apart_and_a_time_still_leads_them(self):
+        apart = trace_records(self.line("decode", stdin=(
+            "1000.0 E5 82 E6 04 35 09 2C 01 56 83\n"
+            "1500 82 E5 03 32 2C 01 5C 83\n"
+            "82 E5 01 0A 4B 83\n")).stdout)
+        self.assertEqual([(r[0], r[3]) for r in apart][::2], [(1000.0, "claim byte"), (round(1500 + 7 * BYTE_MS, 3), "heading")])
+        self.assertEqual([r[3] for r in apart], ["claim byte", "command 12 bump factor", "heading", "acknowledge"])
+        for together in ["1000.0 E582E60435092C015683\n1500 82E503322C015C83\n82e5010a4b83\n",
+                         "1000.0 E5 82E60435 092c0156 83\n1500 82E5 03322C01 5C83\n0x82 E5010A4B83\n"]:
+            with self.subTest(dump=together):
+                self.assertEqual(trace_records(self.line("decode", stdin=together).stdout), apart)
+
+
 class Csv(Tools):
     def test_every_record_is_a_row_with_the_trace_s_words(self):
         trace, records = self.every_kind_trace()
@@ -300,9 +333,15 @@ class Errors(Tools):
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertIn(says, r.stderr)
                 self.assertTrue(r.stderr.startswith("zeph-line"), r.stderr)
+        for dump, says in [("82 E5\n82E 5\n", "2: '82E' is not hex bytes (two hex digits each, or 0x and two)"),
+                           ("E5 0x82E5\n", "1: '0x82E5' is not hex bytes (two hex digits each, or 0x and two)"),
+                           ("1500 82\n1400 82\n", "2: time 1400 goes back before 1500.000 ms")]:
+            with self.subTest(dump=dump):
+                r = self.line("decode", ok=False, stdin=dump)
+                self.assertEqual((r.returncode, r.stderr.strip()), (2, "zeph-line: standard input:" + says))
         r = self.line("decode", ok=False, stdin="82 E5\n82 zz\n")
         self.assertEqual((r.returncode, r.stderr.strip()),
-                         (2, "zeph-line: standard input:2: 'zz' is not a hex byte (two hex digits, or 0x and two)"))
+                         (2, "zeph-line: standard input:2: 'zz' is not hex bytes (two hex digits each, or 0x and two)"))
 
     def test_help_lists_every_command(self):
         out = self.line("--help").stdout

@@ -52,12 +52,52 @@ std::string TestCase(const ScriptOutcome& o) {
     return xml + "    </testcase>\n";
 }
 
+// The length of the UTF-8 character at text[at] when it is one a reader
+// shows as a character, otherwise 0: a byte that starts no character, a
+// sequence cut short, too long for its code point or for a surrogate, a
+// control character (U+0080..U+009F) or a noncharacter (U+FDD0..U+FDEF, and
+// the last two of every plane), which XML or HTML refuse.
+std::size_t ShowableCharacterLength(const std::string& text, std::size_t at) {
+    // The lead byte's form: the sequence's length, the bits of the lead
+    // byte that belong to the code point, and the least code point of that
+    // length.
+    static const struct {
+        unsigned char first, last;
+        std::size_t length;
+        unsigned char bits;
+        char32_t least;
+    } Leads[] = {{0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    std::size_t n = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    for (const auto& form : Leads) {
+        if (lead < form.first || lead > form.last) continue;
+        n = form.length;
+        code = lead & form.bits;
+        least = form.least;
+    }
+    if (n == 0) return 0;
+    if (text.size() - at < n) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0u) != 0x80u) return 0;
+        code = code << 6 | (next & 0x3Fu);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool control = code <= 0x9F;
+    const bool noncharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFEu) == 0xFFFEu;
+    if (code < least || code > 0x10FFFF || surrogate || control || noncharacter) return 0;
+    return n;
+}
+
 } // namespace
 
 std::string XmlEscaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char ch = text[i];
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (ch) {
         case '&': out += "&amp;"; break;
@@ -65,6 +105,14 @@ std::string XmlEscaped(const std::string& text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
+            if (c >= 0x80) {
+                const std::size_t n = ShowableCharacterLength(text, i);
+                if (n > 0) {
+                    out.append(text, i, n);
+                    i += n;
+                    continue;
+                }
+            }
             if ((c < 0x20 && ch != '\n' && ch != '\t') || c >= 0x7F) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -73,6 +121,7 @@ std::string XmlEscaped(const std::string& text) {
                 out += ch;
             }
         }
+        ++i;
     }
     return out;
 }

@@ -12,8 +12,10 @@ namespace zeph::bench {
 
 std::string JunitReport(const std::vector<ScriptOutcome>& outcomes);
 
-// Text made safe inside XML: markup characters as entities, and bytes XML 1.0
-// cannot hold (control characters, anything beyond ASCII) as "\xNN".
+// Text made safe inside XML and HTML: markup characters as entities, UTF-8
+// characters as they are, and every other byte XML 1.0 or HTML refuses
+// (control characters, bytes that are not UTF-8) as "\xNN", so that "300°"
+// stays "300°" and a lone 0xC2 byte becomes "\xC2".
 std::string XmlEscaped(const std::string& text);
 
 } // namespace zeph::bench

@@ -53,5 +53,38 @@ def main(bench):
     print("the JUnit report reads back as written")
 
 
+# A failure and an output in UTF-8, and a script whose name holds a byte
+# that is no UTF-8 (0xC2 alone, made by the file system's escape).
+CHARACTERS = {
+    "health.zb": "on\nconnect\nrxframe E5 32 2C 01\nwait 4000ms\nprint frames\nexpect health bad = 1\n",
+    "caf\udcc2.zb": "expect Contrast 5\n",
+}
+
+
+def characters(bench):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, text in CHARACTERS.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        run = subprocess.run([bench, "--junit", "r.xml", *CHARACTERS], cwd=folder, capture_output=True,
+                             timeout=120)
+        assert run.returncode == 1, run
+        with open(os.path.join(folder, "r.xml"), "rb") as f:
+            f.read().decode("utf-8")  # the whole report is UTF-8
+        cases = {case.name: case for case in list(JUnitXml.fromfile(os.path.join(folder, "r.xml")))[0]}
+        assert sorted(cases) == ["caf\\xC2.zb", "health.zb"], sorted(cases)
+        health = cases["health.zb"]
+        assert health.result[0].message == (
+            "health.zb:6: expected health bad = 1, found 0 (no data from either sensor for 4 s \u00b7 0 bad)"), (
+            health.result[0].message)
+        assert health.system_out == (
+            "40.000 rx 82 E5 03 32 2C 01 5C 83 # compass sensor \u2192 display | heading | heading 300\u00b0 | ok\n"), (
+            health.system_out)
+        assert cases["caf\\xC2.zb"].result[0].message == (
+            "caf\\xC2.zb:1: expected Contrast=5, found Contrast=0"), cases["caf\\xC2.zb"].result[0].message
+    print("its characters read back as the scripts wrote them")
+
+
 if __name__ == "__main__":
     main(sys.argv[1])
+    characters(sys.argv[1])

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Bench, ReplayScript, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ReplayCase>& param) { return param.param.name; });
 
 struct TraceError {
+    const char* name;
     const char* trace; // the file's text; nullptr: no file at all
     const char* line;
     const char* message;
@@ -107,21 +108,25 @@ struct TraceError {
 
 // Every script prints first, so empty output shows that nothing ran.
 const TraceError TraceErrors[] = {
-    {"0.000 rx 82 E5\n1.000 rx 8G\n", "replay t.trace", "s.zb:2: t.trace:2: bad hex byte '8G'"},
-    {"# x\n5.000 rx 82\n4.999 rx 83\n", "replay t.trace",
+    {"BadHexByte", "0.000 rx 82 E5\n1.000 rx 8G\n", "replay t.trace", "s.zb:2: t.trace:2: bad hex byte '8G'"},
+    {"TimeGoesBack", "# x\n5.000 rx 82\n4.999 rx 83\n", "replay t.trace",
      "s.zb:2: t.trace:3: time 4.999 goes back before 5.000 of line 2"},
-    {"0.000 up 82\n", "replay t.trace", "s.zb:2: t.trace:1: unknown direction 'up' (rx or tx)"},
-    {"0.5000 rx 82\n", "replay t.trace", "s.zb:2: t.trace:1: bad time '0.5000'"},
-    {nullptr, "replay t.trace", "s.zb:2: cannot read the trace t.trace: No such file or directory"},
-    {nullptr, "replay .", "s.zb:2: cannot read the trace .:"},
-    {"0.000 rx 82\n", "replay", "s.zb:2: 'replay' needs a trace file"},
-    {"0.000 rx 82\n", "replay t.trace from 2.5 to 1", "s.zb:2: from 2.500 is after to 1.000"},
-    {"0.000 rx 82\n", "replay t.trace from 1.2345",
+    {"UnknownDirection", "0.000 up 82\n", "replay t.trace",
+     "s.zb:2: t.trace:1: unknown direction 'up' (rx or tx)"},
+    {"FourDecimals", "0.5000 rx 82\n", "replay t.trace", "s.zb:2: t.trace:1: bad time '0.5000'"},
+    {"NoSuchFile", nullptr, "replay t.trace",
+     "s.zb:2: cannot read the trace t.trace: No such file or directory"},
+    {"AFolder", nullptr, "replay .", "s.zb:2: cannot read the trace .:"},
+    {"NoFileNamed", "0.000 rx 82\n", "replay", "s.zb:2: 'replay' needs a trace file"},
+    {"FromAfterTo", "0.000 rx 82\n", "replay t.trace from 2.5 to 1", "s.zb:2: from 2.500 is after to 1.000"},
+    {"FromWithFourDecimals", "0.000 rx 82\n", "replay t.trace from 1.2345",
      "s.zb:2: bad time '1.2345' (milliseconds, up to three decimals)"},
-    {"0.000 rx 82\n", "replay t.trace to -1", "s.zb:2: bad time '-1'"},
+    {"NegativeTo", "0.000 rx 82\n", "replay t.trace to -1", "s.zb:2: bad time '-1'"},
     // What a terminal would act on reaches it escaped.
-    {"0.000 rx \x1b]0;x\x07\n", "replay t.trace", "s.zb:2: t.trace:1: bad hex byte '\\x1b]0;x\\x07'"},
-    {nullptr, "replay \x1b[2J.trace", "s.zb:2: cannot read the trace \\x1b[2J.trace: No such file"},
+    {"EscapedByte", "0.000 rx \x1b]0;x\x07\n", "replay t.trace",
+     "s.zb:2: t.trace:1: bad hex byte '\\x1b]0;x\\x07'"},
+    {"EscapedFileName", nullptr, "replay \x1b[2J.trace",
+     "s.zb:2: cannot read the trace \\x1b[2J.trace: No such file"},
 };
 
 class ReplayTraceError : public testing::TestWithParam<TraceError> {};
@@ -136,7 +141,8 @@ TEST_P(ReplayTraceError, IsAScriptErrorNamingFileAndLine) {
     EXPECT_NE(o.err.find(e.message), std::string::npos) << o.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bench, ReplayTraceError, testing::ValuesIn(TraceErrors));
+INSTANTIATE_TEST_SUITE_P(Bench, ReplayTraceError, testing::ValuesIn(TraceErrors),
+                         [](const testing::TestParamInfo<TraceError>& param) { return param.param.name; });
 
 // A mismatch names its trace as every message names a file: escaped, so that
 // a name cannot drive the terminal.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "core/state.h"
@@ -198,7 +200,13 @@ INSTANTIATE_TEST_SUITE_P(Link, ReceivedHeading,
                          ::testing::Values(HeadingCase{350, 1, 20, 10}, HeadingCase{10, 1, -20, 350},
                                            HeadingCase{360, 0, 0, 0}, HeadingCase{340, 1, 20, 0},
                                            HeadingCase{100, 0, 20, 100}, HeadingCase{359, 1, 99, 98},
-                                           HeadingCase{65535, 1, 99, 65274}));
+                                           HeadingCase{65535, 1, 99, 65274}),
+                         [](const ::testing::TestParamInfo<HeadingCase>& p) {
+                             const HeadingCase& c = p.param;
+                             return "Received" + std::to_string(c.received) +
+                                    (c.trueHeading ? "True" : "Magnetic") + "Var" +
+                                    (c.variation < 0 ? "Minus" : "") + std::to_string(std::abs(c.variation));
+                         });
 
 TEST(CompassHeadingMessage, TakesAnyTiltByte) {
     test::FreshHost();

@@ -50,19 +50,17 @@ TEST_P(CommandKind, BuildsItsFrame) {
     EXPECT_EQ(host.tx, test::Transmission(c.address, c.body));
 }
 
-INSTANTIATE_TEST_SUITE_P(Link, CommandKind,
-                         ::testing::Values(KindCase{0, 228, {52, 1}}, KindCase{1, 228, {52, 2}},
-                                           KindCase{2, 228, {52, 3}}, KindCase{3, 228, {52, 4}},
-                                           KindCase{4, 228, {52, 5}}, KindCase{5, 228, {52, 0xA1, 0xB2}},
-                                           KindCase{6, 228, {52, 10, 0xA1}}, KindCase{7, 228, {52, 21, 0}},
-                                           KindCase{8, 228, {52, 21, 1}}, KindCase{9, 228, {52, 21, 2}},
-                                           KindCase{10, 228, {52, 21, 3}}, KindCase{11, 228, {52, 21, 4}},
-                                           KindCase{12, 230, {53, 9, 0xA1, 0xB2}},
-                                           KindCase{13, 230, {53, 16, 0xA1, 0xB2}},
-                                           KindCase{14, 230, {53, 12}}, KindCase{15, 230, {53, 17, 0xA1}},
-                                           KindCase{16, 230, {53, 12}},
-                                           KindCase{17, 230, {53, 6, 0xA1, 0xA1}},
-                                           KindCase{18, 228, {52, 50}}, KindCase{19, 228, {52, 51}}));
+INSTANTIATE_TEST_SUITE_P(
+    Link, CommandKind,
+    ::testing::Values(
+        KindCase{0, 228, {52, 1}}, KindCase{1, 228, {52, 2}}, KindCase{2, 228, {52, 3}},
+        KindCase{3, 228, {52, 4}}, KindCase{4, 228, {52, 5}}, KindCase{5, 228, {52, 0xA1, 0xB2}},
+        KindCase{6, 228, {52, 10, 0xA1}}, KindCase{7, 228, {52, 21, 0}}, KindCase{8, 228, {52, 21, 1}},
+        KindCase{9, 228, {52, 21, 2}}, KindCase{10, 228, {52, 21, 3}}, KindCase{11, 228, {52, 21, 4}},
+        KindCase{12, 230, {53, 9, 0xA1, 0xB2}}, KindCase{13, 230, {53, 16, 0xA1, 0xB2}},
+        KindCase{14, 230, {53, 12}}, KindCase{15, 230, {53, 17, 0xA1}}, KindCase{16, 230, {53, 12}},
+        KindCase{17, 230, {53, 6, 0xA1, 0xA1}}, KindCase{18, 228, {52, 50}}, KindCase{19, 228, {52, 51}}),
+    [](const ::testing::TestParamInfo<KindCase>& p) { return "Kind" + std::to_string(p.param.kind); });
 
 TEST(SendCommand, BumpFactorGoesLowByteFirst) {
     auto& host = test::FreshHost();

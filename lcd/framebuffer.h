@@ -1,16 +1,11 @@
-// The LCD image: 114 x 64 pixels in 8 bands of 114 column bytes.
-// Pixel (x, y) is bit (y mod 8) of byte (y / 8) * 114 + x; a set bit is dark.
+// The instrument's LCD image and the drawing of single pixels in it; its
+// layout, which every picture shares, is lcd/frame_view.h.
 #pragma once
 
 #include "base/types.h"
+#include "lcd/frame_view.h"
 
 namespace zeph {
-
-inline constexpr u8 LcdWidth = 114;
-inline constexpr u8 LcdHeight = 64;
-// A byte is one column of a band of eight rows.
-inline constexpr u32 FrameBufferSize = u32{LcdWidth} * (LcdHeight / 8);
-static_assert(LcdHeight % 8 == 0, "the picture is whole bands");
 
 // Pixel modes taken by every drawing routine; other values draw nothing.
 enum : u8 {
@@ -22,7 +17,7 @@ using PixelMode = u8;
 
 // The picture; defined with the rest of the state in core/state_list.inc.
 extern u8 FrameBuffer[FrameBufferSize];
-// Masks 1 << row for the eight rows of a band.
+// RowMaskOf for the eight rows of a band, as a table the drawing looks up.
 extern const u8 RowMask[8];
 
 // Every pixel clear.

@@ -13,7 +13,7 @@ i32 Abs(i32 v) {
 
 // LcdPixel, inlined into the stepping of lines and circles.
 inline void Plot(u8 x, u8 y, PixelMode mode) {
-    if (x < LcdWidth && y < LcdHeight) LcdMaskByte(FrameBuffer[(y / 8) * LcdWidth + x], RowMask[y % 8], mode);
+    if (x < LcdWidth && y < LcdHeight) LcdMaskByte(FrameBuffer[PixelIndex(x, y)], RowMask[RowShift(y)], mode);
 }
 
 // Bits first..last (0..7, first <= last) of a band byte.
@@ -104,8 +104,8 @@ namespace {
 // the byte and the row's bit are carried along instead of found for each
 // point, and the mode is chosen once.
 template <PixelMode Mode> void ScreenLine(i32 x0, i32 y0, i32 dx, i32 dy, i32 sx, i32 sy) {
-    u8* cell = FrameBuffer + (y0 / 8) * LcdWidth + x0;
-    u32 bit = static_cast<u32>(y0 % 8);
+    u8* cell = FrameBuffer + PixelIndex(static_cast<u32>(x0), static_cast<u32>(y0));
+    u32 bit = RowShift(static_cast<u32>(y0));
     // One row down or up: the next bit, or the next band's first or last.
     const auto stepRow = [&] {
         if (sy > 0) {
@@ -349,8 +349,8 @@ bool ClipLine(i32 x0, i32 y0, i32 x1, i32 y1) {
 // whole bytes. The first set bit met ends the run; the bits before it are set.
 void LcdFillColumn(u8 x, u8 y, u8 upward) {
     if (x >= LcdWidth || y >= LcdHeight) return;
-    u8* cell = FrameBuffer + (y / 8) * LcdWidth + x;
-    const u32 row = y % 8;
+    u8* cell = FrameBuffer + PixelIndex(x, y);
+    const u32 row = RowShift(y);
     if (upward == 0) {
         u8* const end = FrameBuffer + FrameBufferSize;
         u32 ahead = BitRun(row, 7); // the rows still to go in this band

@@ -4,13 +4,28 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bench/screen_diff.h"
-#include "bench/text_format.h"
 #include "cli/message_text.h"
+#include "hosting/lcd_text.h"
+#include "hosting/screen_diff.h"
+#include "hosting/state_text.h"
 #include "monitor/hex_text.h"
 #include "monitor/trace.h"
 
 namespace zeph::bench {
+
+// The texts print gives, and the picture's comparison with its golden.
+using hosting::CompareScreens;
+using hosting::LcdText;
+using hosting::MarkBoth;
+using hosting::MarkedDifference;
+using hosting::MarkExtra;
+using hosting::MarkIgnored;
+using hosting::MarkMissing;
+using hosting::MarkNeither;
+using hosting::ScreenDifference;
+using hosting::StateText;
+using hosting::VariableText;
+
 namespace {
 
 // How much of an expected or found value a failure message shows.

@@ -2,12 +2,21 @@
 
 #include <filesystem>
 
-#include "bench/png_writer.h"
-#include "bench/screen_diff.h"
-#include "bench/text_format.h"
 #include "cli/message_text.h"
+#include "hosting/lcd_text.h"
+#include "hosting/png_writer.h"
+#include "hosting/screen_diff.h"
 
 namespace zeph::bench {
+
+// The goldens' text and the pictures written beside them.
+using hosting::DifferenceRgb;
+using hosting::EncodePng;
+using hosting::LcdPictureHeight;
+using hosting::LcdPictureRgb;
+using hosting::LcdPictureWidth;
+using hosting::LcdText;
+using hosting::WriteFile;
 
 GoldenStore::GoldenStore(const Script& script, const RunOptions& options, Findings& findings)
     : script_(script), update_(options.update), artifactsDir_(options.artifactsDir), findings_(findings) {}

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "bench/png_writer.h"
-#include "bench/text_format.h"
 #include "cli/options.h"
+#include "hosting/lcd_text.h"
+#include "hosting/png_writer.h"
 
 int main(int argc, char** argv) {
     using namespace zeph;
@@ -52,13 +52,13 @@ int main(int argc, char** argv) {
     u8 frame[FrameBufferSize] = {};
     u8 ignored[FrameBufferSize] = {};
     std::string error;
-    if (!bench::ParseLcdText(text, frame, error, ignored)) {
+    if (!hosting::ParseLcdText(text, frame, error, ignored)) {
         std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    const auto png = bench::EncodePng(bench::LcdPictureRgb(frame, ignored), bench::LcdPictureWidth,
-                                      bench::LcdPictureHeight);
-    if (!bench::WriteFile(paths[1], png, error)) {
+    const auto png = hosting::EncodePng(hosting::LcdPictureRgb(frame, ignored), hosting::LcdPictureWidth,
+                                        hosting::LcdPictureHeight);
+    if (!hosting::WriteFile(paths[1], png, error)) {
         std::fprintf(stderr, "zeph-lcd-png: cannot write %s: %s\n", paths[1].c_str(), error.c_str());
         return 1;
     }

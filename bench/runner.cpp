@@ -13,9 +13,9 @@
 #include "bench/executor.h"
 #include "bench/html_report.h"
 #include "bench/junit_report.h"
-#include "bench/png_writer.h"
 #include "bench/script_parser.h"
 #include "cli/message_text.h"
+#include "hosting/png_writer.h"
 
 namespace zeph::bench {
 namespace {
@@ -298,7 +298,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
         if (r.path.empty()) continue;
         const std::string text = r.make(outcomes);
         std::string reason;
-        if (!WriteFile(r.path, std::vector<u8>(text.begin(), text.end()), reason)) {
+        if (!hosting::WriteFile(r.path, std::vector<u8>(text.begin(), text.end()), reason)) {
             std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", cli::ShownPath(r.path).c_str(),
                          reason.c_str());
             status = ExitScriptError;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/screen_diff.h"
+#include "hosting/screen_diff.h"
 
 namespace zeph::bench {
 
@@ -19,7 +19,7 @@ struct Failure {
     std::string detail; // empty, or lines each ending in a line feed
     // A differing screen: how it differs, and the pictures written of it
     // (the found picture as text, then the found, golden and difference PNGs).
-    std::optional<ScreenDifference> screen;
+    std::optional<hosting::ScreenDifference> screen;
     std::vector<std::string> pictures;
 };
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <strings.h>
 
-#include "bench/text_format.h"
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
+#include "hosting/lcd_text.h"
 #include "monitor/hex_text.h"
 #include "monitor/send_text.h"
 #include "monitor/trace_file.h"
@@ -173,7 +173,7 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
         }
         c.picture.resize(FrameBufferSize);
         c.ignored.resize(FrameBufferSize);
-        if (!ParseLcdText(content, c.picture.data(), reason, c.ignored.data()))
+        if (!hosting::ParseLcdText(content, c.picture.data(), reason, c.ignored.data()))
             throw LineError{cli::ShownPath(c.text) + " " + reason};
         if (std::all_of(c.ignored.begin(), c.ignored.end(), [](u8 b) { return b == 0; })) c.ignored.clear();
         return c;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "bench/script_parser.h"
-#include "bench/text_format.h"
+#include "hosting/lcd_text.h"
 #include "monitor/meaning.h"
 
 namespace zeph::bench {
@@ -90,7 +90,7 @@ Json FrameRecord(const monitor::Record& r) {
 Json FailureRecord(const Failure& f) {
     Json record{{"message", f.message}, {"detail", f.detail}};
     if (f.screen) {
-        const ScreenDifference& d = *f.screen;
+        const hosting::ScreenDifference& d = *f.screen;
         record["screen"] =
             Json{{"pixels", d.count}, {"columns", {d.left, d.right}}, {"rows", {d.top, d.bottom}}};
         record["pictures"] = f.pictures;
@@ -249,7 +249,7 @@ const Command* Server::Handle(const std::string& text) {
         return nullptr;
     }
     if (name == "lcd") {
-        const std::string picture = LcdText(executor_->Picture());
+        const std::string picture = hosting::LcdText(executor_->Picture());
         Json lines = Json::array();
         for (std::size_t at = 0; at < picture.size(); at += LcdWidth + 1)
             lines.push_back(picture.substr(at, LcdWidth));

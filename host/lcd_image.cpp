@@ -1,7 +1,7 @@
 #include "host/lcd_image.h"
 
 #include "core/host.h"
-#include "lcd/framebuffer.h"
+#include "lcd/frame_view.h"
 
 namespace zeph::host {
 namespace {
@@ -21,8 +21,8 @@ void FillLcdImage(QImage& image, const u8* frameBuffer) {
     for (int y = 0; y < LcdHeight; ++y) {
         auto* top = reinterpret_cast<QRgb*>(image.scanLine(2 * y));
         auto* bottom = reinterpret_cast<QRgb*>(image.scanLine(2 * y + 1));
-        const u8* band = frameBuffer + (y / 8) * LcdWidth;
-        const u8 mask = static_cast<u8>(1u << (y % 8));
+        const u8* band = frameBuffer + BandStart(y);
+        const u8 mask = RowMaskOf(y);
         for (int x = 0; x < LcdWidth; ++x) {
             const QRgb colour = (band[x] & mask) != 0 ? Dark : Clear;
             top[2 * x] = top[2 * x + 1] = colour;

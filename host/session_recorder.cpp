@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <cstring>
 
-#include "bench/text_format.h"
 #include "core/state.h"
+#include "hosting/lcd_text.h"
 #include "monitor/hex_text.h"
 
 namespace zeph::host {
@@ -96,7 +96,7 @@ QString SessionRecorder::Mark(QString* error) {
                              .arg(QLatin1String(GoldenExtension));
     QSaveFile golden(script.dir().filePath(name));
     if (golden.open(QIODevice::WriteOnly)) {
-        golden.write(QByteArray::fromStdString(bench::LcdText(shown_)));
+        golden.write(QByteArray::fromStdString(hosting::LcdText(shown_)));
         if (golden.commit()) {
             ++marks_;
             script_.Input("expect lcd " + name.toStdString(), Depth());

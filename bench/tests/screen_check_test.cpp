@@ -1,5 +1,5 @@
-// Screens that differ from their goldens: the marked picture, the pictures
-// written beside the script, missing goldens and --update.
+// Screens that differ from their goldens: the report with its marked picture,
+// the pictures written beside the script, missing goldens and --update.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -10,72 +10,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bench/png_writer.h"
-#include "bench/screen_diff.h"
 #include "bench/tests/bench_run.h"
-#include "bench/tests/png_decode.h"
 #include "core/host.h"
+#include "hosting/png_writer.h"
+#include "hosting/screen_diff.h"
+#include "hosting/tests/png_decode.h"
 #include "lcd/framebuffer.h"
 
 namespace zeph::bench::test {
 namespace {
 
-void SetPixel(u8* frame, int x, int y) {
-    frame[(y / 8) * LcdWidth + x] |= static_cast<u8>(1u << (y % 8));
-}
+using namespace hosting;
+using namespace hosting::test;
 
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
-}
-
-struct MarkCase {
-    std::vector<std::pair<int, int>> expected;
-    std::vector<std::pair<int, int>> actual;
-    int count;
-    ScreenDifference box;
-    const char* marked;
-};
-
-TEST(ScreenDifference, CountsBoxesAndMarksEachPixel) {
-    const MarkCase cases[] = {
-        // Missing, extra and kept pixels; columns below 10 have no tens digit.
-        {{{8, 3}, {11, 3}},
-         {{11, 3}, {12, 4}},
-         2,
-         {2, 8, 3, 12, 4},
-         "     111\n"
-         "   89012\n"
-         " 3 -..#.\n"
-         " 4 ....+\n"},
-        // Beyond column 99 a hundreds line; row numbers take two places.
-        {{{113, 63}},
-         {{98, 62}},
-         2,
-         {2, 98, 62, 113, 63},
-         "     11111111111111\n"
-         "   9900000000001111\n"
-         "   8901234567890123\n"
-         "62 +...............\n"
-         "63 ...............-\n"},
-    };
-    for (const MarkCase& c : cases) {
-        u8 expected[FrameBufferSize] = {};
-        u8 actual[FrameBufferSize] = {};
-        for (const auto& [x, y] : c.expected)
-            SetPixel(expected, x, y);
-        for (const auto& [x, y] : c.actual)
-            SetPixel(actual, x, y);
-        const ScreenDifference d = CompareScreens(expected, actual);
-        EXPECT_EQ(d.count, c.count);
-        EXPECT_EQ(d.left, c.box.left);
-        EXPECT_EQ(d.top, c.box.top);
-        EXPECT_EQ(d.right, c.box.right);
-        EXPECT_EQ(d.bottom, c.box.bottom);
-        EXPECT_EQ(MarkedDifference(expected, actual, d), c.marked);
-    }
-    u8 same[FrameBufferSize] = {};
-    SetPixel(same, 5, 5);
-    EXPECT_EQ(CompareScreens(same, same).count, 0);
 }
 
 TEST(ExpectLcd, AFailureGivesTheCountTheBoxAndTheMarkedPicture) {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/text_format.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "host/session_script.h"
+#include "hosting/lcd_text.h"
+#include "hosting/state_text.h"
 #include "lcd/framebuffer.h"
 #include "link/framing.h"
 #include "monitor/hex_text.h"
@@ -75,9 +76,9 @@ void Do(const std::string& input) {
         s.script.Input("print state", On());
         s.script.Input("print lamp", On());
         s.script.Input("print lcd", On());
-        s.printed += bench::StateText();
+        s.printed += hosting::StateText();
         s.printed += s.lamp == Lamp::Red ? "Lamp=red\n" : "Lamp=maroon\n";
-        s.printed += bench::LcdText(s.shown);
+        s.printed += hosting::LcdText(s.shown);
         return;
     }
     s.script.Input(input, On());

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "bench/png_writer.h"
-#include "bench/tests/png_decode.h"
 #include "core/host.h"
+#include "hosting/png_writer.h"
+#include "hosting/tests/png_decode.h"
 #include "lcd/framebuffer.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 namespace {
 
 using test::Decode;
@@ -55,4 +55,4 @@ TEST(PngWriter, LcdPictureRoundTrips) {
 }
 
 } // namespace
-} // namespace zeph::bench
+} // namespace zeph::hosting

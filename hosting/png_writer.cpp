@@ -1,4 +1,4 @@
-#include "bench/png_writer.h"
+#include "hosting/png_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "core/host.h"
-#include "lcd/framebuffer.h"
+#include "lcd/frame_view.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 namespace {
 
 void Put32(std::vector<u8>& out, u32 v) {
@@ -115,12 +115,9 @@ std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored) {
     u32 colours[LcdWidth * LcdHeight];
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            const int i = (y / 8) * LcdWidth + x;
-            const u8 bit = static_cast<u8>(1u << (y % 8));
-            const bool dark = frame[i] & bit;
-            colours[y * LcdWidth + x] = ignored != nullptr && (ignored[i] & bit) ? LcdIgnoredRgb
-                                        : dark                                   ? LcdDarkRgb
-                                                                                 : LcdClearRgb;
+            colours[y * LcdWidth + x] = ignored != nullptr && PixelDark(ignored, x, y) ? LcdIgnoredRgb
+                                        : PixelDark(frame, x, y)                       ? LcdDarkRgb
+                                                                                       : LcdClearRgb;
         }
     }
     return DoubledRgb(colours);
@@ -167,4 +164,4 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
     return true;
 }
 
-} // namespace zeph::bench
+} // namespace zeph::hosting

@@ -1,12 +1,10 @@
-#include "bench/text_format.h"
+#include "hosting/lcd_text.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "monitor/hex_text.h"
-
-namespace zeph::bench {
+namespace zeph::hosting {
 
 // Eight columns of a row at a time: the row's bit of eight neighbouring band
 // bytes, one per byte lane, turns eight '.' into '#' by one subtraction.
@@ -15,8 +13,8 @@ void WriteLcdText(const u8* frame, char* out) {
     constexpr std::uint64_t Dots = Lanes * '.';
     constexpr std::uint64_t Step = '.' - '#';
     for (int y = 0; y < LcdHeight; ++y) {
-        const u8* band = frame + (y / 8) * LcdWidth;
-        const unsigned shift = static_cast<unsigned>(y % 8);
+        const u8* band = frame + BandStart(y);
+        const unsigned shift = RowShift(y);
         int x = 0;
         if constexpr (std::endian::native == std::endian::little) {
             for (; x + 8 <= LcdWidth; x += 8, out += 8) {
@@ -38,7 +36,7 @@ std::string LcdText(const u8* frame, const u8* ignored) {
     if (ignored == nullptr) return text;
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            if ((ignored[(y / 8) * LcdWidth + x] >> (y % 8)) & 1)
+            if (PixelDark(ignored, x, y))
                 text[static_cast<std::size_t>(y) * (LcdWidth + 1) + static_cast<std::size_t>(x)] =
                     IgnoredPixel;
         }
@@ -71,11 +69,10 @@ bool ParseLcdText(const std::string& text, u8* frame, std::string& error, u8* ig
         }
         for (int x = 0; x < LcdWidth; ++x) {
             const char c = line[static_cast<std::size_t>(x)];
-            const u8 bit = static_cast<u8>(1u << (y % 8));
             if (c == '#') {
-                frame[(y / 8) * LcdWidth + x] |= bit;
+                MarkPixelDark(frame, x, y);
             } else if (c == IgnoredPixel && ignored != nullptr) {
-                ignored[(y / 8) * LcdWidth + x] |= bit;
+                MarkPixelDark(ignored, x, y);
             } else if (c != '.') {
                 error = "line " + std::to_string(y + 1) + " column " + std::to_string(x + 1) + ": '" +
                         std::string(1, c) +
@@ -98,9 +95,7 @@ bool ParseLcdText(const std::string& text, u8* frame, std::string& error, u8* ig
 bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at) {
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            const int i = (y / 8) * LcdWidth + x;
-            const u8 mask = static_cast<u8>(1u << (y % 8));
-            if ((expected[i] & mask) != (found[i] & mask)) {
+            if (PixelDark(expected, x, y) != PixelDark(found, x, y)) {
                 at = {x, y};
                 return true;
             }
@@ -109,30 +104,4 @@ bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at) {
     return false;
 }
 
-std::string ValueText(const StateVariable& variable) {
-    if (variable.kind == StateKind::U8 && variable.count > 1)
-        return monitor::HexBytes(static_cast<const u8*>(variable.address), variable.count);
-    std::string text;
-    char number[StateValueTextSize];
-    for (u32 i = 0; i < variable.count; ++i) {
-        if (i > 0) text += ' ';
-        text += StateValueText(variable, i, number);
-    }
-    return text;
-}
-
-std::string VariableText(const StateVariable& variable) {
-    return std::string(variable.name) + "=" + ValueText(variable);
-}
-
-std::string StateText() {
-    std::string text;
-    for (const StateVariable& v : AllStateVariables) {
-        if (!v.listed) continue;
-        text += VariableText(v);
-        text += '\n';
-    }
-    return text;
-}
-
-} // namespace zeph::bench
+} // namespace zeph::hosting

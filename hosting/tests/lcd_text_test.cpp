@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/text_format.h"
+#include "hosting/lcd_text.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 namespace {
 
 std::string PlainLcdText(const u8* frame) {
@@ -52,4 +52,4 @@ TEST(LcdText, EveryPixelInItsPlace) {
 }
 
 } // namespace
-} // namespace zeph::bench
+} // namespace zeph::hosting

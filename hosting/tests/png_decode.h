@@ -1,4 +1,4 @@
-// Reads back the PNGs the bench writes: checks the signature, the chunk CRCs
+// Reads back the PNGs of the LCD picture: checks the signature, the chunk CRCs
 // and the stored deflate blocks, and gives the pixels.
 #pragma once
 
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "base/types.h"
+#include "hosting/png_writer.h"
 
-namespace zeph::bench::test {
+namespace zeph::hosting::test {
 
 inline u32 Get32(const std::vector<u8>& b, std::size_t at) {
     return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
@@ -70,4 +71,4 @@ inline u32 ColourAt(const DecodedPng& png, u32 x, u32 y) {
     return (u32{png.raw[at]} << 16) | (u32{png.raw[at + 1]} << 8) | png.raw[at + 2];
 }
 
-} // namespace zeph::bench::test
+} // namespace zeph::hosting::test

@@ -1,17 +1,13 @@
-#include "bench/screen_diff.h"
+#include "hosting/screen_diff.h"
 
-#include "bench/png_writer.h"
-#include "lcd/framebuffer.h"
+#include "hosting/png_writer.h"
+#include "lcd/frame_view.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 namespace {
 
-bool Dark(const u8* frame, int x, int y) {
-    return (frame[(y / 8) * LcdWidth + x] >> (y % 8)) & 1;
-}
-
 bool Ignored(const u8* ignored, int x, int y) {
-    return ignored != nullptr && Dark(ignored, x, y);
+    return ignored != nullptr && PixelDark(ignored, x, y);
 }
 
 } // namespace
@@ -24,7 +20,7 @@ ScreenDifference CompareScreens(const u8* expected, const u8* actual, const u8* 
     d.bottom = -1;
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            if (Dark(expected, x, y) == Dark(actual, x, y) || Ignored(ignored, x, y)) continue;
+            if (PixelDark(expected, x, y) == PixelDark(actual, x, y) || Ignored(ignored, x, y)) continue;
             ++d.count;
             if (x < d.left) d.left = x;
             if (x > d.right) d.right = x;
@@ -57,8 +53,8 @@ std::string MarkedDifference(const u8* expected, const u8* actual, const ScreenD
         text += static_cast<char>('0' + y % 10);
         text += ' ';
         for (int x = d.left; x <= d.right; ++x) {
-            const bool was = Dark(expected, x, y);
-            const bool is = Dark(actual, x, y);
+            const bool was = PixelDark(expected, x, y);
+            const bool is = PixelDark(actual, x, y);
             text += Ignored(ignored, x, y) ? MarkIgnored
                     : was && is            ? MarkBoth
                     : is                   ? MarkExtra
@@ -74,8 +70,8 @@ std::vector<u8> DifferenceRgb(const u8* expected, const u8* actual, const u8* ig
     u32 colours[LcdWidth * LcdHeight];
     for (int y = 0; y < LcdHeight; ++y) {
         for (int x = 0; x < LcdWidth; ++x) {
-            const bool was = Dark(expected, x, y);
-            const bool is = Dark(actual, x, y);
+            const bool was = PixelDark(expected, x, y);
+            const bool is = PixelDark(actual, x, y);
             colours[y * LcdWidth + x] = Ignored(ignored, x, y) ? LcdIgnoredRgb
                                         : was && is            ? DiffDarkRgb
                                         : is                   ? DiffExtraRgb
@@ -86,4 +82,4 @@ std::vector<u8> DifferenceRgb(const u8* expected, const u8* actual, const u8* ig
     return DoubledRgb(colours);
 }
 
-} // namespace zeph::bench
+} // namespace zeph::hosting

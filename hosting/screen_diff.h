@@ -8,7 +8,7 @@
 
 #include "base/types.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 
 struct ScreenDifference {
     int count = 0; // pixels that differ
@@ -46,4 +46,4 @@ inline constexpr u32 DiffClearRgb = 0xE8E8E8;   // clear in both
 // picture itself (each LCD pixel a 2 x 2 block).
 std::vector<u8> DifferenceRgb(const u8* expected, const u8* actual, const u8* ignored = nullptr);
 
-} // namespace zeph::bench
+} // namespace zeph::hosting

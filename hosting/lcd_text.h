@@ -1,16 +1,13 @@
-// The texts the bench prints: the LCD picture as '#' and '.', state variables
-// as Name=value, bytes as upper-case hex (monitor/hex_text.h). expect compares
-// against the same texts.
+// The LCD picture as text, '#' dark and '.' clear: what the bench prints and
+// compares, what goldens hold, and what the window records.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "base/types.h"
-#include "lcd/framebuffer.h"
-#include "unit/state_table.h"
+#include "lcd/frame_view.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 
 // 64 lines of 114 characters, each ending in a line feed: '#' dark, '.' clear.
 // A golden may also hold '?', a pixel it does not compare; ignored (a frame
@@ -34,11 +31,4 @@ struct PixelPosition {
 // false when they are the same.
 bool FirstDifference(const u8* expected, const u8* found, PixelPosition& at);
 
-// The value alone: decimal numbers, page names, or hex bytes for byte arrays.
-std::string ValueText(const StateVariable& variable);
-// "Name=value".
-std::string VariableText(const StateVariable& variable);
-// Every variable that print state lists, one "Name=value" line each.
-std::string StateText();
-
-} // namespace zeph::bench
+} // namespace zeph::hosting

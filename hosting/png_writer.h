@@ -7,7 +7,7 @@
 
 #include "base/types.h"
 
-namespace zeph::bench {
+namespace zeph::hosting {
 
 u32 Crc32(const u8* data, std::size_t count, u32 crc = 0);
 u32 Adler32(const u8* data, std::size_t count);
@@ -36,4 +36,4 @@ std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored = nullptr);
 // false with the reason, and path is as it was.
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason);
 
-} // namespace zeph::bench
+} // namespace zeph::hosting

@@ -1,22 +1,23 @@
-// The window as a whole: its building, the instrument's host interface, the
-// timer, the start-up and closing. The face, the slider panel, the port and
-// log panel and the recordings are in form1_*.cpp.
+// The window as a whole: its panels, the instrument's host interface, the
+// timer, the start-up and closing. The handlers of the face and the slider
+// panel, of the port and log panel and of the recordings are in form1_*.cpp.
 #include "host/form1.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include "core/state.h"
 #include "host/com_port.h"
+#include "host/face_panel.h"
 #include "host/form1_parts.h"
+#include "host/link_panel.h"
 #include "host/monitor/link_monitor.h"
+#include "host/slider_panel.h"
+#include "host/widgets.h"
 #include "unit/run_loop.h"
 
 namespace zeph::host {
@@ -40,15 +41,6 @@ const HostInterface WindowHost{
 
 } // namespace
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Keys belong to the instrument: a focused button would take Space.
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 TForm1::TForm1(const HostOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -61,10 +53,13 @@ TForm1::TForm1(const HostOptions& options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     line_.Listen(session_);
-    BuildFace();
-    BuildSliders();
-    BuildLink();
-    Image2->setPixmap(QPixmap::fromImage(firstPaint_->TakeFacePicture()));
+    face_ = new FacePanel(this);
+    sliders_ = new SliderPanel(this);
+    link_ = new LinkPanel(this, log_.Capacity(), options_.port);
+    ConnectFace();
+    ConnectSliders();
+    ConnectLink();
+    face_->ShowPicture(firstPaint_->TakeFacePicture());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -108,7 +103,7 @@ void TForm1::StartUp() {
 }
 
 void TForm1::ConnectAndPowerOn(const QString& port) {
-    PortBox->setEditText(port);
+    link_->PortBox->setEditText(port);
     Button3Click();
     Button1Click();
 }

@@ -1,6 +1,8 @@
-// Form1: the emulator's one window. Its controls keep the names of the
-// instrument's desktop form; its handlers only call the instrument's input
-// functions and keep the window's own books (labels, port, log).
+// Form1: the emulator's one window. Its panels (the face, the slider panel,
+// the port and log panel) hold the controls, under the names of the
+// instrument's desktop form; the window's handlers, named for those controls,
+// only call the instrument's input functions and keep the window's own books
+// (labels, port, log, recordings).
 #pragma once
 
 #include <QElapsedTimer>
@@ -14,31 +16,19 @@
 #include "host/options.h"
 #include "host/session_recorder.h"
 #include "host/trace_recorder.h"
-#include "lcd/framebuffer.h"
 #include "monitor/session.h"
-#include "unit/run_loop.h"
 
-class QCheckBox;
-class QComboBox;
 class QAction;
-class QGroupBox;
-class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSlider;
-class QStatusBar;
 class QTimer;
-class QToolButton;
-class QFrame;
 
 namespace zeph::host {
 
-class ClickArea;
 class ComPort;
-class LampShape;
-class LcdView;
+class FacePanel;
 class LinkMonitor;
+class LinkPanel;
+class SliderPanel;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -125,53 +115,27 @@ class TForm1 : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    // The controls keep the names of the instrument's desktop form, which
-    // are also their object names: the window's tests find them by those.
-    // The face.
-    QLabel* Image2;       // the face's picture
-    LampShape* Shape1;    // the status lamp
-    QFrame* Panel1;       // the LCD's frame
-    LcdView* Image1;      // the LCD picture
-    ClickArea* Image3;    // F1
-    ClickArea* Image5;    // the push button
-    ClickArea* Image6;    // F2
-    QPushButton* Button5; // ClockWise
-    QPushButton* Button6; // AntiClockwise
-    QPushButton* Button1; // ON
-    QPushButton* Button2; // OFF
-    // The slider panel, in SliderRanges' order: TrackBar1 to TrackBar6, their
-    // captions Label2, 1, 5, 7, 9, 11 and their values Label3, 4, 6, 8, 10, 12.
-    QSlider* sliders_[SliderCount];
-    QLabel* sliderCaptions_[SliderCount];
-    QLabel* sliderValues_[SliderCount];
-    QCheckBox* CheckBox3; // Key Fast
-    // The port and log panel.
-    QPushButton* Button3;      // Connect
-    QPushButton* Button4;      // Disconnect
-    QGroupBox* GroupBox1;      // "Communication Window", around the log
-    QPlainTextEdit* Memo1;     // the communication log
-    QStatusBar* StatusBar1;    // the port's state, the link's health, the recordings, the port's name
-    QLabel* PortStatus;        // the port's name and state
-    QToolButton* LinkHealth;   // the health line, a button that opens the link monitor
-    QComboBox* PortBox;        // the port to open: one of the system's, or a typed name
+    // The controls are the panels', under their names on the form, which are
+    // also their object names: the window's tests find them by those.
+    FacePanel* face_;
+    SliderPanel* sliders_;
+    LinkPanel* link_;
     LinkMonitor* Monitor1;     // the line decoded, for the health line and the monitor's window
-    QLabel* RecordStatus;      // the script or trace being recorded
     QAction* MarkScreenAction; // Ctrl+M
     QTimer* Timer1;            // the instrument's timer
     ComPort* ComPort1;         // the serial port
 
-    void BuildFace();
-    void BuildSliders();
-    void BuildLink();
+    // The panels' controls to the handlers.
+    void ConnectFace();
+    void ConnectSliders();
+    // And the port, the link monitor and the window's shortcuts.
+    void ConnectLink();
     void ShowPortState();
     // Connect and Disconnect as the port allows, and the sliders' look.
     void ShowPortControls();
-    // The sliders greyed, with a tooltip that says why, while the port is open.
-    void ShowSlidersFor(bool open);
     void OnLinkLost(const QString& reason);
     void ShowErrorBox(const QString& text);
     void AskSaveLog();
@@ -180,7 +144,6 @@ class TForm1 : public QWidget {
     void AskRecordTrace();
     void ShowRecordState();
     void ShowHelp();
-    QString ChosenPortName() const;
 
     HostOptions options_;
     // Made aside while the controls are built (from the window's font on).
@@ -195,11 +158,9 @@ class TForm1 : public QWidget {
     QElapsedTimer clock_;    // steady
     QElapsedTimer logShown_; // since Memo1 last took lines
     FramePacer pacer_;
-    u8 presented_[FrameBufferSize] = {};
     qint64 framesPresented_ = 0;
     qint64 picturesFilled_ = 0;
     qint64 bytesReceived_ = 0;
-    int wheelAngle_ = 0;
     bool closePending_ = false;
 };
 

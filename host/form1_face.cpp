@@ -1,23 +1,21 @@
-// The face: its picture, the lamp, the LCD, the keys, the knob and the power
-// buttons, the keyboard and the wheel that stand in for them, and the face's
-// own menu (Help, saving the picture).
+// The instrument's inputs and outputs on the window: the face's keys, knob
+// and power buttons, the sliders and Key Fast, the keyboard and the wheel
+// that stand in for them, the frames and the lamp; and the face's own menu
+// (Help, saving the picture).
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWheelEvent>
-#include <cstring>
 
 #include "core/state.h"
-#include "host/face_picture.h"
+#include "host/face_panel.h"
 #include "host/form1.h"
 #include "host/form1_parts.h"
-#include "host/lcd_image.h"
-#include "host/monitor/link_monitor.h"
+#include "host/slider_panel.h"
 #include "host/widgets.h"
 #include "lcd/framebuffer.h"
 #include "unit/run_loop.h"
@@ -25,69 +23,32 @@
 namespace zeph::host {
 namespace {
 
-constexpr int WheelStep = 120; // one notch of a common mouse wheel
 constexpr int LogRefreshMs = 100;
 
 } // namespace
 
-void TForm1::BuildFace() {
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(0, 0, FaceSize, FaceSize);
-    // Its picture is drawn aside (firstPaint_) meanwhile.
+void TForm1::ConnectFace() {
+    connect(face_->Image3, &ClickArea::clicked, this, &TForm1::Image3Click);
+    connect(face_->Image5, &ClickArea::clicked, this, &TForm1::Image5Click);
+    connect(face_->Image6, &ClickArea::clicked, this, &TForm1::Image6Click);
+    connect(face_->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(face_->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(face_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(face_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(face_, &FacePanel::KnobTurned, this, [this](bool clockwise) {
+        if (clockwise) {
+            Button5Click();
+        } else {
+            Button6Click();
+        }
+    });
+}
 
-    Shape1 = new LampShape(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(143, 17, 24, 24);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(41, 94, 231, 133);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    QPalette panel = Panel1->palette();
-    panel.setColor(QPalette::Window, QColor::fromRgb(LcdClearRgb));
-    Panel1->setPalette(panel);
-    Panel1->setAutoFillBackground(true);
-
-    Image1 = new LcdView(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(1, 1, 229, 131);
-
-    Image3 = new ClickArea(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(66, 236, 47, 47);
-    Image5 = new ClickArea(this);
-    Image5->setObjectName(QStringLiteral("Image5"));
-    Image5->setGeometry(132, 250, 46, 43);
-    Image6 = new ClickArea(this);
-    Image6->setObjectName(QStringLiteral("Image6"));
-    Image6->setGeometry(199, 237, 42, 42);
-    Image3->setToolTip(QStringLiteral("F1 (key F1)"));
-    Image5->setToolTip(QStringLiteral("Push button (Enter or Space)"));
-    Image6->setToolTip(QStringLiteral("F2 (key F2)"));
-    Shape1->setToolTip(QStringLiteral("Lamp: red while the attitude sensor reports its range exceeded"));
-    Image1->setToolTip(QStringLiteral("The LCD; right-click the face for Help and to save the picture"));
-    connect(Image3, &ClickArea::clicked, this, &TForm1::Image3Click);
-    connect(Image5, &ClickArea::clicked, this, &TForm1::Image5Click);
-    connect(Image6, &ClickArea::clicked, this, &TForm1::Image6Click);
-
-    Button5 = MakeButton(this, "Button5", QStringLiteral("ClockWise"), QRect(0, 284, 59, 25));
-    Button6 = MakeButton(this, "Button6", QStringLiteral("AntiClockwise"), QRect(236, 285, 75, 25));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ON"), QRect(24, 328, 129, 49));
-    Button2 = MakeButton(this, "Button2", QStringLiteral("OFF"), QRect(176, 328, 137, 49));
-    Button5->setToolTip(QStringLiteral("Turn the knob clockwise (Right arrow, or the wheel away from you)"));
-    Button6->setToolTip(QStringLiteral("Turn the knob anticlockwise (Left arrow, or the wheel toward you)"));
-    Button1->setToolTip(QStringLiteral("Power on (again while on: a power-on inside the running one)"));
-    Button2->setToolTip(QStringLiteral("Power off; the LCD keeps its last picture"));
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{Image2, Shape1, Panel1, Image1, Image3, Image5, Image6,
-                                                      Button5, Button6})
-        w->installEventFilter(this);
+void TForm1::ConnectSliders() {
+    connect(sliders_, &SliderPanel::Moved, this, &TForm1::SliderMoved);
+    connect(sliders_->CheckBox3, &QCheckBox::toggled, this, [this](bool checked) {
+        session_.Input(checked ? QStringLiteral("keyfast on") : QStringLiteral("keyfast off"));
+    });
 }
 
 void TForm1::Button1Click() {
@@ -126,16 +87,20 @@ void TForm1::Image6Click() {
     PressF2();
 }
 
+void TForm1::SliderMoved(int index) {
+    const int value = sliders_->Value(index);
+    session_.Input(SliderLine(index, value));
+    SetSlider(index, value);
+    sliders_->ShowValue(index, value);
+}
+
+bool TForm1::KeyFastChecked() const {
+    return sliders_->CheckBox3->isChecked();
+}
+
 void TForm1::PresentFrame() {
     ++framesPresented_;
-    // A still screen is the same frame again and again: repaint only a
-    // change. The picture keeps the last one for the window's own repaints.
-    if (picturesFilled_ == 0 || std::memcmp(presented_, FrameBuffer, FrameBufferSize) != 0) {
-        std::memcpy(presented_, FrameBuffer, FrameBufferSize);
-        FillLcdImage(Image1->Picture(), FrameBuffer);
-        Image1->update();
-        ++picturesFilled_;
-    }
+    if (face_->ShowFrame(FrameBuffer)) ++picturesFilled_;
     // Each refresh of the log costs a layout and a repaint of Memo1 whatever
     // it brings, so the frames bring the waiting lines at most every
     // LogRefreshMs, in one batch; the timer brings the rest.
@@ -145,11 +110,11 @@ void TForm1::PresentFrame() {
 }
 
 void TForm1::SetLamp(Lamp colour) {
-    Shape1->SetBrushColor(colour == Lamp::Red ? QColor(255, 0, 0) : QColor(128, 0, 0));
+    face_->ShowLamp(colour);
 }
 
 bool TForm1::SaveLcdPictureTo(const QString& path) const {
-    return Image1->Picture().save(path, "PNG");
+    return face_->SaveLcdPicture(path);
 }
 
 void TForm1::AskSaveLcdPicture() {
@@ -179,25 +144,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
-    // The wheel over the face turns the knob; away from the user turns it
-    // clockwise, like a volume knob.
-    wheelAngle_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
-    while (wheelAngle_ >= WheelStep) {
-        wheelAngle_ -= WheelStep;
-        Button5Click();
-    }
-    while (wheelAngle_ <= -WheelStep) {
-        wheelAngle_ += WheelStep;
-        Button6Click();
-    }
-    event->accept();
-    return true;
-}
-
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    if (!Image2->geometry().contains(event->pos())) {
+    if (!face_->Image2->geometry().contains(face_->mapFrom(this, event->pos()))) {
         event->ignore();
         return;
     }

@@ -1,13 +1,12 @@
-// What the window's parts (form1*.cpp: the face, the slider panel, the port
-// and log panel, the recordings) share: the window's size, its font and the
-// way its buttons are made.
+// What the window's parts share: the window's size, the way its panels lie
+// on it and the way its buttons are made, and the bench's words for a slider.
 #pragma once
 
-#include <QFont>
 #include <QString>
 
 class QPushButton;
 class QRect;
+class QRegion;
 class QWidget;
 
 namespace zeph::host {
@@ -15,8 +14,13 @@ namespace zeph::host {
 inline constexpr int ClientWidth = 621;
 inline constexpr int ClientHeight = 404;
 
-// The window's font: one at which the slider panel's captions fit their room.
-QFont WindowFont(const QFont& base);
+// Lays a panel (the face, the slider panel, the port and log panel) on the
+// form from the form's top left corner, so that its controls keep the form's
+// coordinates, those of the instrument's desktop form, and lets it take the
+// mouse only over its room. The rooms interlock (Connect and Disconnect
+// stand in the slider panel's column, the status bar runs under the face):
+// a room may be any region.
+void PlaceInRoom(QWidget* panel, const QRegion& room);
 
 // A button of the window, under its name on the form; it never takes the
 // keyboard focus.

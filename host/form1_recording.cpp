@@ -1,17 +1,16 @@
 // The recordings: a session as a bench script with its golden screens, and
 // the line as a link trace.
 #include <QAction>
-#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QSlider>
 
 #include "core/state.h"
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/form1_parts.h"
+#include "host/link_panel.h"
 #include "host/monitor/link_monitor.h"
+#include "host/slider_panel.h"
 #include "unit/run_loop.h"
 
 namespace zeph::host {
@@ -25,9 +24,9 @@ bool TForm1::StartScriptRecording(const QString& path, QString* error) {
     // The script starts from a fresh bench: bring it to the inputs as they stand.
     QStringList first;
     for (int i = 0; i < SliderCount; ++i) {
-        if (sliders_[i]->value() != 0) first << SliderLine(i, sliders_[i]->value());
+        if (sliders_->Value(i) != 0) first << SliderLine(i, sliders_->Value(i));
     }
-    if (CheckBox3->isChecked()) first << QStringLiteral("keyfast on");
+    if (KeyFastChecked()) first << QStringLiteral("keyfast on");
     if (ComPort1->Connected()) first << QStringLiteral("connect");
     // The timer's two-second period in the same phase.
     if (SecondTicks > 0) first << QStringLiteral("tick %1").arg(SecondTicks);
@@ -66,10 +65,7 @@ void TForm1::ShowRecordState() {
     if (trace_.Recording())
         parts << QStringLiteral("Recording trace %1").arg(QFileInfo(trace_.Path()).fileName());
     if (MonitorWindow* window = Monitor1->Window()) window->ShowTraceRecording(trace_.Recording());
-    // A small mark of its own, so that the health line beside it keeps its
-    // room; what is recorded is in its tooltip.
-    RecordStatus->setToolTip(parts.join(QLatin1Char('\n')));
-    RecordStatus->setVisible(!parts.isEmpty());
+    link_->ShowRecordings(parts);
 }
 
 bool TForm1::StartTraceRecording(const QString& path, QString* error) {

@@ -72,6 +72,9 @@ class Form1Test : public QObject {
 
     void controlsSitWhereTheFormPutsThem_data();
     void controlsSitWhereTheFormPutsThem();
+    void clicksReachTheControlUnderThem_data();
+    void clicksReachTheControlUnderThem();
+    void aClickOnKeyFastBesideConnectChecksIt();
     void windowIsFixedAndCaptioned();
     void faceShowsItsPictureOnceBuilt();
     void everyControlSaysWhatItDoesAndItsKey();
@@ -150,6 +153,64 @@ void Form1Test::controlsSitWhereTheFormPutsThem() {
     QCOMPARE(w->geometry(), geometry);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
     if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
+}
+
+void Form1Test::clicksReachTheControlUnderThem_data() {
+    QTest::addColumn<QPoint>("at"); // on the window
+    QTest::addColumn<QString>("control");
+    // Inside each control's place on the form (controlsSitWhereTheFormPutsThem).
+    QTest::newRow("F1") << QPoint(89, 259) << "Image3";
+    QTest::newRow("push button") << QPoint(155, 271) << "Image5";
+    QTest::newRow("F2") << QPoint(220, 258) << "Image6";
+    QTest::newRow("LCD") << QPoint(156, 160) << "Image1";
+    // The lamp lets the mouse through to the face.
+    QTest::newRow("lamp") << QPoint(155, 29) << "Image2";
+    QTest::newRow("ClockWise") << QPoint(29, 296) << "Button5";
+    QTest::newRow("AntiClockwise") << QPoint(273, 297) << "Button6";
+    QTest::newRow("ON") << QPoint(88, 352) << "Button1";
+    QTest::newRow("OFF") << QPoint(244, 352) << "Button2";
+    QTest::newRow("Heading's caption") << QPoint(340, 20) << "Label2";
+    QTest::newRow("first slider") << QPoint(516, 30) << "TrackBar1";
+    // Connect and Disconnect stand over the last slider and Key Fast, which
+    // keep the rest of their places.
+    QTest::newRow("Connect over the last slider") << QPoint(420, 205) << "Button3";
+    QTest::newRow("Connect over Key Fast") << QPoint(430, 220) << "Button3";
+    QTest::newRow("Disconnect") << QPoint(541, 212) << "Button4";
+    QTest::newRow("last slider beside Disconnect") << QPoint(600, 205) << "TrackBar6";
+    QTest::newRow("last slider above Connect") << QPoint(450, 190) << "TrackBar6";
+    QTest::newRow("Key Fast's box") << QPoint(341, 216) << "CheckBox3";
+    QTest::newRow("log's frame") << QPoint(400, 245) << "GroupBox1";
+    QTest::newRow("log") << QPoint(470, 320) << "Memo1";
+    // The status bar runs under the face.
+    QTest::newRow("port's state") << QPoint(20, 394) << "PortStatus";
+    QTest::newRow("health line") << QPoint(200, 394) << "LinkHealth";
+    QTest::newRow("port field") << QPoint(560, 394) << "PortBox";
+}
+
+void Form1Test::clicksReachTheControlUnderThem() {
+    QFETCH(QPoint, at);
+    QFETCH(QString, control);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    // The widget a mouse event at that point goes to, or the control it is part of.
+    QWidget* w = form.childAt(at);
+    while (w != nullptr && w->objectName() != control)
+        w = w->parentWidget();
+    QVERIFY2(w != nullptr, qPrintable(QStringLiteral("%1 takes the mouse there")
+                                          .arg(form.childAt(at) ? form.childAt(at)->objectName()
+                                                                : QStringLiteral("the window"))));
+}
+
+void Form1Test::aClickOnKeyFastBesideConnectChecksIt() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    // Through the window, as a user's click comes, where Connect's panel
+    // lies over Key Fast's.
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(341, 216));
+    QVERIFY(form.KeyFastChecked());
+    QVERIFY(Controls(form).CheckBox3->isChecked());
 }
 
 void Form1Test::everyControlSaysWhatItDoesAndItsKey() {

@@ -1,13 +1,11 @@
-// The slider panel: the six sliders that stand in for the sensors while the
-// port is closed, their captions and values, and Key Fast.
+#include "host/slider_panel.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSlider>
 
-#include "host/form1.h"
 #include "host/form1_parts.h"
-#include "unit/run_loop.h"
 
 namespace zeph::host {
 namespace {
@@ -23,6 +21,9 @@ struct SliderRow {
     const char* tipNote = ""; // what else the slider does, for its tooltip
 };
 constexpr int CaptionLeft = 336;
+// The column right of the face, above the log (Connect and Disconnect, which
+// stand in it, are the port and log panel's).
+constexpr QRect Room(328, 0, ClientWidth - 328, 240);
 constexpr SliderRow Rows[SliderCount] = {
     {.title = "Heading", .caption = "Heading:", .valueLeft = 384, .captionId = "Label2", .valueId = "Label3"},
     {.title = "Pitch", .caption = "Pitch:", .valueLeft = 376, .captionId = "Label1", .valueId = "Label4"},
@@ -51,10 +52,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 } // namespace
 
-QString SliderLine(int index, int value) {
-    return QStringLiteral("slider %1 %2").arg(QLatin1String(SliderRanges[index].name)).arg(value);
-}
-
 // The slider captions and the value labels beside them sit 40 or 48 pixels
 // apart, laid out for a small, narrow face of about 11 pixels. Qt's usual
 // sans runs "Heading:" into its value at that size, so take the condensed
@@ -79,12 +76,13 @@ QFont WindowFont(const QFont& base) {
     return candidates[3];
 }
 
-void TForm1::BuildSliders() {
+SliderPanel::SliderPanel(QWidget* form) : QWidget(form) {
+    setObjectName(QStringLiteral("SliderPanel"));
+    PlaceInRoom(this, Room);
     for (int i = 0; i < SliderCount; ++i) {
         const int top = 16 + 32 * i;
-        sliderCaptions_[i] =
-            MakeLabel(this, Rows[i].captionId, QLatin1String(Rows[i].caption), CaptionLeft, top);
-        sliderValues_[i] = MakeLabel(this, Rows[i].valueId, QStringLiteral("0"), Rows[i].valueLeft, top);
+        Captions[i] = MakeLabel(this, Rows[i].captionId, QLatin1String(Rows[i].caption), CaptionLeft, top);
+        Values[i] = MakeLabel(this, Rows[i].valueId, QStringLiteral("0"), Rows[i].valueLeft, top);
     }
     for (int i = 0; i < SliderCount; ++i) {
         auto* slider = new QSlider(Qt::Horizontal, this);
@@ -95,37 +93,31 @@ void TForm1::BuildSliders() {
         slider->setValue(0);
         slider->setTickPosition(QSlider::NoTicks);
         slider->setFocusPolicy(Qt::NoFocus);
-        connect(slider, &QSlider::valueChanged, this, [this, i] { SliderMoved(i); });
-        sliders_[i] = slider;
+        connect(slider, &QSlider::valueChanged, this, [this, i] { emit Moved(i); });
+        Sliders[i] = slider;
     }
 
     CheckBox3 = new QCheckBox(QStringLiteral("Key Fast"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setGeometry(336, 208, 97, 17);
     CheckBox3->setFocusPolicy(Qt::NoFocus);
-    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool checked) {
-        session_.Input(checked ? QStringLiteral("keyfast on") : QStringLiteral("keyfast off"));
-    });
     CheckBox3->setToolTip(QStringLiteral("The variation setting steps by 10 instead of 1"));
 }
 
-void TForm1::SliderMoved(int index) {
-    const int value = sliders_[index]->value();
-    session_.Input(SliderLine(index, value));
-    SetSlider(index, value);
-    sliderValues_[index]->setText(QString::number(value));
-    sliderValues_[index]->adjustSize();
+int SliderPanel::Value(int index) const {
+    return Sliders[index]->value();
 }
 
-bool TForm1::KeyFastChecked() const {
-    return CheckBox3->isChecked();
+void SliderPanel::ShowValue(int index, int value) {
+    Values[index]->setText(QString::number(value));
+    Values[index]->adjustSize();
 }
 
-void TForm1::ShowSlidersFor(bool open) {
+void SliderPanel::ShowPortOpen(bool open) {
     // While the port is open the sensors feed the instrument: the sliders
     // still move and keep their values, but look greyed and say why.
     // Repainted only on a change: the timer shows the port's state every tick.
-    const QVariant shown = sliders_[0]->property("portOpen");
+    const QVariant shown = Sliders[0]->property("portOpen");
     if (shown.isValid() && shown.toBool() == open) return;
     QPalette greyed = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -142,13 +134,12 @@ void TForm1::ShowSlidersFor(bool open) {
                  : QStringLiteral("%1 %2: stands in for the sensors while the port is closed")
                        .arg(QLatin1String(Rows[i].title), range);
         tip += QLatin1String(Rows[i].tipNote);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{sliders_[i], sliderCaptions_[i], sliderValues_[i]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Sliders[i], Captions[i], Values[i]}) {
             w->setPalette(open ? greyed : QPalette());
             w->setToolTip(tip);
         }
     }
-    sliders_[0]->setProperty("portOpen", open);
+    Sliders[0]->setProperty("portOpen", open);
 }
 
 } // namespace zeph::host

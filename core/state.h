@@ -22,10 +22,6 @@ inline constexpr u8 CompassCard2 = 3;
 inline constexpr u8 CompassRose = 4;
 inline constexpr u8 LastCompassStyle = CompassRose;
 
-// Bits of AttitudeFlags, the attitude sensor's status byte.
-inline constexpr u8 AttitudeRangeExceeded = 2;
-inline constexpr u8 AttitudeNegativeG = 16;
-
 #define ZEPH_DECLARED_Core(type, name) extern type name;
 #define ZEPH_DECLARED_Owner(type, name)
 #define ZEPH_STATE(type, name, powerOn, declared, printed) ZEPH_DECLARED_##declared(type, name)

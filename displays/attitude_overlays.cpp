@@ -10,6 +10,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
 #include "lcd/text.h"
+#include "link/message_forms.h"
 
 namespace zeph {
 

@@ -60,6 +60,9 @@ struct AttitudeFields {
     static constexpr u8 Heading = 11;  // 16 bits; 13 and 14 are not used
     static constexpr u8 TurnRate = 15; // 16 bits, the turn rate form only
 };
+// Bits of the status byte (AttitudeFlags holds it as it came).
+inline constexpr u8 AttitudeRangeExceeded = 2;
+inline constexpr u8 AttitudeNegativeG = 16;
 // The full forms are decoded in these sub-formats only; in the tenths one,
 // bank, pitch and heading are in tenths of a degree.
 inline constexpr u8 TenthsSubFormat = 5;

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "link/calibration_progress.h"
 #include "link/commands.h"
+#include "link/value_names.h"
 #include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "menus/pages.h"

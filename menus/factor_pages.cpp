@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "lcd/text.h"
 #include "link/commands.h"
+#include "link/value_names.h"
 #include "menus/menu.h"
 #include "menus/pages.h"
 

@@ -53,27 +53,6 @@ bool TakenBy(Direction d, std::uint8_t address) {
            address == zeph::BroadcastAddress;
 }
 
-// The command kind whose layout the body fits, or -1. The most fixed bytes
-// win (kind 5 takes any two arguments); of kinds with the same bytes the
-// later one, the one a page sends (16 rather than 14).
-int CommandKindOf(std::uint8_t address, const std::uint8_t* body, std::size_t length, std::size_t have) {
-    int best = -1;
-    int bestFixed = -1;
-    for (int k = 0; k < zeph::CommandKinds; ++k) {
-        const zeph::CommandForm& form = zeph::CommandForms[k];
-        if (form.address != address || form.group != body[0] || zeph::CommandBodyLength(form) != length)
-            continue;
-        bool fits = true;
-        for (std::size_t i = 0; i < form.fixedCount && 1 + i < have; ++i)
-            fits = fits && body[1 + i] == form.fixed[i];
-        if (fits && form.fixedCount >= bestFixed) {
-            best = k;
-            bestFixed = form.fixedCount;
-        }
-    }
-    return best;
-}
-
 } // namespace
 
 void Classify(Record& r, std::uint8_t lastCommanded) {
@@ -91,7 +70,8 @@ void Classify(Record& r, std::uint8_t lastCommanded) {
     const std::uint8_t id = body[0];
     if (id == zeph::CompassCommand || id == zeph::AttitudeCommand) {
         r.from = zeph::DisplayAddress;
-        const int kind = CommandKindOf(r.to, body, length, have);
+        const int kind =
+            zeph::CommandKindOf(r.to, body, static_cast<zeph::u32>(length), static_cast<zeph::u32>(have));
         r.kind = kind >= 0 ? Kind::Command : Kind::UnknownCommand;
         r.command = static_cast<std::int8_t>(kind);
         return;

@@ -3,39 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/state.h"
 #include "link/command_forms.h"
 #include "link/commands.h"
 #include "link/framing.h"
 #include "link/message_forms.h"
-#include "menus/value_names.h"
+#include "link/value_names.h"
 
 namespace monitor {
 namespace {
-
-// The monitor's words for each command kind.
-constexpr const char* CommandNames[zeph::CommandKinds] = {
-    "clear deviation calibration",
-    "start deviation calibration",
-    "end deviation calibration (DONE key)",
-    "end deviation calibration (push button)",
-    "compass command 5",
-    "compass command with two arguments",
-    "tilt compensation",
-    "align SET NORTH",
-    "align SET SOUTH",
-    "align SET EAST",
-    "align SET WEST",
-    "align CLR ALIGNMENT",
-    "bump factor",
-    "slew factor",
-    "attitude command 12",
-    "attitude command 17",
-    "range reset",
-    "turn and bank source",
-    "start in-flight calibration",
-    "stop in-flight calibration",
-};
 
 [[gnu::format(printf, 2, 3)]] void Add(std::string& s, const char* format, ...) {
     char text[160];
@@ -129,7 +104,7 @@ std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
         }
         if (b != a) Add(s, " (second byte %u)", b);
         break;
-    default: s = CommandNames[r.command]; break;
+    default: s = zeph::CommandForms[r.command].name; break;
     }
     return s;
 }
@@ -249,7 +224,8 @@ std::string KindName(const Record& r) {
     }
     case Kind::AttitudeUndecoded: return "attitude";
     case Kind::UnknownMessage: return "unknown message";
-    case Kind::Command: return "command " + std::to_string(r.command) + " " + CommandNames[r.command];
+    case Kind::Command:
+        return "command " + std::to_string(r.command) + " " + zeph::CommandForms[r.command].name;
     case Kind::UnknownCommand: return "unknown command";
     }
     return "?";

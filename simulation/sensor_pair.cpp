@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "link/command_forms.h"
 #include "link/commands.h"
 #include "link/framing.h"
 
@@ -20,8 +21,6 @@ void Put16(Bytes& body, unsigned value) {
     body.push_back(static_cast<std::uint8_t>(value & 0xFF));
     body.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
-
-const char* const AlignmentNames[] = {"north", "south", "east", "west"};
 
 FlightValues FixedValues(const PairSettings& o) {
     FlightValues v;
@@ -209,43 +208,23 @@ bool SensorPair::NextDue(Clock::time_point now, Bytes& frame) {
 }
 
 std::string SensorPair::Describe(std::uint8_t address, const Bytes& body) const {
+    const auto length = static_cast<zeph::u32>(body.size());
+    const zeph::i32 kind = body.empty() ? -1 : zeph::CommandKindOf(address, body.data(), length, length);
+    if (kind < 0) return "command";
+    const zeph::CommandForm& form = zeph::CommandForms[kind];
+    // The arguments stand after the group byte and the fixed ones.
+    const unsigned a = form.args == zeph::CommandArgs::None ? 0 : body[1 + form.fixedCount];
+    const unsigned b = form.args == zeph::CommandArgs::AB ? body[2 + form.fixedCount] : 0;
     char text[96];
-    const unsigned c = body.size() > 1 ? body[1] : 256;
-    const unsigned a = body.size() > 2 ? body[2] : 0;
-    const unsigned b = body.size() > 3 ? body[3] : 0;
-    if (address == zeph::CompassAddress && body[0] == zeph::CompassCommand) {
-        switch (c) {
-        case 1: return "clear deviation calibration";
-        case 2: return "start deviation calibration";
-        case 3: return "end deviation calibration (done)";
-        case 4: return "end deviation calibration (push button)";
-        case 10: std::snprintf(text, sizeof text, "tilt compensation mode %u", a); return text;
-        case 21:
-            if (a < 4) {
-                std::snprintf(text, sizeof text, "set alignment %s", AlignmentNames[a]);
-                return text;
-            }
-            if (a == 4) return "clear alignment";
-            break;
-        case 50: return "start in-flight calibration";
-        case 51: return "stop in-flight calibration";
-        default: break;
-        }
-    } else if (address == zeph::AttitudeAddress && body[0] == zeph::AttitudeCommand) {
-        switch (c) {
-        case 9: std::snprintf(text, sizeof text, "bump factor %u", a | (b << 8)); return text;
-        case 16: std::snprintf(text, sizeof text, "slew factor %u", a | (b << 8)); return text;
-        case 12: return "range reset";
-        case 6:
-            std::snprintf(text, sizeof text, "turn and bank source %s",
-                          a == 0   ? "bank"
-                          : a == 4 ? "gyro"
-                                   : "?");
-            return text;
-        default: break;
-        }
+    switch (kind) {
+    case zeph::CmdTiltComp: std::snprintf(text, sizeof text, "%s mode %u", form.name, a); return text;
+    case zeph::CmdBumpFactor:
+    case zeph::CmdSlewFactor: std::snprintf(text, sizeof text, "%s %u", form.name, a | (b << 8)); return text;
+    case zeph::CmdTurnBankSource:
+        std::snprintf(text, sizeof text, "%s %s", form.name, a == 0 ? "bank" : a == 4 ? "gyro" : "?");
+        return text;
+    default: return form.name;
     }
-    return "command";
 }
 
 void SensorPair::OnFrame(const ReceivedFrame& frame, Clock::time_point now) {

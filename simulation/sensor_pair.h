@@ -80,6 +80,8 @@ class SensorPair {
     void Queue(Unit unit, Bytes body, Clock::time_point due);
     void Answer(Unit unit, Bytes body, Clock::time_point now);
     bool Silent(Unit unit) const;
+    // A received command in words: the link's name for its kind and the
+    // value it carries ("bump factor 500"); "command" for a body of no kind.
     std::string Describe(std::uint8_t address, const Bytes& body) const;
 
     Bytes AttitudeBody() const;

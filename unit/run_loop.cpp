@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "lcd/framebuffer.h"
+#include "link/message_forms.h"
 #include "menus/main_display_page.h"
 #include "unit/splash.h"
 

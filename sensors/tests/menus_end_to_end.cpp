@@ -30,6 +30,9 @@ struct Request {
     u8 event;
     void (*prepare)();
     PageRoutine answered; // where the page goes when the sensor answers
+    // What the sensors print for it: the bytes and the monitor's name of the
+    // command, with its value.
+    const char* printed;
 };
 
 void InFlight() {
@@ -41,22 +44,36 @@ void Calibrating() {
 }
 
 const std::vector<Request> Requests = {
-    {"bump factor", zeph::BumpFactorPage, 0, zeph::EvPush, [] { zeph::BumpFactorIndex = 4; }, zeph::DonePage},
-    {"slew factor", zeph::SlewFactorPage, 0, zeph::EvPush, [] { zeph::SlewFactorIndex = 2; }, zeph::DonePage},
-    {"turn and bank source", zeph::TurnBankSourcePage, 1, zeph::EvPush, nullptr, zeph::DonePage},
-    {"START CAL", zeph::CompassSetupPage, 6, zeph::EvPush, InFlight, zeph::MainDisplayPage},
-    {"STOP CAL", zeph::CompassSetupPage, 6, zeph::EvPush, Calibrating, zeph::DonePage},
-    {"deviation calibration start", zeph::DevCalConfirmPage, 7, zeph::EvF1, nullptr, zeph::DevCalTurnPage},
-    {"deviation calibration DONE", zeph::DevCalTurnPage, 7, zeph::EvF2, nullptr, zeph::DonePage},
+    {"bump factor", zeph::BumpFactorPage, 0, zeph::EvPush, [] { zeph::BumpFactorIndex = 4; }, zeph::DonePage,
+     "attitude <- 53 9 244 1: bump factor 500"},
+    {"slew factor", zeph::SlewFactorPage, 0, zeph::EvPush, [] { zeph::SlewFactorIndex = 2; }, zeph::DonePage,
+     "attitude <- 53 16 200 0: slew factor 200"},
+    {"turn and bank source", zeph::TurnBankSourcePage, 1, zeph::EvPush, nullptr, zeph::DonePage,
+     "attitude <- 53 6 4 4: turn and bank source gyro"},
+    {"START CAL", zeph::CompassSetupPage, 6, zeph::EvPush, InFlight, zeph::MainDisplayPage,
+     "compass  <- 52 50: start in-flight calibration"},
+    {"STOP CAL", zeph::CompassSetupPage, 6, zeph::EvPush, Calibrating, zeph::DonePage,
+     "compass  <- 52 51: stop in-flight calibration"},
+    {"deviation calibration start", zeph::DevCalConfirmPage, 7, zeph::EvF1, nullptr, zeph::DevCalTurnPage,
+     "compass  <- 52 2: start deviation calibration"},
+    {"deviation calibration DONE", zeph::DevCalTurnPage, 7, zeph::EvF2, nullptr, zeph::DonePage,
+     "compass  <- 52 3: end deviation calibration (DONE key)"},
     {"deviation calibration start again", zeph::DevCalConfirmPage, 7, zeph::EvF1, nullptr,
-     zeph::DevCalTurnPage},
-    {"deviation calibration push", zeph::DevCalTurnPage, 6, zeph::EvPush, nullptr, zeph::DonePage},
-    {"clear deviation calibration", zeph::ClearDevCalPage, 8, zeph::EvF1, nullptr, zeph::DonePage},
-    {"SET NORTH", zeph::AlignmentPage, 1, zeph::EvPush, nullptr, zeph::DonePage},
-    {"SET SOUTH", zeph::AlignmentPage, 2, zeph::EvPush, nullptr, zeph::DonePage},
-    {"SET EAST", zeph::AlignmentPage, 3, zeph::EvPush, nullptr, zeph::DonePage},
-    {"SET WEST", zeph::AlignmentPage, 4, zeph::EvPush, nullptr, zeph::DonePage},
-    {"CLR ALIGNMENT", zeph::AlignmentPage, 5, zeph::EvPush, nullptr, zeph::DonePage},
+     zeph::DevCalTurnPage, "compass  <- 52 2: start deviation calibration"},
+    {"deviation calibration push", zeph::DevCalTurnPage, 6, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 4: end deviation calibration (push button)"},
+    {"clear deviation calibration", zeph::ClearDevCalPage, 8, zeph::EvF1, nullptr, zeph::DonePage,
+     "compass  <- 52 1: clear deviation calibration"},
+    {"SET NORTH", zeph::AlignmentPage, 1, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 21 0: align SET NORTH"},
+    {"SET SOUTH", zeph::AlignmentPage, 2, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 21 1: align SET SOUTH"},
+    {"SET EAST", zeph::AlignmentPage, 3, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 21 2: align SET EAST"},
+    {"SET WEST", zeph::AlignmentPage, 4, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 21 3: align SET WEST"},
+    {"CLR ALIGNMENT", zeph::AlignmentPage, 5, zeph::EvPush, nullptr, zeph::DonePage,
+     "compass  <- 52 21 4: align CLR ALIGNMENT"},
 };
 
 PageRoutine Run(const Request& r) {
@@ -88,6 +105,11 @@ void AnsweringSensors(const std::string& program) {
         }
     }
     Check(zeph::CompassCalibrating == 0, "the in-flight calibration was started and stopped");
+    // Each command was printed before it was answered: once the last line
+    // has come, every one before it has.
+    PumpUntil(sensors, [&] { return sensors.Printed(Requests.back().printed); });
+    for (const Request& r : Requests)
+        Check(sensors.Printed(r.printed), std::string("the sensors print ") + r.printed);
 
     // Tilt compensation: sent once, unanswered, reported back in heading messages.
     zeph::CompassInFlight = 0;
@@ -99,7 +121,9 @@ void AnsweringSensors(const std::string& program) {
     zeph::CompassSetupPage();
     Check(zeph::TiltComp == 3 && zeph::CurrentPage == zeph::CompassSetupPage,
           "TILT COMP steps to 3D G at once");
-    Check(PumpUntil(sensors, [&] { return sensors.Printed("tilt"); }), "the sensors hear the tilt command");
+    Check(
+        PumpUntil(sensors, [&] { return sensors.Printed("compass  <- 52 10 3: tilt compensation mode 3"); }),
+        "the sensors hear the tilt command");
     zeph::TiltComp = 0;
     Check(PumpUntil(sensors, [] { return zeph::TiltComp == 3; }),
           "heading messages report the new tilt mode");

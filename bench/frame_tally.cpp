@@ -11,48 +11,27 @@ namespace {
 using monitor::Kind;
 using monitor::Verdict;
 
-FrameKind KindOf(Kind k) {
-    switch (k) {
-    case Kind::Noise: return FrameKind::Noise;
-    case Kind::Claim: return FrameKind::Claim;
-    case Kind::Fragment: return FrameKind::Fragment;
-    case Kind::Ack: return FrameKind::Ack;
-    case Kind::HeadingShort:
-    case Kind::Heading:
-    case Kind::HeadingTilt: return FrameKind::Heading;
-    case Kind::RawShort:
-    case Kind::Raw:
-    case Kind::RawZ: return FrameKind::Raw;
-    case Kind::AttitudeShort:
-    case Kind::Attitude16:
-    case Kind::Attitude18:
-    case Kind::AttitudeUndecoded: return FrameKind::Attitude;
-    case Kind::UnknownMessage: return FrameKind::Unknown;
-    case Kind::Command:
-    case Kind::UnknownCommand: return FrameKind::Command;
-    }
-    return FrameKind::Unknown;
-}
+using monitor::Family;
 
 struct FrameWord {
     const char* word;
     const char* means;
 };
 struct KindEntry {
-    FrameKind kind;
+    std::optional<Family> family; // none: any
     FrameWord word;
 };
 constexpr KindEntry Kinds[] = {
-    {FrameKind::Any, {"any", "every record"}},
-    {FrameKind::Heading, {"heading", "a heading message, with or without tilt"}},
-    {FrameKind::Attitude, {"attitude", "an attitude message of any form"}},
-    {FrameKind::Raw, {"raw", "a raw magnetometer message"}},
-    {FrameKind::Command, {"command", "any command; command:N the command of kind N"}},
-    {FrameKind::Ack, {"ack", "an acknowledge"}},
-    {FrameKind::Claim, {"claim", "the display's claim byte before it sends"}},
-    {FrameKind::Unknown, {"unknown", "a message of no known form"}},
-    {FrameKind::Fragment, {"fragment", "a frame cut short before its body"}},
-    {FrameKind::Noise, {"noise", "bytes between frames"}},
+    {std::nullopt, {"any", "every record"}},
+    {Family::Heading, {"heading", "a heading message, with or without tilt"}},
+    {Family::Attitude, {"attitude", "an attitude message of any form"}},
+    {Family::Raw, {"raw", "a raw magnetometer message"}},
+    {Family::Command, {"command", "any command; command:N the command of kind N"}},
+    {Family::Ack, {"ack", "an acknowledge"}},
+    {Family::Claim, {"claim", "the display's claim byte before it sends"}},
+    {Family::UnknownMessage, {"unknown", "a message of no known form"}},
+    {Family::Fragment, {"fragment", "a frame cut short before its body"}},
+    {Family::Noise, {"noise", "bytes between frames"}},
 };
 
 struct VerdictEntry {
@@ -71,9 +50,9 @@ constexpr VerdictEntry Verdicts[] = {
     {FrameVerdict::One, Verdict::Noise, {"noise", "bytes between frames"}},
 };
 
-const char* KindWord(FrameKind k) {
+const char* KindWord(std::optional<Family> family) {
     for (const KindEntry& e : Kinds)
-        if (e.kind == k) return e.word.word;
+        if (e.family == family) return e.word.word;
     return "?";
 }
 
@@ -124,7 +103,7 @@ bool ParseFramePattern(const std::vector<std::string>& words, FramePattern& p, s
     bool known = false;
     for (const KindEntry& e : Kinds) {
         if (kind == e.word.word) {
-            p.kind = e.kind;
+            p.family = e.family;
             known = true;
         }
     }
@@ -134,7 +113,7 @@ bool ParseFramePattern(const std::vector<std::string>& words, FramePattern& p, s
             error = "'" + kind + "': a command kind is 0 to " + std::to_string(CommandKinds - 1);
             return false;
         }
-        p.kind = FrameKind::Command;
+        p.family = Family::Command;
         known = true;
     }
     if (!known) {
@@ -162,7 +141,7 @@ std::string PatternText(const FramePattern& p) {
     std::string text = p.direction == FrameDirection::Rx   ? "rx "
                        : p.direction == FrameDirection::Tx ? "tx "
                                                            : "any ";
-    text += p.command >= 0 ? "command:" + std::to_string(p.command) : KindWord(p.kind);
+    text += p.command >= 0 ? "command:" + std::to_string(p.command) : KindWord(p.family);
     if (p.verdict == FrameVerdict::Any) return text;
     for (const VerdictEntry& e : Verdicts)
         if (e.verdict == p.verdict && (p.verdict != FrameVerdict::One || e.one == p.one))
@@ -172,7 +151,7 @@ std::string PatternText(const FramePattern& p) {
 
 std::string RecordWord(const monitor::Record& r) {
     if (r.kind == Kind::Command && r.command >= 0) return "command:" + std::to_string(r.command);
-    return KindWord(KindOf(r.kind));
+    return KindWord(monitor::FamilyOf(r.kind));
 }
 
 void FrameTally::Take(const monitor::Record& r) {
@@ -195,7 +174,7 @@ void FrameTally::Clear() {
 bool FrameTally::Matches(const FramePattern& p, const Seen& s) {
     if (p.direction == FrameDirection::Rx && s.direction != monitor::Direction::Rx) return false;
     if (p.direction == FrameDirection::Tx && s.direction != monitor::Direction::Tx) return false;
-    if (p.kind != FrameKind::Any && KindOf(s.kind) != p.kind) return false;
+    if (p.family && monitor::FamilyOf(s.kind) != *p.family) return false;
     if (p.command >= 0 && (s.kind != Kind::Command || s.command != p.command)) return false;
     switch (p.verdict) {
     case FrameVerdict::Any: return true;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,26 +15,13 @@ namespace zeph::bench {
 
 enum class FrameDirection : std::uint8_t { Rx, Tx, Any };
 
-// A kind word of the scripts and the records it takes in.
-enum class FrameKind : std::uint8_t {
-    Any,
-    Heading,
-    Attitude,
-    Raw,
-    Command, // any command, or command:N with FramePattern::command
-    Ack,
-    Claim,
-    Unknown,
-    Fragment,
-    Noise,
-};
-
 enum class FrameVerdict : std::uint8_t { Any, Ok, Bad, One };
 
 struct FramePattern {
     FrameDirection direction = FrameDirection::Any;
-    FrameKind kind = FrameKind::Any;
-    int command = -1; // command:N; -1: any command
+    // A kind word of the scripts takes in a family of records; none: any.
+    std::optional<monitor::Family> family;
+    int command = -1; // command:N (in the command family); -1: any command
     FrameVerdict verdict = FrameVerdict::Any;
     monitor::Verdict one = monitor::Verdict::Ok; // FrameVerdict::One: this verdict
 };

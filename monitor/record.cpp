@@ -26,6 +26,29 @@ bool IsBad(Verdict v) {
            v == Verdict::CutShort;
 }
 
+Family FamilyOf(Kind k) {
+    switch (k) {
+    case Kind::Noise: return Family::Noise;
+    case Kind::Claim: return Family::Claim;
+    case Kind::Fragment: return Family::Fragment;
+    case Kind::Ack: return Family::Ack;
+    case Kind::HeadingShort:
+    case Kind::Heading:
+    case Kind::HeadingTilt: return Family::Heading;
+    case Kind::RawShort:
+    case Kind::Raw:
+    case Kind::RawZ: return Family::Raw;
+    case Kind::AttitudeShort:
+    case Kind::Attitude16:
+    case Kind::Attitude18:
+    case Kind::AttitudeUndecoded: return Family::Attitude;
+    case Kind::UnknownMessage: return Family::UnknownMessage;
+    case Kind::Command:
+    case Kind::UnknownCommand: return Family::Command;
+    }
+    return Family::UnknownMessage;
+}
+
 std::string_view UnitName(std::uint8_t address) {
     switch (address) {
     case zeph::AttitudeAddress: return "attitude sensor";

@@ -53,6 +53,21 @@ enum class Kind : std::uint8_t {
 };
 inline constexpr int KindCount = 17;
 
+// The kinds by what they are, whatever their form: every heading message,
+// every raw data message, every attitude message, every command.
+enum class Family : std::uint8_t {
+    Noise,
+    Claim,
+    Fragment,
+    Ack,
+    Heading,
+    Raw,
+    Attitude,
+    UnknownMessage,
+    Command, // a command kind, or a command group byte that fits none
+};
+Family FamilyOf(Kind k);
+
 // A unit's address, or NoUnit where the sender is not known.
 inline constexpr std::uint8_t NoUnit = 0;
 

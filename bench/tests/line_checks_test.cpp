@@ -63,6 +63,20 @@ const LineCase Cases[] = {
      "s.zb:31: wait until frame rx ack: none came after 2 passes (the line had 1 rx: ack)\n"},
     {"WaitUntilFrameInVirtualTime", "wait until frame rx heading within 200ms\n",
      "s.zb:30: wait until frame rx heading: none came after 200 ms (the line had 0 rx)\n"},
+    // Each kind word takes every form of its kind: noise, attitude 16 and
+    // 7, headings too short, without and with tilt, raw data, an
+    // acknowledge, two messages of no known id, and a frame cut short before
+    // its body.
+    {"KindWordsTakeEveryForm",
+     "rx 01 02\nwait\nrxframe E5 37 00 01 00 02 00 00 00 03 00 01 00 2C 01 00 00\nwait\n"
+     "rxframe E5 37 01 00 02 00 00 00\nwait\nrxframe E5 32 2C\nwait\nrxframe E5 32 2C 01\nwait\n"
+     "rxframe E5 32 2C 01 02\nwait\nrxframe E5 33 01 00 02 00 03 00 04 00 05 00 06 00\nwait\n"
+     "rxframe E5 0A\nwait\nrxframe E5 63\nwait\nrxframe E5 64\nwait\nrx 82 E5\ntick 3\n"
+     "expect frames rx any = 11\nexpect frames rx noise = 1\nexpect frames rx attitude = 2\n"
+     "expect frames rx heading = 3\nexpect frames rx raw = 1\nexpect frames rx ack = 1\n"
+     "expect frames rx unknown = 2\nexpect frames rx fragment = 1\nexpect frames rx command = 0\n"
+     "expect frames rx claim = 0\n",
+     ""},
     // The acknowledge is the compass sensor's; one pass (40 ms) later its
     // age is 40 ms, and 500 ms on 540 ms.
     {"HealthCountsBadFramesAndAges",

@@ -14,18 +14,19 @@ using monitor::Kind;
 
 bool KindPasses(MonitorFilter::Kinds kinds, Kind k) {
     using K = MonitorFilter::Kinds;
+    using F = monitor::Family;
+    const F family = monitor::FamilyOf(k);
     switch (kinds) {
     case K::All: return true;
-    case K::Attitude:
-        return k == Kind::AttitudeShort || k == Kind::Attitude16 || k == Kind::Attitude18 ||
-               k == Kind::AttitudeUndecoded;
-    case K::Heading: return k == Kind::Heading || k == Kind::HeadingTilt || k == Kind::HeadingShort;
-    case K::Raw: return k == Kind::Raw || k == Kind::RawZ || k == Kind::RawShort;
-    case K::Ack: return k == Kind::Ack;
-    case K::Commands: return k == Kind::Command || k == Kind::UnknownCommand;
-    case K::Claim: return k == Kind::Claim;
-    case K::Noise: return k == Kind::Noise;
-    case K::Other: return k == Kind::Fragment || k == Kind::UnknownMessage;
+    case K::Attitude: return family == F::Attitude;
+    case K::Heading: return family == F::Heading;
+    case K::Raw: return family == F::Raw;
+    case K::Ack: return family == F::Ack;
+    case K::Commands: return family == F::Command;
+    case K::Claim: return family == F::Claim;
+    case K::Noise: return family == F::Noise;
+    // The two rare families share one item.
+    case K::Other: return family == F::Fragment || family == F::UnknownMessage;
     }
     return true;
 }

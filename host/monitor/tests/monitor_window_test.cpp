@@ -60,6 +60,7 @@ class MonitorWindowTest : public QObject {
     void clearEmptiesTheTable();
     void filterByUnitDirectionKindAndVerdict_data();
     void filterByUnitDirectionKindAndVerdict();
+    void theKindItemsTakeEveryFormOfTheirKind();
     void clockTextIsTheTimeOfDay_data();
     void clockTextIsTheTimeOfDay();
     void savesAsTraceAndCsv();
@@ -174,6 +175,49 @@ void MonitorWindowTest::filterByUnitDirectionKindAndVerdict() {
     // Rows that come later pass the same filter.
     model.Append(Decode(monitor::Direction::Rx, HeadingFrame), 0);
     QCOMPARE(model.rowCount(), rows + (headingShown ? 1 : 0));
+}
+
+void MonitorWindowTest::theKindItemsTakeEveryFormOfTheirKind() {
+    MonitorModel model(100);
+    // Received: noise, two attitude forms (16 and 7 bytes), a heading too
+    // short and one with tilt, raw data, an acknowledge, a message of no
+    // known id, and a frame cut short before its body. Sent: the claim
+    // byte with a bump factor command, and a command body that fits no kind.
+    model.Append(
+        Decode(monitor::Direction::Rx,
+               Join({{0x01, 0x02},
+                     Frame(DisplayAddress, {MsgAttitude, 0, 1, 0, 2, 0, 0, 0, 3, 0, 1, 0, 0x2C, 1, 0, 0}),
+                     Frame(DisplayAddress, {MsgAttitude, 1, 0, 2, 0, 0, 0}),
+                     Frame(DisplayAddress, {MsgCompassHeading, 0x2C}),
+                     HeadingFrame,
+                     Frame(DisplayAddress, {MsgCompassRaw, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}),
+                     Frame(DisplayAddress, {MsgAck}),
+                     Frame(DisplayAddress, {99}),
+                     {0x82, DisplayAddress}})),
+        0);
+    model.Append(
+        Decode(monitor::Direction::Tx, Join({Transmission(AttitudeAddress, {AttitudeCommand, 9, 0x2C, 0x01}),
+                                             Frame(AttitudeAddress, {AttitudeCommand, 99})})),
+        0);
+    MonitorWindow window(&model);
+    QCOMPARE(model.rowCount(), 12);
+    const std::pair<const char*, int> items[] = {
+        {"All kinds", 12},       {"attitude", 2},    {"heading", 2},
+        {"raw magnetometer", 1}, {"acknowledge", 1}, {"commands", 2},
+        {"claim byte", 1},       {"noise", 1},       {"other", 2},
+    };
+    QCOMPARE(window.KindFilter->count(), int(std::size(items)));
+    for (const auto& [item, rows] : items) {
+        const int index = window.KindFilter->findText(QString::fromUtf8(item));
+        QVERIFY2(index >= 0, item);
+        window.KindFilter->setCurrentIndex(index);
+        QVERIFY2(model.rowCount() == rows,
+                 qPrintable(QString("%1: %2 rows").arg(item).arg(model.rowCount())));
+    }
+    // The rare ones: the fragment and the unknown message.
+    window.KindFilter->setCurrentIndex(window.KindFilter->findText("other"));
+    QCOMPARE(model.Text(0, MonitorModel::Kind), QString("unknown message"));
+    QCOMPARE(model.Text(1, MonitorModel::Kind), QString("fragment"));
 }
 
 void MonitorWindowTest::clockTextIsTheTimeOfDay_data() {

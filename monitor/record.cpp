@@ -49,14 +49,23 @@ Family FamilyOf(Kind k) {
     return Family::UnknownMessage;
 }
 
+namespace {
+constexpr NamedUnit Units[] = {
+    {zeph::AttitudeAddress, "attitude sensor"},
+    {zeph::CompassAddress, "compass sensor"},
+    {zeph::DisplayAddress, "display"},
+    {zeph::BroadcastAddress, "broadcast"},
+};
+} // namespace
+
 std::string_view UnitName(std::uint8_t address) {
-    switch (address) {
-    case zeph::AttitudeAddress: return "attitude sensor";
-    case zeph::CompassAddress: return "compass sensor";
-    case zeph::DisplayAddress: return "display";
-    case zeph::BroadcastAddress: return "broadcast";
-    default: return {};
-    }
+    for (const NamedUnit& u : Units)
+        if (u.address == address) return u.name;
+    return {};
+}
+
+std::span<const NamedUnit> NamedUnits() {
+    return Units;
 }
 
 } // namespace monitor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -89,5 +90,12 @@ std::string_view VerdictName(Verdict v);
 // "attitude sensor", "compass sensor", "display", "broadcast"; empty for
 // other addresses (shown by number) and NoUnit.
 std::string_view UnitName(std::uint8_t address);
+
+// The units that have a name, the sensors first, as a list offers them.
+struct NamedUnit {
+    std::uint8_t address;
+    std::string_view name;
+};
+std::span<const NamedUnit> NamedUnits();
 
 } // namespace monitor

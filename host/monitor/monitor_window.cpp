@@ -28,7 +28,6 @@
 #include "host/monitor/monitor_send_bar.h"
 #include "host/monitor/plain_cell_delegate.h"
 #include "host/steady_scroll_bar.h"
-#include "link/framing.h"
 #include "monitor/line_stats.h"
 #include "monitor/trace.h"
 
@@ -84,10 +83,9 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
 
     UnitFilter = new QComboBox(this);
     UnitFilter->addItem(QStringLiteral("All units"), -1);
-    UnitFilter->addItem(QStringLiteral("attitude sensor"), AttitudeAddress);
-    UnitFilter->addItem(QStringLiteral("compass sensor"), CompassAddress);
-    UnitFilter->addItem(QStringLiteral("display"), DisplayAddress);
-    UnitFilter->addItem(QStringLiteral("broadcast"), BroadcastAddress);
+    for (const monitor::NamedUnit& u : monitor::NamedUnits())
+        UnitFilter->addItem(QString::fromUtf8(u.name.data(), static_cast<qsizetype>(u.name.size())),
+                            u.address);
     DirectionFilter = new QComboBox(this);
     DirectionFilter->addItem(QStringLiteral("Both ways"), -1);
     DirectionFilter->addItem(QStringLiteral("rx: to the display"), static_cast<int>(monitor::Direction::Rx));

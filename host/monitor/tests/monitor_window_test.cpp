@@ -61,6 +61,7 @@ class MonitorWindowTest : public QObject {
     void filterByUnitDirectionKindAndVerdict_data();
     void filterByUnitDirectionKindAndVerdict();
     void theKindItemsTakeEveryFormOfTheirKind();
+    void theUnitItemsAreTheNamedUnits();
     void clockTextIsTheTimeOfDay_data();
     void clockTextIsTheTimeOfDay();
     void savesAsTraceAndCsv();
@@ -218,6 +219,22 @@ void MonitorWindowTest::theKindItemsTakeEveryFormOfTheirKind() {
     window.KindFilter->setCurrentIndex(window.KindFilter->findText("other"));
     QCOMPARE(model.Text(0, MonitorModel::Kind), QString("unknown message"));
     QCOMPARE(model.Text(1, MonitorModel::Kind), QString("fragment"));
+}
+
+void MonitorWindowTest::theUnitItemsAreTheNamedUnits() {
+    MonitorModel model(10);
+    MonitorWindow window(&model);
+    // The addresses of the line: attitude sensor 230, compass sensor 228,
+    // display 229, every unit 255.
+    const std::pair<const char*, int> items[] = {
+        {"All units", -1}, {"attitude sensor", 230}, {"compass sensor", 228},
+        {"display", 229},  {"broadcast", 255},
+    };
+    QCOMPARE(window.UnitFilter->count(), int(std::size(items)));
+    for (int i = 0; i < window.UnitFilter->count(); ++i) {
+        QCOMPARE(window.UnitFilter->itemText(i), QString::fromUtf8(items[i].first));
+        QCOMPARE(window.UnitFilter->itemData(i).toInt(), items[i].second);
+    }
 }
 
 void MonitorWindowTest::clockTextIsTheTimeOfDay_data() {

@@ -1,13 +1,13 @@
 #include "bench/checks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "cli/message_text.h"
 #include "hosting/lcd_text.h"
 #include "hosting/screen_diff.h"
 #include "hosting/state_text.h"
+#include "monitor/health_figures.h"
 #include "monitor/hex_text.h"
 #include "monitor/trace.h"
 
@@ -209,30 +209,16 @@ void Checks::ExpectHealth(const Command& c) {
     host_.IdleLine();
     const monitor::LinkHealth& health = host_.Health();
     const monitor::Micros now = host_.Line().Now();
-    const monitor::LinkHealth::Sensor attitude = health.Attitude(now);
-    const monitor::LinkHealth::Sensor compass = health.Compass(now);
-    const std::string& name = c.text;
-    std::int64_t value = -1;
-    if (name == "bad") value = static_cast<std::int64_t>(health.BadFrames());
-    if (name == "attitude_fps") value = attitude.perSecond;
-    if (name == "compass_fps") value = compass.perSecond;
-    // The line load of the last second, in whole percent of the baud rate.
-    if (name == "rx_load_percent") value = std::lround(100 * health.Load(monitor::Direction::Rx, now));
-    if (name == "tx_load_percent") value = std::lround(100 * health.Load(monitor::Direction::Tx, now));
-    // Ages: of the newest good frame, from that sensor or from either.
-    const auto ms = [](monitor::Micros us) { return us < 0 ? -1 : us / 1000; };
-    if (name == "attitude_age_ms") value = ms(attitude.age);
-    if (name == "compass_age_ms") value = ms(compass.age);
-    if (name == "age_ms") {
-        value = attitude.age < 0  ? ms(compass.age)
-                : compass.age < 0 ? ms(attitude.age)
-                                  : ms(std::min(attitude.age, compass.age));
+    const monitor::HealthFigure* figure = monitor::FindHealthFigure(c.text);
+    if (figure == nullptr) { // the parser lets only the table's names through
+        Fail(c.line, "unknown health figure " + c.text);
+        return;
     }
+    const std::int64_t value = figure->read(health, now);
     const std::string expected =
-        "expected health " + name + " " + CompareWord(c.compare) + " " + std::to_string(c.number);
+        "expected health " + c.text + " " + CompareWord(c.compare) + " " + std::to_string(c.number);
     if (value < 0) {
-        Fail(c.line, expected + ", found no good frame from " +
-                         (name == "age_ms" ? std::string("either sensor") : "that sensor") + " yet");
+        Fail(c.line, expected + ", found no good frame from " + std::string(figure->awaits) + " yet");
         return;
     }
     if (Compared(value, c.compare, c.number)) return;

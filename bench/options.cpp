@@ -6,6 +6,7 @@
 #include "bench/frame_tally.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "monitor/health_figures.h"
 
 namespace zeph::bench {
 
@@ -84,10 +85,10 @@ const char* const UsageHead =
     "  expect frames DIR KIND [VERDICT] OP N      count the line's records since\n"
     "                                             the start or clear frames\n"
     "  expect frame DIR KIND [VERDICT]            at least one such record\n"
-    "  clear frames                               forget the records so far\n"
-    "  expect health NAME OP V                    the link's health: bad,\n"
-    "                                             attitude_fps, compass_fps, age_ms,\n"
-    "                                             attitude_age_ms, compass_age_ms\n"
+    "  clear frames                               forget the records so far\n";
+
+// After the health figures' names.
+const char* const UsageCommandsTail =
     "  replay TRACE [from MS] [to MS] [check]     play a line trace's rx side in\n"
     "                                             virtual time; check its tx side\n"
     "  close                                      close the window and end\n"
@@ -107,10 +108,31 @@ const char* const UsageTail = "\n"
                               "held; 1 an expect failed; 2 a bad command line, a script error, a script\n"
                               "that could not run to its end, or a file that cannot be written.\n";
 
+// "  expect health NAME OP V   the link's health: bad, ...", the names
+// wrapped in the column of the commands' descriptions.
+std::string HealthUsage() {
+    constexpr std::size_t Column = 45;
+    constexpr std::size_t Width = 79;
+    std::string text = "  expect health NAME OP V";
+    text.resize(Column, ' ');
+    std::string line = "the link's health:";
+    const auto figures = monitor::HealthFigures();
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::string word = std::string(figures[i].name) + (i + 1 < figures.size() ? "," : "");
+        if (Column + line.size() + 1 + word.size() > Width) {
+            text += line + "\n" + std::string(Column, ' ');
+            line = word;
+        } else {
+            line += " " + word;
+        }
+    }
+    return text + line + "\n";
+}
+
 } // namespace
 
 std::string UsageText() {
-    return UsageHead + FrameWordsText() + UsageTail;
+    return UsageHead + HealthUsage() + UsageCommandsTail + FrameWordsText() + UsageTail;
 }
 
 namespace {

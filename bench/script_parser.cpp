@@ -10,6 +10,7 @@
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "hosting/lcd_text.h"
+#include "monitor/health_figures.h"
 #include "monitor/hex_text.h"
 #include "monitor/send_text.h"
 #include "monitor/trace_file.h"
@@ -270,30 +271,13 @@ Command ExpectFrames(Command c, const Tokens& t) {
     return c;
 }
 
-// The figures of the link's health that expect health compares.
-constexpr const char* HealthNames[] = {"bad",
-                                       "attitude_fps",
-                                       "compass_fps",
-                                       "age_ms",
-                                       "attitude_age_ms",
-                                       "compass_age_ms",
-                                       "rx_load_percent",
-                                       "tx_load_percent"};
-
 // expect health NAME OP V
 Command ExpectHealth(Command c, const Tokens& t) {
     c.op = Op::ExpectHealth;
     if (t.size() != 5)
         throw LineError{"expect health takes NAME OP VALUE, for example 'expect health bad = 0'"};
-    bool known = false;
-    for (const char* name : HealthNames)
-        known = known || t[2] == name;
-    if (!known) {
-        std::string names;
-        for (const char* name : HealthNames)
-            names += std::string(names.empty() ? "" : ", ") + name;
-        throw LineError{"unknown health figure " + Quoted(t[2]) + " (" + names + ")"};
-    }
+    if (monitor::FindHealthFigure(t[2]) == nullptr)
+        throw LineError{"unknown health figure " + Quoted(t[2]) + " (" + monitor::HealthFigureNames() + ")"};
     c.text = t[2];
     c.compare = Comparison(t[3]);
     c.number = Number(t[4], 0, MaxCount, "value");

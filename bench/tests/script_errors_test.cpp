@@ -279,6 +279,19 @@ TEST(CommandLine, HelpDocumentsUsage) {
     EXPECT_NE(o.out.find("rxframe ADDR B"), std::string::npos);
 }
 
+TEST(CommandLine, HelpNamesEveryHealthFigure) {
+    const Outcome o = RunBench({"--help"}, MakeFolder());
+    EXPECT_EQ(o.status, 0);
+    // The eight figures expect health compares, in the commands' column.
+    const std::string health =
+        "  expect health NAME OP V                    the link's health: bad,\n"
+        "                                             attitude_fps, compass_fps, age_ms,\n"
+        "                                             attitude_age_ms, compass_age_ms,\n"
+        "                                             rx_load_percent, tx_load_percent\n"
+        "  replay TRACE";
+    EXPECT_NE(o.out.find(health), std::string::npos) << o.out;
+}
+
 TEST(CommandLine, VersionNeedsNoScript) {
     const Outcome o = RunBench({"--version"}, MakeFolder());
     EXPECT_EQ(o.status, 0) << o.err;

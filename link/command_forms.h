@@ -1,7 +1,9 @@
 // The layout of the twenty command kinds: which sensor each goes to, how its
 // body is made, and what it is called. SendCommand builds frames from this
 // table; the link monitor and the simulated sensors read frames back with it
-// and name them by it.
+// and name them by it. The field's analysers (tools/wireshark/zeph.lua,
+// tools/sigrok/zeph/pd.py) hold a copy, checked against this one by
+// line/tests/analyser_tables_test.cpp.
 #pragma once
 
 #include "base/types.h"

@@ -7,6 +7,8 @@
 -- Packets arrive with link type 252 (exported PDU) naming this dissector
 -- "zeph". The kinds, fields and verdicts are the link monitor's: the test
 -- line.tshark_matches_monitor holds every kind of frame against its decoding.
+-- The constants and tables below are copies of the link's, and the tests
+-- line.Tables/AnalyserCopy.* hold them to the link's own.
 --
 -- Copy this file into Wireshark's personal plugins folder (Help > About >
 -- Folders, "Personal Lua Plugins"), or run tshark -X lua_script:zeph.lua.

@@ -1,6 +1,7 @@
 # The ZEPH sensor line on sigrok's uart decoder. The kinds, fields and
 # verdicts are the link monitor's: the test line.Sigrok holds every kind of
-# frame against its decoding.
+# frame against its decoding. The constants and tables below are copies of the
+# link's, and the tests line.Tables/AnalyserCopy.* hold them to the link's own.
 
 import sigrokdecode as srd
 

@@ -210,10 +210,26 @@ const Command* Server::Next() {
 
 const Command* Server::Handle(const std::string& text) {
     Json request;
+    bool tooDeep = false;
+    // The parser's depth is that of the enclosing arrays and objects; what
+    // lies deeper is dropped as it is read, never held.
+    const Json::parser_callback_t bound = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event != Json::parse_event_t::object_start && event != Json::parse_event_t::array_start) ||
+            depth < MaxRequestDepth)
+            return true;
+        tooDeep = true;
+        return false;
+    };
     try {
-        request = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        request = Json::parse(text, bound);
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond a double (1e400).
         AnswerError(Json(), "bad JSON: " + ParseErrorText(e.what()));
+        return nullptr;
+    }
+    if (tooDeep) {
+        AnswerError(Json(), "a request nests deeper than " + std::to_string(MaxRequestDepth) +
+                                " levels, the most one may");
         return nullptr;
     }
     if (!request.is_object()) {

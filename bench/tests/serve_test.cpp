@@ -251,5 +251,54 @@ TEST(Serve, ARequestTooLongIsRefusedAndTheNextOneServed) {
     EXPECT_EQ(answers[1], Ran("2", "Lamp=red\n"));
 }
 
+// Arrays nested n deep around an innermost 0: "[[0]]" for 2.
+std::string Nested(int n) {
+    return std::string(static_cast<std::size_t>(n), '[') + "0" +
+           std::string(static_cast<std::size_t>(n), ']');
+}
+
+// A request that would take the server down (a stack run out copying or
+// writing a deep value, a number no double holds) is an error answered like
+// any other, and the server answers the next request as usual.
+TEST(Serve, ARequestTooDeepOrWithANumberTooLargeIsAnErrorAndTheNextOneServed) {
+    const std::string tooDeep = "a request nests deeper than 64 levels, the most one may";
+    const std::string deepObject = [] {
+        std::string s;
+        for (int i = 0; i < 50'000; ++i)
+            s += "{\"a\":";
+        return s + "0" + std::string(50'000, '}');
+    }();
+    const struct {
+        std::string request;
+        std::string error;
+    } cases[] = {
+        // 50,000 deep, about 100 KB: far under the longest request.
+        {R"({"id": )" + Nested(50'000) + R"(, "request": "lamp"})", tooDeep},
+        {R"({"id": 1, "request": )" + Nested(50'000) + "}", tooDeep},
+        {R"({"id": 1, "request": "state", "names": )" + Nested(50'000) + "}", tooDeep},
+        {R"({"id": 1, "line": )" + deepObject + "}", tooDeep},
+        {Nested(50'000), tooDeep},
+        // The request the first level, the id's arrays the 64 after it.
+        {R"({"id": )" + Nested(64) + R"(, "request": "lamp"})", tooDeep},
+        {R"({"id": 1e400, "request": "lamp"})", "bad JSON: number overflow parsing '1e400'"},
+        {R"({"id": 1, "request": "state", "names": [-1e400]})", "bad JSON: number overflow parsing '-1e400'"},
+        {R"({"id": 1, "line": "print lamp", "x": 1e999})", "bad JSON: number overflow parsing '1e999'"},
+    };
+    const Json after = Json::parse(R"({"id": "after", "ok": true, "lamp": "red"})");
+    std::string input;
+    for (const auto& c : cases)
+        input += c.request + "\n{\"id\": \"after\", \"request\": \"lamp\"}\n";
+    // 64 levels in all are still a request, answered with its id as given.
+    input += R"({"id": )" + Nested(63) + R"(, "request": "lamp"})" + "\n";
+    const std::vector<Json> answers = Served(input);
+    ASSERT_EQ(answers.size(), 2 * std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string shown = cases[i].request.substr(0, 60);
+        EXPECT_EQ(answers[2 * i], Json({{"id", nullptr}, {"ok", false}, {"error", cases[i].error}})) << shown;
+        EXPECT_EQ(answers[2 * i + 1], after) << "after " << shown;
+    }
+    EXPECT_EQ(answers.back(), Json({{"id", Json::parse(Nested(63))}, {"ok", true}, {"lamp", "red"}}));
+}
+
 } // namespace
 } // namespace zeph::bench::test

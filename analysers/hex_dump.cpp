@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "cli/message_text.h"
 #include "monitor/hex_text.h"
 #include "monitor/trace.h"
 
 namespace analysers {
 namespace {
+
+// The most of a bad word a message shows.
+constexpr std::size_t ShownWordBytes = 40;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == ',';
@@ -83,7 +87,7 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
             bytes.push_back(byte);
         }
         if (!whole) {
-            error = "'" + std::string(word.substr(0, 40)) +
+            error = "'" + zeph::cli::Shown(word, ShownWordBytes) +
                     "' is not hex bytes (two hex digits each, or 0x and two)";
             return false;
         }

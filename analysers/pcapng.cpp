@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "cli/message_text.h"
 #include "monitor/wire_split.h"
 
 namespace analysers {
@@ -265,7 +266,8 @@ bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entri
                 p += (size + 3u) & ~3u;
             }
             if (dissector != DissectorName) {
-                error = where + "exported to the dissector '" + dissector + "', not to " + DissectorName;
+                error = where + "exported to the dissector '" + zeph::cli::Shown(dissector) + "', not to " +
+                        DissectorName;
                 return false;
             }
             monitor::TraceEntry e;

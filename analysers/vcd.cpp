@@ -5,6 +5,8 @@
 #include <deque>
 #include <map>
 
+#include "cli/message_text.h"
+
 namespace analysers {
 namespace {
 
@@ -77,6 +79,11 @@ std::string MillisText(std::int64_t ns) {
 }
 
 // ---- reading
+
+// A word of the dump in a message: escaped, and cut after 40 bytes.
+std::string ShownWord(const std::string& word) {
+    return zeph::cli::Shown(word, 40);
+}
 
 class Tokens {
   public:
@@ -301,7 +308,8 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             const std::string text = tokens.UntilEnd();
             unitNs = TimeScale(text);
             if (unitNs == 0) {
-                error = "bad time scale '" + text + "' (1, 10 or 100 of s, ms, us, ns, ps or fs)";
+                error = "bad time scale '" + zeph::cli::Shown(text) +
+                        "' (1, 10 or 100 of s, ms, us, ns, ps or fs)";
                 return false;
             }
         } else if (word == "$enddefinitions") {
@@ -314,7 +322,7 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             // sigrok-cli puts a line of its own ("META samplerate: ...") in
             // front of the dump it writes.
         } else {
-            error = "'" + word.substr(0, 40) + "' before the end of the definitions: not a VCD file";
+            error = "'" + ShownWord(word) + "' before the end of the definitions: not a VCD file";
             return false;
         }
     }
@@ -332,9 +340,9 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
         if (id == idOfName.end()) {
             std::string known;
             for (const auto& n : names)
-                known += (known.empty() ? "" : ", ") + n;
-            error = "no signal named '" + name + "' (the dump has " + (known.empty() ? "none" : known) +
-                    "; name the wires with --rx NAME --tx NAME)";
+                known += (known.empty() ? "" : ", ") + zeph::cli::Shown(n);
+            error = "no signal named '" + zeph::cli::Shown(name) + "' (the dump has " +
+                    (known.empty() ? "none" : known) + "; name the wires with --rx NAME --tx NAME)";
             return false;
         }
         wires.emplace(id->second, Uart(d, bitNs));
@@ -351,14 +359,14 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             const std::string digits = word.substr(1);
             if (digits.empty() || digits.size() > MaxTimeDigits ||
                 digits.find_first_not_of("0123456789") != std::string::npos) {
-                error = "bad time '" + word.substr(0, 40) +
+                error = "bad time '" + ShownWord(word) +
                         "' (a whole number of the dump's time units, at most " +
                         std::to_string(MaxTimeDigits) + " digits)";
                 return false;
             }
             const double t = std::stod(digits) * unitNs;
             if (t < now) {
-                error = "time " + word.substr(0, 40) + " goes back";
+                error = "time " + ShownWord(word) + " goes back";
                 return false;
             }
             now = t;
@@ -376,7 +384,7 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
         } else if (c == 'r' || c == 'R') {
             tokens.Next(word);
         } else {
-            error = "'" + word.substr(0, 40) + "' is not a value change";
+            error = "'" + ShownWord(word) + "' is not a value change";
             return false;
         }
     }

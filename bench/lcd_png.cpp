@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 #include "hosting/lcd_text.h"
 #include "hosting/png_writer.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 
     std::ifstream in(paths[0], std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "zeph-lcd-png: cannot read %s\n", paths[0].c_str());
+        std::fprintf(stderr, "zeph-lcd-png: cannot read %s\n", cli::ShownPath(paths[0]).c_str());
         return 1;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -53,13 +54,14 @@ int main(int argc, char** argv) {
     u8 ignored[FrameBufferSize] = {};
     std::string error;
     if (!hosting::ParseLcdText(text, frame, error, ignored)) {
-        std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", paths[0].c_str(), error.c_str());
+        std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", cli::ShownPath(paths[0]).c_str(), error.c_str());
         return 1;
     }
     const auto png = hosting::EncodePng(hosting::LcdPictureRgb(frame, ignored), hosting::LcdPictureWidth,
                                         hosting::LcdPictureHeight);
     if (!hosting::WriteFile(paths[1], png, error)) {
-        std::fprintf(stderr, "zeph-lcd-png: cannot write %s: %s\n", paths[1].c_str(), error.c_str());
+        std::fprintf(stderr, "zeph-lcd-png: cannot write %s: %s\n", cli::ShownPath(paths[1]).c_str(),
+                     error.c_str());
         return 1;
     }
     return 0;

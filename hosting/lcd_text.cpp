@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cli/message_text.h"
+
 namespace zeph::hosting {
 
 // Eight columns of a row at a time: the row's bit of eight neighbouring band
@@ -75,7 +77,7 @@ bool ParseLcdText(const std::string& text, u8* frame, std::string& error, u8* ig
                 MarkPixelDark(ignored, x, y);
             } else if (c != '.') {
                 error = "line " + std::to_string(y + 1) + " column " + std::to_string(x + 1) + ": '" +
-                        std::string(1, c) +
+                        cli::Shown(std::string_view(&c, 1)) +
                         (ignored != nullptr ? "' is none of '#', '.' and '?'" : "' is neither '#' nor '.'");
                 return false;
             }

@@ -13,13 +13,13 @@
 namespace zeph::bench::test {
 namespace {
 
-// In the forked child: becomes zeph-bench with the arguments, or exits 127.
-[[noreturn]] void ExecBench(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(ZEPH_BENCH_PROGRAM)};
+// In the forked child: becomes the program with the arguments, or exits 127.
+[[noreturn]] void Exec(const char* program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(ZEPH_BENCH_PROGRAM, argv.data());
+    execv(program, argv.data());
     _exit(127);
 }
 
@@ -57,6 +57,11 @@ void WriteText(const std::string& path, const std::string& text) {
 
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
                  const std::string& stdinText, int cpuSeconds) {
+    return RunProgram(ZEPH_BENCH_PROGRAM, args, folder, stdinText, cpuSeconds);
+}
+
+Outcome RunProgram(const char* program, const std::vector<std::string>& args, const std::string& folder,
+                   const std::string& stdinText, int cpuSeconds) {
     const std::string in = folder + "/.stdin";
     const std::string out = folder + "/.stdout";
     const std::string err = folder + "/.stderr";
@@ -75,7 +80,7 @@ Outcome RunBench(const std::vector<std::string>& args, const std::string& folder
             const rlimit limit{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 5};
             if (setrlimit(RLIMIT_CPU, &limit) != 0) _exit(127);
         }
-        ExecBench(args);
+        Exec(program, args);
     }
     Outcome outcome;
     int status = 0;
@@ -110,7 +115,7 @@ RunningBench StartBench(const std::vector<std::string>& args, const std::string&
         dup2(fdErr, 2);
         close(pipeFds[0]);
         if (closeInChild >= 0) close(closeInChild);
-        ExecBench(args);
+        Exec(ZEPH_BENCH_PROGRAM, args);
     }
     close(pipeFds[1]);
     bench.pid = pid;

@@ -23,6 +23,9 @@ void WriteText(const std::string& path, const std::string& text);
 // process it starts: one that runs on past it is ended by a signal.
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
                  const std::string& stdinText = "", int cpuSeconds = 0);
+// The same for another of the programs (ZEPH_LCD_PNG_PROGRAM).
+Outcome RunProgram(const char* program, const std::vector<std::string>& args, const std::string& folder,
+                   const std::string& stdinText = "", int cpuSeconds = 0);
 
 std::string ReadText(const std::string& path);
 

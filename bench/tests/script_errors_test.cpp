@@ -127,6 +127,36 @@ TEST(ScriptErrors, ABadGoldenNamesItsFault) {
     EXPECT_NE(few.err.find("few.txt has 10 lines, expected 64"), std::string::npos) << few.err;
 }
 
+// A golden's bad pixel, and the name of its file, reach the terminal only
+// escaped, from the bench as from zeph-lcd-png.
+TEST(ScriptErrors, ABadGoldenPixelIsShownEscaped) {
+    const struct {
+        char pixel;
+        const char* shown;
+    } cases[] = {
+        {'\x1b', "\\x1b"}, // ESC, which starts a sequence
+        {'\x07', "\\x07"}, // BEL, which ends an OSC one
+        {'\x9b', "\\x9b"}, // CSI on a terminal of 8-bit controls
+        {'\x7f', "\\x7f"}, {'\\', "\\\\"},
+    };
+    const std::string name = "bad\x1b]0;title\x07.txt";
+    const std::string shownName = "bad\\x1b]0;title\\x07.txt";
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        std::string picture = BlankPicture();
+        picture[3 * 115 + 7] = c.pixel;
+        WriteText(folder + "/" + name, picture);
+        const std::string fault =
+            "line 4 column 8: '" + std::string(c.shown) + "' is none of '#', '.' and '?'\n";
+        const Outcome bench = RunScript("expect lcd " + name + "\n", {}, folder);
+        EXPECT_EQ(bench.status, 2) << c.shown;
+        EXPECT_EQ(bench.err, "s.zb:1: " + shownName + " " + fault);
+        const Outcome png = RunProgram(ZEPH_LCD_PNG_PROGRAM, {name, "out.png"}, folder);
+        EXPECT_EQ(png.status, 1) << c.shown;
+        EXPECT_EQ(png.err, "zeph-lcd-png: " + shownName + ": " + fault);
+    }
+}
+
 TEST(ExpectFailures, SayTheLineWhatWasExpectedAndWhatWasFound) {
     const Outcome before = RunScript("expect Contrast 37\nprint lamp\n");
     EXPECT_EQ(before.status, 1);

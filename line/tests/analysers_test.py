@@ -290,15 +290,25 @@ class Csv(Tools):
                              (time, direction, route, kind, meaning, verdict, data))
 
 
-def pcapng_of_link_type(link_type):
-    """A minimal capture with one interface of that link type and one packet."""
+def pcapng_of_link_type(link_type, dissector=None, ticks=1000, resolution=None):
+    """A minimal capture with one interface of that link type and one packet.
+
+    With a dissector, the packet starts with the exported-PDU tag naming it
+    (as Wireshark writes it); ticks is the packet's time, in the interface's
+    units: microseconds, or 10^-resolution seconds (2^-r with bit 7 set).
+    """
     import struct
     def block(kind, body):
         body += b"\0" * (-len(body) % 4)
         return struct.pack("<II", kind, len(body) + 12) + body + struct.pack("<I", len(body) + 12)
     shb = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
-    idb = block(1, struct.pack("<HHI", link_type, 0, 0))
-    epb = block(6, struct.pack("<IIIII", 0, 0, 1000, 4, 4) + b"\x82\xe5\x01\x0a")
+    options = b"" if resolution is None else struct.pack("<HHB3xHH", 9, 1, resolution, 0, 0)
+    idb = block(1, struct.pack("<HHI", link_type, 0, 0) + options)
+    data = b"\x82\xe5\x01\x0a"
+    if dissector is not None:
+        tag = struct.pack(">HH", 12, len(dissector)) + dissector + b"\0" * (-len(dissector) % 4)
+        data = tag + struct.pack(">HH", 0, 0) + data
+    epb = block(6, struct.pack("<IIIII", 0, ticks >> 32, ticks & 0xFFFFFFFF, len(data), len(data)) + data)
     return shb + idb + epb
 
 
@@ -342,6 +352,45 @@ class Errors(Tools):
         r = self.line("decode", ok=False, stdin="82 E5\n82 zz\n")
         self.assertEqual((r.returncode, r.stderr.strip()),
                          (2, "zeph-line: standard input:2: 'zz' is not hex bytes (two hex digits each, or 0x and two)"))
+
+    def test_a_file_s_words_reach_the_terminal_only_escaped(self):
+        """ESC, OSC and other control bytes of a file's words are written as \\xHH."""
+        osc, clear = b"\x1b]0;owned\x07", b"\x1b[2J"
+        definitions = b"$timescale 1 us $end\n$var wire 1 ! rx $end\n$var wire 1 \" tx $end\n$enddefinitions $end\n"
+        cases = [
+            ("decode", b"82 E5\n82 " + osc + b" E5\n",
+             "standard input:2: '\\x1b]0;owned\\x07' is not hex bytes (two hex digits each, or 0x and two)"),
+            ("decode", b"100.5 82 \x9b2J\n", "standard input:1: '\\x9b2J' is not hex bytes"),
+            ("w.vcd", b"$timescale 1 us $end\n" + clear + b"\n",
+             "w.vcd: '\\x1b[2J' before the end of the definitions: not a VCD file"),
+            ("s.vcd", b"$timescale 1 " + osc + b" $end\n",
+             "s.vcd: bad time scale '1 \\x1b]0;owned\\x07' (1, 10 or 100 of s, ms, us, ns, ps or fs)"),
+            ("n.vcd", b"$var wire 1 ! \x1b[31mD0\x7f $end\n$enddefinitions $end\n",
+             "n.vcd: no signal named 'rx' (the dump has \\x1b[31mD0\\x7f; name the wires"),
+            ("t.vcd", definitions + b"#12" + clear + b"\n", "t.vcd: bad time '#12\\x1b[2J' (a whole number"),
+            ("c.vcd", definitions + b"#0 1!\n" + osc + b"\n", "c.vcd: '\\x1b]0;owned\\x07' is not a value change"),
+            ("d.pcapng", pcapng_of_link_type(252, dissector=osc),
+             "d.pcapng: packet 1: exported to the dissector '\\x1b]0;owned\\x07', not to zeph"),
+        ]
+        for name, data, says in cases:
+            with self.subTest(name=name, says=says):
+                if name == "decode":
+                    args, stdin = ["decode"], data
+                else:
+                    with open(self.path(name), "wb") as f:
+                        f.write(data)
+                    args, stdin = ["convert", self.path(name), self.path("out.trace")], None
+                r = subprocess.run([LINE] + args, input=stdin, capture_output=True, timeout=BOUND)
+                err = r.stderr.decode("latin-1").replace(self.dir + "/", "")
+                self.assertEqual(r.returncode, 2, err)
+                self.assertTrue(err.startswith("zeph-line: " + says), err)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertTrue(all(0x20 <= b < 0x7f for b in r.stderr[:-1]), err)
+        # A name given on the command line is shown as escaped as the dump's own.
+        with open(self.path("a.vcd"), "wb") as f:
+            f.write(definitions)
+        r = self.line("convert", "--rx", "\x1b[2J", self.path("a.vcd"), self.path("a.trace"), ok=False)
+        self.assertIn("no signal named '\\x1b[2J' (the dump has rx, tx;", r.stderr)
 
     def test_help_lists_every_command(self):
         out = self.line("--help").stdout

@@ -12,6 +12,10 @@ namespace {
 // The most of a bad word a message shows.
 constexpr std::size_t ShownWordBytes = 40;
 
+// A time in microseconds at or past this is later than a trace holds (and
+// may be past what a Micros holds): MaxTraceTime, as a double rounds it.
+constexpr double LatestTime = static_cast<double>(monitor::MaxTraceTime);
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == ',';
 }
@@ -67,6 +71,10 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
         double ms = 0;
         if (first && !IsLoneByteRun(word, line.substr(j)) && ReadTime(word, ms)) {
             const double us = ms * 1000;
+            if (!(us < LatestTime)) {
+                error = "time " + std::string(word) + " ms is " + monitor::PastTheLatestTraceTime();
+                return false;
+            }
             if (us < lastTime_) {
                 error = "time " + std::string(word) + " goes back before " +
                         monitor::TraceTime(static_cast<monitor::Micros>(lastTime_)) + " ms";
@@ -91,6 +99,10 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
                     "' is not hex bytes (two hex digits each, or 0x and two)";
             return false;
         }
+    }
+    if (!bytes.empty() && !(at + ByteMicros * static_cast<double>(bytes.size() - 1) < LatestTime)) {
+        error = "the line's bytes come " + monitor::PastTheLatestTraceTime();
+        return false;
     }
     time = static_cast<monitor::Micros>(at + 0.5);
     if (!bytes.empty()) next_ = at + ByteMicros * static_cast<double>(bytes.size());

@@ -1,5 +1,6 @@
 #include "analysers/pcapng.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -270,8 +271,17 @@ bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entri
                         DissectorName;
                 return false;
             }
+            const double us = static_cast<double>(ticks) * 1e6 / in.ticksPerSecond + 0.5;
+            // At or past MaxTraceTime as a double rounds it: later than a trace
+            // holds, and perhaps than a Micros does.
+            if (!(us < static_cast<double>(monitor::MaxTraceTime))) {
+                char ms[64];
+                std::snprintf(ms, sizeof ms, "%.3f", us / 1000);
+                error = where + "time " + ms + " ms is " + monitor::PastTheLatestTraceTime();
+                return false;
+            }
             monitor::TraceEntry e;
-            e.time = static_cast<monitor::Micros>(static_cast<double>(ticks) * 1e6 / in.ticksPerSecond + 0.5);
+            e.time = static_cast<monitor::Micros>(us);
             e.bytes.assign(c.data + p, c.data + data + captured);
             std::uint32_t flags = 0;
             Options(c, (data + captured + 3) & ~std::size_t{3}, end,

@@ -216,9 +216,16 @@ template <typename Take> void LayBytes(const monitor::TraceFileLines& lines, std
 
 } // namespace
 
+std::size_t FirstPastVcd(const monitor::TraceFileLines& lines) {
+    for (std::size_t i = 0; i < lines.Size(); ++i)
+        if (lines[i].time > MaxVcdTime) return i;
+    return lines.Size();
+}
+
 bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
               VcdWriteReport& report) {
     report = {};
+    if (FirstPastVcd(lines) != lines.Size()) return false;
     // Bit k of a byte starts k * 1e9 / baud ns after its start bit.
     const auto bitStart = [baud](int k) { return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud; };
     const std::int64_t byteNs = bitStart(10);
@@ -367,6 +374,11 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             const double t = std::stod(digits) * unitNs;
             if (t < now) {
                 error = "time " + ShownWord(word) + " goes back";
+                return false;
+            }
+            // A byte's time is a Micros, and is written in a trace.
+            if (!(t / 1000 < static_cast<double>(monitor::MaxTraceTime))) {
+                error = "time " + ShownWord(word) + " is " + monitor::PastTheLatestTraceTime();
                 return false;
             }
             now = t;

@@ -31,7 +31,16 @@ struct VcdWriteReport {
     monitor::Micros mostShift = 0; // the largest such shift
 };
 
-// Writes the trace's records; false when the file could not be written.
+// The latest record time a dump is written for: its bytes are laid out in
+// nanoseconds counted in 64 bits, which hold some 292 years; this leaves
+// room for bytes laid later than their time.
+inline constexpr monitor::Micros MaxVcdTime = 9'000'000'000'000'000;
+
+// The first of the lines later than MaxVcdTime, or lines.Size() when none is.
+std::size_t FirstPastVcd(const monitor::TraceFileLines& lines);
+
+// Writes the trace's records; false when the file could not be written, or
+// (having written nothing) when a record is later than MaxVcdTime.
 bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
               VcdWriteReport& report);
 

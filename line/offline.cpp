@@ -176,6 +176,16 @@ int Convert(int argc, char** argv) {
         }
         return 0;
     }
+    if (to == Format::Vcd) {
+        const std::size_t past = analysers::FirstPastVcd(lines);
+        if (past != lines.Size()) {
+            const monitor::TraceFileLine l = lines[past];
+            return Fault(ShownPath(in) +
+                         (l.line > 0 ? ":" + std::to_string(l.line) + ": time " : ": a record at ") +
+                         monitor::TraceTime(l.time) + " ms is past the latest a VCD dump holds (" +
+                         monitor::TraceTime(analysers::MaxVcdTime) + " ms)");
+        }
+    }
     File file(std::fopen(out.c_str(), "wb"), std::fclose);
     if (!file) return Fault("cannot write " + ShownPath(out) + ": " + std::strerror(errno));
     bool good = true;

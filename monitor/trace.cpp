@@ -163,6 +163,10 @@ bool ParseUsualLine(std::string_view line, Micros& time, Direction& direction, B
 
 } // namespace
 
+std::string PastTheLatestTraceTime() {
+    return "past the latest a trace holds (" + TraceTime(MaxTraceTime) + " ms)";
+}
+
 std::string TraceTime(Micros time) {
     if (time < 0) time = 0;
     char text[32];

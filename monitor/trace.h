@@ -18,6 +18,15 @@
 
 namespace monitor {
 
+// The latest time a trace line holds: fifteen digits of milliseconds and
+// three decimals, some 31,700 years. The readers of the line's other formats
+// refuse a later time, so that what they read is written as a trace and read
+// back, and no time wraps on its way.
+inline constexpr Micros MaxTraceTime = 999'999'999'999'999'999;
+// How a message refusing a later time ends: "past the latest a trace holds
+// (999999999999999.999 ms)".
+std::string PastTheLatestTraceTime();
+
 // One record as a trace line, without its line end.
 std::string TraceLine(const Record& r);
 // "1234.567" for 1234567 µs; times below 0 are written as 0.

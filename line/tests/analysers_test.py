@@ -290,11 +290,11 @@ class Csv(Tools):
                              (time, direction, route, kind, meaning, verdict, data))
 
 
-def pcapng_of_link_type(link_type, dissector=None, ticks=1000, resolution=None):
-    """A minimal capture with one interface of that link type and one packet.
+def pcapng_of_link_type(link_type, dissector=None, ticks=(1000,), resolution=None):
+    """A minimal capture with one interface of that link type and a packet for each of ticks.
 
-    With a dissector, the packet starts with the exported-PDU tag naming it
-    (as Wireshark writes it); ticks is the packet's time, in the interface's
+    With a dissector, a packet starts with the exported-PDU tag naming it
+    (as Wireshark writes it); ticks are the packets' times, in the interface's
     units: microseconds, or 10^-resolution seconds (2^-r with bit 7 set).
     """
     import struct
@@ -308,8 +308,9 @@ def pcapng_of_link_type(link_type, dissector=None, ticks=1000, resolution=None):
     if dissector is not None:
         tag = struct.pack(">HH", 12, len(dissector)) + dissector + b"\0" * (-len(dissector) % 4)
         data = tag + struct.pack(">HH", 0, 0) + data
-    epb = block(6, struct.pack("<IIIII", 0, ticks >> 32, ticks & 0xFFFFFFFF, len(data), len(data)) + data)
-    return shb + idb + epb
+    epbs = b"".join(block(6, struct.pack("<IIIII", 0, t >> 32, t & 0xFFFFFFFF, len(data), len(data)) + data)
+                    for t in ticks)
+    return shb + idb + epbs
 
 
 class Errors(Tools):
@@ -391,6 +392,64 @@ class Errors(Tools):
             f.write(definitions)
         r = self.line("convert", "--rx", "\x1b[2J", self.path("a.vcd"), self.path("a.trace"), ok=False)
         self.assertIn("no signal named '\\x1b[2J' (the dump has rx, tx;", r.stderr)
+
+    def test_a_time_past_what_a_trace_or_a_dump_holds_is_refused_with_its_line(self):
+        """A trace holds 15 digits of milliseconds; a VCD dump counts 64-bit nanoseconds."""
+        latest = "the latest a trace holds (999999999999999.999 ms)"
+        latest_vcd = "the latest a VCD dump holds (9000000000000.000 ms)"
+        frame_hex = "82 E5 01 0A 4B 83"
+        vcd_seconds = b"$timescale 1 s $end\n$var wire 1 ! rx $end\n$var wire 1 \" tx $end\n$enddefinitions $end\n"
+        cases = [
+            ("decode", "1234567890123456 82 E5\n",
+             "standard input:1: time 1234567890123456 ms is past " + latest),
+            ("decode", "82 E5\n99999999999999999999 82\n",
+             "standard input:2: time 99999999999999999999 ms is past " + latest),
+            # Its first byte within the latest, the next one past it.
+            ("decode", "999999999999999.9 82 E5\n", "standard input:1: the line's bytes come past " + latest),
+            ("x.trace", "10.000 rx %s\n9300000000000.000 rx %s\n" % (frame_hex, frame_hex),
+             "x.trace:2: time 9300000000000.000 ms is past " + latest_vcd),
+            ("m.trace", "999999999999999.999 rx %s\n" % frame_hex,
+             "m.trace:1: time 999999999999999.999 ms is past " + latest_vcd),
+            ("p.pcapng", pcapng_of_link_type(252, dissector=b"zeph", ticks=[2**64 - 1]),
+             "p.pcapng: packet 1: time 184467440737095"),
+            # 10^12 seconds are 10^18 microseconds, one past the latest.
+            ("s.pcapng", pcapng_of_link_type(252, dissector=b"zeph", ticks=[0, 10**12], resolution=0),
+             "s.pcapng: packet 2: time 1000000000000000.000 ms is past " + latest),
+            ("v.pcapng", pcapng_of_link_type(252, dissector=b"zeph", ticks=[0, 9_005_000_000_000_000]),
+             "v.pcapng: a record at 9005000000000.000 ms is past " + latest_vcd),
+            ("w.vcd", vcd_seconds + b"#0 1! 1\"\n#1000000000000 0!\n",
+             "w.vcd: time #1000000000000 is past " + latest),
+        ]
+        for name, data, says in cases:
+            with self.subTest(name=name, says=says):
+                out = self.path(name + ".out.vcd")
+                if name == "decode":
+                    args, stdin = ["decode"], data.encode()
+                else:
+                    with open(self.path(name), "wb") as f:
+                        f.write(data if isinstance(data, bytes) else data.encode())
+                    args, stdin = ["convert", self.path(name), out], None
+                r = subprocess.run([LINE] + args, input=stdin, capture_output=True, timeout=BOUND)
+                err = r.stderr.decode("latin-1").replace(self.dir + "/", "")
+                # One line, and nothing from the sanitizers.
+                self.assertEqual((r.returncode, err.count("\n")), (2, 1), err)
+                self.assertTrue(err.startswith("zeph-line: " + says), err)
+                self.assertFalse(os.path.exists(out))
+        # The latest of each is carried as it is.
+        with open(self.path("at.trace"), "w") as f:
+            f.write("9000000000000.000 rx %s\n" % frame_hex)
+        self.line("convert", self.path("at.trace"), self.path("at.vcd"))
+        self.line("convert", self.path("at.vcd"), self.path("back.trace"))
+        with open(self.path("back.trace")) as f:
+            records = trace_records(f.read())
+        self.assertEqual([r[1:3] for r in records], [("rx", frame_hex.split())])
+        self.assertAlmostEqual(records[0][0], 9000000000000.000, delta=BYTE_MS)
+        with open(self.path("s.pcapng"), "wb") as f:
+            f.write(pcapng_of_link_type(252, dissector=b"zeph", ticks=[0, 10**18 - 128]))
+        self.line("convert", self.path("s.pcapng"), self.path("s.trace"))
+        with open(self.path("s.trace")) as f:
+            self.assertEqual([line.split()[0] for line in f if not line.startswith("#")],
+                             ["0.000", "999999999999999.872"])
 
     def test_help_lists_every_command(self):
         out = self.line("--help").stdout

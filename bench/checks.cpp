@@ -114,10 +114,18 @@ bool Checks::Holds(const Command& c, std::uint64_t from) {
     return Compared(value, c.compare, c.number);
 }
 
-void Checks::UntilFailed(const Command& c, const std::string& after) {
+void Checks::UntilFailed(const Command& c, const std::string& after, std::uint64_t from) {
     if (c.subject == Subject::Frames) {
-        Fail(c.line, "wait until " + c.condition + ": none came " + after + " (the line had " +
-                         host_.Tally().Summary(c.frame) + ")");
+        // The summary lists the records since the start, the wait's own
+        // included; one that came before the wait did not end it.
+        const FrameTally& tally = host_.Tally();
+        const std::uint64_t before = tally.Count(c.frame) - tally.Count(c.frame, from);
+        const std::string earlier =
+            before == 0 ? ""
+                        : "; " + std::to_string(before) +
+                              " came before the wait began, and the wait counts from its start";
+        Fail(c.line, "wait until " + c.condition + ": none came " + after + earlier + " (the line had " +
+                         tally.Summary(c.frame) + ")");
         return;
     }
     Fail(c.line, "wait until " + cli::Shown(c.condition, LongShown) + ": not so " + after + ", found " +

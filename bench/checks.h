@@ -29,8 +29,9 @@ class Checks {
     // Whether the condition of a wait until holds now; frames count only
     // those among the records taken after the first `from`.
     bool Holds(const Command& c, std::uint64_t from);
-    // A wait until whose condition never held: "after 3 passes", ...
-    void UntilFailed(const Command& c, const std::string& after);
+    // A wait until whose condition never held: "after 3 passes", ...; a
+    // frame's wait began with the first `from` records taken.
+    void UntilFailed(const Command& c, const std::string& after, std::uint64_t from);
 
   private:
     void ExpectLcd(const Command& c);

@@ -78,9 +78,11 @@ bool Executor::WaitIsOver() {
     const Command& c = *until_;
     if (!checks_.Holds(c, untilFrom_)) {
         if (timed_ ? !timeUp : --untilPasses_ > 0) return false;
-        checks_.UntilFailed(c, timed_ ? "after " + std::to_string(c.within) + " ms"
-                                      : "after " + std::to_string(c.within) +
-                                            (c.within == 1 ? " pass" : " passes"));
+        checks_.UntilFailed(c,
+                            timed_
+                                ? "after " + std::to_string(c.within) + " ms"
+                                : "after " + std::to_string(c.within) + (c.within == 1 ? " pass" : " passes"),
+                            untilFrom_);
     }
     until_ = nullptr;
     timed_ = false;
@@ -168,7 +170,7 @@ void Executor::RunLines(bool inPass) {
             if (checks_.Holds(c, untilFrom_)) continue;
             if (!passRuns) {
                 // Nothing but the script's own lines changes the state now.
-                checks_.UntilFailed(c, "while the instrument is off");
+                checks_.UntilFailed(c, "while the instrument is off", untilFrom_);
                 continue;
             }
             until_ = &c;

@@ -58,9 +58,17 @@ const LineCase Cases[] = {
          "wait\nexpect frames rx ack = 2\nexpect frames rx ack ok = 1\nexpect frames rx ack bad = 1\n"
          "expect frames rx any checksum = 1\nexpect frames rx any end = 0\nexpect frames rx ack bad = 0\n",
      "s.zb:40: expected exactly 0 rx ack bad, the line had 1 (2 rx: ack, ack (bad checksum))\n"},
-    // A record that came before the wait began does not end it.
+    // A record that came before the wait began does not end it, and the
+    // failure says so; one of another kind is only listed.
     {"WaitUntilFrameCountsFromItsStart", std::string(Ack) + "wait until frame rx ack within 2\n",
-     "s.zb:31: wait until frame rx ack: none came after 2 passes (the line had 1 rx: ack)\n"},
+     "s.zb:31: wait until frame rx ack: none came after 2 passes; 1 came before the wait began, and the wait "
+     "counts from its start (the line had 1 rx: ack)\n"},
+    {"WaitUntilFrameSaysHowManyCameBefore",
+     std::string(Ack) + Ack + AckBadChecksum + "wait until frame rx ack ok within 80ms\n",
+     "s.zb:33: wait until frame rx ack ok: none came after 80 ms; 2 came before the wait began, and the wait "
+     "counts from its start (the line had 3 rx: ack, ack, ack (bad checksum))\n"},
+    {"WaitUntilFrameOfAnotherKindIsOnlyListed", std::string(Ack) + "wait until frame rx heading within 2\n",
+     "s.zb:31: wait until frame rx heading: none came after 2 passes (the line had 1 rx: ack)\n"},
     {"WaitUntilFrameInVirtualTime", "wait until frame rx heading within 200ms\n",
      "s.zb:30: wait until frame rx heading: none came after 200 ms (the line had 0 rx)\n"},
     // Each kind word takes every form of its kind: noise, attitude 16 and

@@ -117,7 +117,11 @@ bool ParseFramePattern(const std::vector<std::string>& words, FramePattern& p, s
         known = true;
     }
     if (!known) {
-        error = "unknown kind '" + kind + "' (zeph-bench --help lists the kinds)";
+        std::string kinds;
+        for (const KindEntry& e : Kinds)
+            kinds += std::string(e.word.word) + (e.family == Family::Command ? ", command:N" : "") + ", ";
+        kinds.resize(kinds.size() - 2);
+        error = "unknown kind '" + kind + "' (" + kinds + ")";
         return false;
     }
     if (words.size() == 3) {
@@ -130,7 +134,10 @@ bool ParseFramePattern(const std::vector<std::string>& words, FramePattern& p, s
             }
         }
         if (!known) {
-            error = "unknown verdict '" + words[2] + "' (zeph-bench --help lists the verdicts)";
+            std::string verdicts;
+            for (const VerdictEntry& e : Verdicts)
+                verdicts += std::string(verdicts.empty() ? "" : ", ") + e.word.word;
+            error = "unknown verdict '" + words[2] + "' (" + verdicts + ")";
             return false;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "bench/junit_report.h"
 #include "cli/bounded_read.h"
+#include "cli/version.h"
 
 namespace zeph::bench {
 namespace {
@@ -18,6 +19,7 @@ th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ddd; 
 pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
 .pictures { display: flex; flex-wrap: wrap; gap: 12px; }
 figure { margin: 0; width: 344px; }
+.run { color: #555; }
 img { width: 342px; height: 192px; image-rendering: pixelated; border: 1px solid #888; }
 )";
 
@@ -103,12 +105,41 @@ std::string Base64(const std::string& bytes) {
     return out;
 }
 
-std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes) {
+std::string ShellWords(int argc, char** argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool plain =
+            !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                    "0123456789_@%+=:,./-") == std::string::npos;
+        if (i > 0) line += ' ';
+        if (plain) {
+            line += word;
+            continue;
+        }
+        line += '\'';
+        for (char c : word)
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += '\'';
+    }
+    return line;
+}
+
+std::string LocalTimeText(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local) > 0 ? text : "";
+}
+
+std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes, const RunHeading& heading) {
     const std::string summary = SummaryLine(outcomes);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>zeph-bench: " +
         XmlEscaped(summary) + "</title>\n<style>\n" + Style + "</style>\n</head>\n<body>\n" +
-        "<h1>zeph-bench</h1>\n<p>" + XmlEscaped(summary) + "</p>\n" +
+        "<h1>zeph-bench</h1>\n<p class=\"run\">" + XmlEscaped(LocalTimeText(heading.started)) +
+        " · zeph-bench " + XmlEscaped(cli::Version) + "<br><code>" + XmlEscaped(heading.commandLine) +
+        "</code></p>\n<p>" + XmlEscaped(summary) + "</p>\n" +
         "<table>\n<tr><th>result</th><th>script</th><th>time</th><th>first failure</th></tr>\n";
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const ScriptOutcome& o = outcomes[i];

@@ -4,6 +4,7 @@
 // its detail and the golden, the screen and the difference side by side.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,23 @@
 
 namespace zeph::bench {
 
-std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes);
+// What the page says of the run itself, beneath its heading: when it began
+// and how it was started, with the bench's version, so that a page found
+// later tells which run it shows.
+struct RunHeading {
+    std::string commandLine; // as a shell would take it again
+    std::time_t started = 0;
+};
+
+std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes, const RunHeading& heading);
+
+// A command line as a shell takes it back: each word as it is, or between
+// single quotes when it holds anything else than letters, digits and
+// _@%+=:,./- ("--html 'my report.html'").
+std::string ShellWords(int argc, char** argv);
+
+// "2027-01-04 05:12:33 +0000": the local time, with its offset from UTC.
+std::string LocalTimeText(std::time_t t);
 
 // The bytes in base64, as a data: URL holds them.
 std::string Base64(const std::string& bytes);

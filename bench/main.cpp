@@ -1,9 +1,11 @@
 // zeph-bench: the instrument headless, driven by a script.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 #include "bench/executor.h"
+#include "bench/html_report.h"
 #include "bench/options.h"
 #include "bench/runner.h"
 #include "bench/script_parser.h"
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     using namespace zeph::bench;
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line)) return zeph::cli::UsageStatus;
+    line.runner.commandLine = ShellWords(argc, argv);
     if (line.help) {
         std::fputs(UsageText().c_str(), stdout);
         return ExitOk;
@@ -23,7 +26,19 @@ int main(int argc, char** argv) {
         return ExitOk;
     }
     if (line.serve) return Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO);
-    if (line.shards > 0) line.scripts = ShardOf(line.scripts, line.shard, line.shards);
+    if (line.shards > 0) {
+        const std::set<std::string> given(line.scripts.begin(), line.scripts.end());
+        line.scripts = ShardOf(line.scripts, line.shard, line.shards);
+        // More machines than scripts: the run is green, and says why it ran nothing.
+        if (line.scripts.empty()) {
+            const std::size_t n = given.size();
+            const std::string where = n == 1 ? "the 1 script given is in shard 1"
+                                             : "the " + std::to_string(n) +
+                                                   " scripts given are in shards 1 to " + std::to_string(n);
+            std::fprintf(stderr, "zeph-bench: shard %d/%d holds no script: %s\n", line.shard, line.shards,
+                         where.c_str());
+        }
+    }
     if (line.list) {
         for (const std::string& s : line.scripts)
             std::printf("%s\n", s.c_str());

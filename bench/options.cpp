@@ -34,9 +34,10 @@ const char* const UsageHead =
     "                     passes follow a steady 40 ms clock, whatever arrives on\n"
     "                     the port; without it the bench runs in virtual time, as\n"
     "                     fast as it can\n"
-    "  --pass-period MS   with --realtime, the passes follow a clock of MS (1..1000)\n"
-    "                     milliseconds instead of 40; the timer keeps the wall\n"
-    "                     clock's 100 ms, so frames come faster or slower\n"
+    "  --pass-period T    with --realtime, the passes follow a clock of T (1ms to\n"
+    "                     1s; a plain number is milliseconds) instead of 40ms;\n"
+    "                     the timer keeps the wall clock's 100 ms, so frames\n"
+    "                     come faster or slower\n"
     "  --stop-on-failure  the first failed expect ends the script\n"
     "  --update           goldens that differ from the screen are rewritten\n"
     "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
@@ -46,9 +47,9 @@ const char* const UsageHead =
     "  --junit FILE       a JUnit XML report of the scripts\n"
     "  --html FILE        a report to open in a browser: one page with the\n"
     "                     pictures of every differing screen inline\n"
-    "  --timeout SECONDS  a script still running after this long on the wall\n"
-    "                     clock is stopped and counts as an error (default 300;\n"
-    "                     0: no limit)\n"
+    "  --timeout T        a script still running after T on the wall clock (90s,\n"
+    "                     5m; a plain number is seconds) is stopped and counts\n"
+    "                     as an error (default 300s; 0: no limit)\n"
     "  --shard K/N        run only slice K of N of the scripts (a stable split by\n"
     "                     path: every script is in exactly one slice), for a CI\n"
     "                     matrix of N machines\n"
@@ -64,7 +65,8 @@ const char* const UsageHead =
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"
-    "Script commands, one a line (# starts a comment; bytes are two hex digits):\n"
+    "Script commands, one a line (# starts a comment; bytes are two hex digits;\n"
+    "a time T is a number and its unit, ms, s or m: 200ms, 1.5s, 5m):\n"
     "  on | off | push | right | left | f1 | f2    buttons, keys and the knob\n"
     "  slider heading|pitch|roll|slip|turn|g V   move a slider\n"
     "  keyfast on|off                             the Key Fast box\n"
@@ -74,10 +76,11 @@ const char* const UsageHead =
     "  tick [N]                                   N timer ticks (default 1)\n"
     "  autotick K                                 a tick every K-th pass (0 off)\n"
     "  wait [N]                                   end this pass, skip N-1 more\n"
-    "  wait Tms                                   T ms of virtual time (40 ms a\n"
-    "                                             pass, a tick every 100 ms)\n"
-    "  wait until NAME OP VALUE [within N|Tms]    until it holds (= != < > <= >=)\n"
-    "  wait until frame DIR KIND [VERDICT] [within N|Tms]\n"
+    "  wait T                                     T of virtual time: 200ms, 1.5s,\n"
+    "                                             2m (40 ms a pass, a tick every\n"
+    "                                             100 ms)\n"
+    "  wait until NAME OP VALUE [within N|T]      until it holds (= != < > <= >=)\n"
+    "  wait until frame DIR KIND [VERDICT] [within N|T]\n"
     "                                             until such a record comes\n"
     "  print lcd|state|lamp|log|tx|frames|NAME    print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
@@ -89,8 +92,9 @@ const char* const UsageHead =
 
 // After the health figures' names.
 const char* const UsageCommandsTail =
-    "  replay TRACE [from MS] [to MS] [check]     play a line trace's rx side in\n"
+    "  replay TRACE [from T] [to T] [check]       play a line trace's rx side in\n"
     "                                             virtual time; check its tx side\n"
+    "                                             (T a plain number is ms)\n"
     "  close                                      close the window and end\n"
     "\n"
     "The line's records in expect frames and wait until frame: DIR is rx (towards\n"
@@ -190,12 +194,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.update = true;
         } else if (args.Option("--port", "a device path")) {
             run.portPath = args.Value();
-        } else if (args.Option("--pass-period", "a number")) {
-            if (args.Whole(1, 1000, run.passPeriodMs)) passPeriodGiven = true;
+        } else if (args.Option("--pass-period", "a time")) {
+            if (args.Time(cli::TimeUnit::Milliseconds, 1, 1000, run.passPeriodMs)) passPeriodGiven = true;
         } else if (args.Option("--artifacts", "a folder")) {
             run.artifactsDir = args.Value();
-        } else if (args.Option("--timeout", "a number of seconds")) {
-            args.Whole(0, 1'000'000, run.timeoutSeconds);
+        } else if (args.Option("--timeout", "a time")) {
+            args.Time(cli::TimeUnit::Seconds, 0, 1'000'000, run.timeoutSeconds);
             line.timeoutGiven = true;
         } else if (args.Option("--shard", "K/N")) {
             ReadShard(args, line);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,7 @@ pid_t WaitForChild(int& status, Clock::time_point until, const sigset_t& childEn
 
 int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options,
            const sigset_t& childEnded) {
+    const RunHeading heading{options.commandLine, std::time(nullptr)};
     std::vector<ScriptOutcome> outcomes(scripts.size());
     std::vector<bool> done(scripts.size(), false);
     std::vector<Running> running;
@@ -292,11 +294,11 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
     }
     const struct {
         const std::string& path;
-        std::string (*make)(const std::vector<ScriptOutcome>&);
-    } reports[] = {{options.junitPath, JunitReport}, {options.htmlPath, HtmlReport}};
+        bool page;
+    } reports[] = {{options.junitPath, false}, {options.htmlPath, true}};
     for (const auto& r : reports) {
         if (r.path.empty()) continue;
-        const std::string text = r.make(outcomes);
+        const std::string text = r.page ? HtmlReport(outcomes, heading) : JunitReport(outcomes);
         std::string reason;
         if (!hosting::WriteFile(r.path, std::vector<u8>(text.begin(), text.end()), reason)) {
             std::fprintf(stderr, "zeph-bench: cannot write %s: %s\n", cli::ShownPath(r.path).c_str(),

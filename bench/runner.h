@@ -13,9 +13,10 @@ namespace zeph::bench {
 
 struct RunnerOptions {
     RunOptions run;
-    int jobs = 1;          // scripts running at once
-    std::string junitPath; // empty: no report
-    std::string htmlPath;  // empty: no page
+    int jobs = 1;            // scripts running at once
+    std::string junitPath;   // empty: no report
+    std::string htmlPath;    // empty: no page
+    std::string commandLine; // how the run was started, for the page
 };
 
 // Runs every script and prints its line and the summary on standard output.

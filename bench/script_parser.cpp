@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "cli/bounded_read.h"
+#include "cli/durations.h"
 #include "cli/message_text.h"
 #include "hosting/lcd_text.h"
 #include "monitor/health_figures.h"
@@ -148,8 +149,20 @@ constexpr std::size_t MaxPictureBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
 
 const std::string ScriptTooLong = cli::LongerThanMb(MaxScriptBytes, "a script");
 
-Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
+// "expect NAME = VALUE" and "expect NAME == VALUE" mean "expect NAME VALUE"
+// (but the log's text, the bytes sent and a golden's name are taken as they
+// are).
+Tokens WithoutEquals(const Tokens& t) {
+    if (t.size() < 4 || (t[2] != "=" && t[2] != "==") || t[1] == "log" || t[1] == "tx" || t[1] == "lcd")
+        return t;
+    Tokens words = t;
+    words.erase(words.begin() + 2);
+    return words;
+}
+
+Command PrintOrExpect(Command c, const Tokens& line, const std::string& folder) {
     const bool expect = c.op == Op::Expect;
+    const Tokens t = expect ? WithoutEquals(line) : line;
     if (t.size() < 2) throw LineError{Quoted(t[0]) + " needs what to " + t[0]};
     const std::string& what = t[1];
     if (what == "lcd") {
@@ -225,20 +238,37 @@ Command PrintOrExpect(Command c, const Tokens& t, const std::string& folder) {
     return c;
 }
 
-bool IsMilliseconds(const std::string& s) {
-    return s.size() > 2 && s.compare(s.size() - 2, 2, "ms") == 0;
+// A time with its unit ("200ms", "1.5s", "2m") in whole milliseconds of
+// virtual time, least..MaxCount.
+std::int64_t Milliseconds(const std::string& s, std::int64_t least = 1) {
+    std::int64_t us = 0;
+    if (!cli::ReadMicros(s, cli::TimeUnit::Milliseconds, us))
+        throw LineError{"bad time " + Quoted(s) + " (" + cli::TimeForms(cli::TimeUnit::Milliseconds) + ")"};
+    if (us % 1000 != 0) throw LineError{"time " + Quoted(s) + " is not whole milliseconds"};
+    const std::int64_t ms = us / 1000;
+    if (ms < least || ms > MaxCount)
+        throw LineError{"time " + std::to_string(ms) + " is outside " + std::to_string(least) + ".." +
+                        std::to_string(MaxCount) + " ms"};
+    return ms;
 }
 
-std::int64_t Milliseconds(const std::string& s) {
-    return Number(s.substr(0, s.size() - 2), 1, MaxCount, "time");
+// A count of passes where a time could stand too; a word that is neither
+// says both.
+std::int64_t Passes(const std::string& s, const char* what) {
+    std::int64_t v = 0;
+    if (!ParseDecimal(s, v))
+        throw LineError{"bad " + std::string(what) + " " + Quoted(s) +
+                        " (a number of passes, or a time with its unit: 200ms, 1.5s, 5m)"};
+    return Number(s, 1, MaxCount, what);
 }
 
 Compare Comparison(const std::string& word) {
     static const struct {
         const char* word;
         Compare compare;
-    } compares[] = {{"=", Compare::Equal},   {"!=", Compare::NotEqual},    {"<", Compare::Less},
-                    {">", Compare::Greater}, {"<=", Compare::LessOrEqual}, {">=", Compare::GreaterOrEqual}};
+    } compares[] = {{"=", Compare::Equal},          {"==", Compare::Equal},  {"!=", Compare::NotEqual},
+                    {"<", Compare::Less},           {">", Compare::Greater}, {"<=", Compare::LessOrEqual},
+                    {">=", Compare::GreaterOrEqual}};
     for (const auto& k : compares)
         if (word == k.word) return k.compare;
     throw LineError{"unknown comparison " + Quoted(word) + " (=, !=, <, >, <= or >=)"};
@@ -280,18 +310,20 @@ Command ExpectHealth(Command c, const Tokens& t) {
         throw LineError{"unknown health figure " + Quoted(t[2]) + " (" + monitor::HealthFigureNames() + ")"};
     c.text = t[2];
     c.compare = Comparison(t[3]);
-    c.number = Number(t[4], 0, MaxCount, "value");
+    // The ages are milliseconds, and may be written as any time.
+    const bool age = c.text.size() > 3 && c.text.compare(c.text.size() - 3, 3, "_ms") == 0;
+    c.number = age && cli::HasTimeUnit(t[4]) ? Milliseconds(t[4], 0) : Number(t[4], 0, MaxCount, "value");
     return c;
 }
 
-// wait until NAME OP VALUE [within N | within Nms], wait until frame DIR KIND [VERDICT] [within ...]
+// wait until NAME OP VALUE [within N | within T], wait until frame DIR KIND [VERDICT] [within ...]
 Command WaitUntil(Command c, const Tokens& t) {
     c.op = Op::WaitUntil;
     std::size_t end = t.size();
     c.within = DefaultWithin;
     if (end >= 2 && t[end - 2] == "within") {
-        c.withinMs = IsMilliseconds(t[end - 1]);
-        c.within = c.withinMs ? Milliseconds(t[end - 1]) : Number(t[end - 1], 1, MaxCount, "within");
+        c.withinMs = cli::HasTimeUnit(t[end - 1]);
+        c.within = c.withinMs ? Milliseconds(t[end - 1]) : Passes(t[end - 1], "within");
         end -= 2;
     }
     if (end > 2 && t[2] == "frame") {
@@ -327,8 +359,16 @@ Command WaitUntil(Command c, const Tokens& t) {
     return c;
 }
 
-// A time in a trace: milliseconds with up to three decimals, in microseconds.
+// A time in a trace, in microseconds: milliseconds with up to three
+// decimals, as the trace writes them, or a time with its unit ("1.5s").
 std::int64_t TraceTimeUs(const std::string& s) {
+    std::int64_t micros = 0;
+    if (cli::HasTimeUnit(s)) {
+        if (!cli::ReadMicros(s, cli::TimeUnit::Milliseconds, micros))
+            throw LineError{"bad time " + Quoted(s) + " (" + cli::TimeForms(cli::TimeUnit::Milliseconds) +
+                            ")"};
+        return micros;
+    }
     const std::size_t dot = s.find('.');
     const std::size_t decimals = dot == std::string::npos ? 0 : s.size() - dot - 1;
     const std::size_t whole = dot == std::string::npos ? s.size() : dot;
@@ -443,7 +483,7 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
         return c;
     }
     if (word == "wait" && t.size() > 1 && t[1] == "until") return WaitUntil(c, t);
-    if (word == "wait" && t.size() == 2 && IsMilliseconds(t[1])) {
+    if (word == "wait" && t.size() == 2 && cli::HasTimeUnit(t[1])) {
         c.op = Op::WaitTime;
         c.count = Milliseconds(t[1]);
         return c;
@@ -451,7 +491,9 @@ Command ParseLine(const Tokens& t, int line, const std::string& folder) {
     if (word == "tick" || word == "wait") {
         Arguments(t, 0, 1);
         c.op = word == "tick" ? Op::Tick : Op::Wait;
-        c.count = t.size() > 1 ? Number(t[1], c.op == Op::Wait ? 1 : 0, MaxCount, "count") : 1;
+        c.count = t.size() < 2       ? 1
+                  : c.op == Op::Wait ? Passes(t[1], "count")
+                                     : Number(t[1], 0, MaxCount, "count");
         return c;
     }
     if (word == "autotick") {

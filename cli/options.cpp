@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/durations.h"
 #include "cli/message_text.h"
 #include "cli/version.h"
 
@@ -169,6 +170,18 @@ bool Arguments::WholeIn(long lo, long hi, long& out) {
     if (failed_) return false;
     std::string must;
     if (ReadWhole(value_, lo, hi, out, must)) return true;
+    FailValue(must);
+    return false;
+}
+
+bool Arguments::TimeIn(TimeUnit plain, long lo, long hi, long& out) {
+    if (failed_) return false;
+    std::string must;
+    std::int64_t v = 0;
+    if (ReadTime(value_, plain, lo, hi, v, must)) {
+        out = static_cast<long>(v);
+        return true;
+    }
     FailValue(must);
     return false;
 }

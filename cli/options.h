@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "cli/durations.h"
+
 namespace zeph::cli {
 
 // The exit status of a program given a bad command line.
@@ -73,6 +75,15 @@ class Arguments {
         out = static_cast<T>(v);
         return true;
     }
+    // The value, a time (cli/durations.h) in whole units of `plain` within
+    // lo..hi of them: with seconds plain, "--timeout 90", "90s" and "1.5m"
+    // are all 90.
+    template <typename T> bool Time(TimeUnit plain, long lo, long hi, T& out) {
+        long v = 0;
+        if (!TimeIn(plain, lo, hi, v)) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
     // The value, a whole number that must be one of `allowed`.
     template <typename T> bool Among(std::initializer_list<long> allowed, T& out) {
         long v = 0;
@@ -94,6 +105,7 @@ class Arguments {
 
   private:
     bool WholeIn(long lo, long hi, long& out);
+    bool TimeIn(TimeUnit plain, long lo, long hi, long& out);
     bool WholeAmong(std::initializer_list<long> allowed, long& out);
 
     const char* program_;

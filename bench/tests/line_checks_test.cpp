@@ -131,10 +131,13 @@ TEST(LineChecks, BadLinesAreScriptErrorsThatSayWhy) {
         const char* message;
     } cases[] = {
         {"expect frames up claim = 1", "unknown direction 'up' (rx, tx or any)"},
-        {"expect frames tx bogus = 1", "unknown kind 'bogus' (zeph-bench --help lists the kinds)"},
+        {"expect frames tx bogus = 1", "unknown kind 'bogus' (any, heading, attitude, raw, command, "
+                                       "command:N, ack, claim, unknown, fragment, "
+                                       "noise)"},
         {"expect frames tx command:20 = 1", "'command:20': a command kind is 0 to 19"},
-        {"expect frames tx claim fine = 1", "unknown verdict 'fine' (zeph-bench --help lists the verdicts)"},
-        {"expect frames tx claim == 1", "unknown comparison '=='"},
+        {"expect frames tx claim fine = 1",
+         "unknown verdict 'fine' (ok, bad, checksum, end, long, short, other-unit, noise)"},
+        {"expect frames tx claim =< 1", "unknown comparison '=<'"},
         {"expect frames tx claim = x", "bad number 'x'"},
         {"expect frames tx claim", "expect frames takes DIR KIND [VERDICT] OP N"},
         {"expect frame tx", "a frame is given as DIR KIND [VERDICT]"},

@@ -76,6 +76,12 @@ const ReplayCase Cases[] = {
     {"FromToLeaveOutTheAcknowledge", Trace({std::string("90.000 rx ") + Ack, "100.000 rx 00"}),
      "replay t.trace from 91 to 100", "wait 5\nexpect CurrentPage CompassSetupPage\nexpect CommandTicks 1\n",
      0, ""},
+    // The same stretch in other units.
+    {"FromToInSecondsAndMilliseconds", Trace({std::string("90.000 rx ") + Ack, "100.000 rx 00"}),
+     "replay t.trace from 0.091s to 100ms",
+     "wait 5\nexpect CurrentPage CompassSetupPage\nexpect CommandTicks 1\n", 0, ""},
+    {"ToInMinutesTakesTheAcknowledge", Trace({std::string("90.000 rx ") + Ack, "100.000 rx 00"}),
+     "replay t.trace from 89.5 to 0.0015m", "wait 5\nexpect CurrentPage MainDisplayPage\n", 0, ""},
     // While the port is closed nothing arrives.
     {"NothingArrivesOnAClosedPort", Trace({std::string("90.000 rx ") + Ack}), "disconnect\nreplay t.trace",
      "wait 5\nexpect CurrentPage CompassSetupPage\n", 0, ""},
@@ -122,6 +128,10 @@ const TraceError TraceErrors[] = {
     {"FromWithFourDecimals", "0.000 rx 82\n", "replay t.trace from 1.2345",
      "s.zb:2: bad time '1.2345' (milliseconds, up to three decimals)"},
     {"NegativeTo", "0.000 rx 82\n", "replay t.trace to -1", "s.zb:2: bad time '-1'"},
+    {"FromInAnUnknownUnit", "0.000 rx 82\n", "replay t.trace from 1.5h",
+     "s.zb:2: bad time '1.5h' (milliseconds, up to three decimals)"},
+    {"ToFinerThanAMicrosecond", "0.000 rx 82\n", "replay t.trace to 0.0001ms",
+     "s.zb:2: bad time '0.0001ms' (a time: milliseconds, or a number with its unit (200ms, 1.5s, 5m))"},
     // What a terminal would act on reaches it escaped.
     {"EscapedByte", "0.000 rx \x1b]0;x\x07\n", "replay t.trace",
      "s.zb:2: t.trace:1: bad hex byte '\\x1b]0;x\\x07'"},

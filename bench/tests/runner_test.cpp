@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "bench/options.h"
@@ -201,6 +203,12 @@ TEST(Runner, TimeLimitsOnTheCommandLine) {
         {{"--timeout", "5", "a.zb", "b.zb"}, true, 5},
         {{"--timeout", "-1", "a.zb"}, false, 0},
         {{"--timeout", "1.5", "a.zb"}, false, 0},
+        {{"--timeout", "90s", "a.zb"}, true, 90},
+        {{"--timeout=5m", "a.zb"}, true, 300},
+        {{"--timeout", "0.5m", "a.zb"}, true, 30},
+        {{"--timeout", "2000ms", "a.zb"}, true, 2},
+        {{"--timeout", "1500ms", "a.zb"}, false, 0},
+        {{"--timeout", "2h", "a.zb"}, false, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> words = {"zeph-bench"};
@@ -217,6 +225,73 @@ TEST(Runner, TimeLimitsOnTheCommandLine) {
             EXPECT_EQ(line.runner.run.timeoutSeconds, c.seconds) << c.args[0];
         }
     }
+}
+
+TEST(Runner, APassPeriodIsATimeInMilliseconds) {
+    const struct {
+        const char* value;
+        int ms; // 0: refused
+    } cases[] = {{"5", 5}, {"5ms", 5}, {"0.05s", 50}, {"1s", 1000}, {"2s", 0}, {"0.5", 0}, {"5x", 0}};
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"zeph-bench", "--realtime", "--pass-period", c.value, "a.zb"};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        CommandLine line;
+        testing::internal::CaptureStderr();
+        const bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, c.ms > 0) << c.value;
+        if (ok) {
+            EXPECT_EQ(line.runner.run.passPeriodMs, c.ms) << c.value;
+        }
+    }
+}
+
+// The page says when the run began, how it was started and by which bench:
+// the time between the test's own readings of the clock before and after,
+// the arguments as given (quoted where a shell needs it), and the version
+// the program itself prints.
+TEST(Runner, TheHtmlPageSaysWhenAndHowTheRunWasStarted) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/pass.zb", "expect Contrast 0\n");
+    WriteText(folder + "/it's.zb", "expect Contrast 1\n");
+    const std::time_t before = std::time(nullptr);
+    const Outcome run = RunBench({"--html", "my report.html", "-j", "2", "pass.zb", "it's.zb"}, folder);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string page = ReadText(folder + "/my report.html");
+    const std::string version = RunBench({"--version"}, folder).out; // "zeph-bench 0.3.0\n"
+    ASSERT_EQ(version.rfind("zeph-bench ", 0), 0u) << version;
+    const std::regex heading(
+        "<p class=\"run\">(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}) \xC2\xB7 (.*)<br>"
+        "<code>(.*)</code></p>");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, heading)) << page.substr(0, 2000);
+    std::tm written{};
+    ASSERT_NE(strptime(m[1].str().c_str(), "%Y-%m-%d %H:%M:%S %z", &written), nullptr) << m[1];
+    const std::time_t at = timegm(&written) - written.tm_gmtoff;
+    EXPECT_LE(before, at) << m[1];
+    EXPECT_LE(at, after) << m[1];
+    EXPECT_EQ(m[2].str() + "\n", version);
+    EXPECT_EQ(m[3].str(),
+              std::string(ZEPH_BENCH_PROGRAM) + " --html 'my report.html' -j 2 pass.zb 'it'\\''s.zb'");
+}
+
+TEST(Runner, AnEmptyShardPassesAndSaysSo) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/a.zb", "expect Contrast 0\n");
+    WriteText(folder + "/b.zb", "expect Contrast 0\n");
+    const Outcome run = RunBench({"--shard", "3/4", "a.zb", "b.zb", "a.zb"}, folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 passed, 0 failed\n");
+    EXPECT_EQ(run.err, "zeph-bench: shard 3/4 holds no script: the 2 scripts given are in shards 1 to 2\n");
+    const Outcome list = RunBench({"--list", "--shard", "2/2", "a.zb"}, folder);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(list.err, "zeph-bench: shard 2/2 holds no script: the 1 script given is in shard 1\n");
+    // A shard that holds a script says nothing of the kind.
+    EXPECT_EQ(RunBench({"--shard", "2/4", "a.zb", "b.zb"}, folder).err, "");
 }
 
 TEST(Runner, ShardsCoverASuiteExactlyOnce) {

@@ -53,3 +53,30 @@ test("the HTML report of a red run opens on its own with the pictures of the dif
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("the HTML report shows the scripts' own characters, and when, how and by which bench it was run", async () => {
+  // A health failure and printed frames in UTF-8.
+  const health = "on\nconnect\nrxframe E5 32 2C 01\nwait 4000ms\nprint frames\nexpect health bad = 1\n";
+  writeFileSync(path.join(folder, "health.zb"), health);
+  const before = Date.now();
+  const run = spawnSync(benchPath, ["--html", "characters.html", "health.zb"], { cwd: folder, encoding: "utf8" });
+  const after = Date.now();
+  assert.equal(run.status, 1, run.stderr);
+  const version = spawnSync(benchPath, ["--version"], { encoding: "utf8" }).stdout.trim();
+
+  const { page, errors } = await openPage(browser, pathToFileURL(path.join(folder, "characters.html")).href);
+  await page.waitForLoadState("load");
+  const text = await page.textContent("body");
+  assert.match(text, /for 4 s · 0 bad/);
+  assert.match(text, /compass sensor → display \| heading \| heading 300° \| ok/);
+  assert.doesNotMatch(text, /\\x[0-9A-F]{2}/);
+  const line = await page.textContent("p.run code");
+  const heading = (await page.textContent("p.run")).slice(0, -line.length);
+  const [, date, bench] = heading.match(/^(\S+ \S+ [+-]\d{4}) · (.*)$/);
+  const at = Date.parse(date.replace(" ", "T").replace(/ ([+-]\d\d)(\d\d)$/, "$1:$2"));
+  assert.ok(at >= Math.floor(before / 1000) * 1000 && at <= after, `${date} is not between the run's start and end`);
+  assert.equal(bench, version);
+  assert.equal(line, `${benchPath} --html characters.html health.zb`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,71 @@
+// What a new user writes means what the forms the bench has always read
+// mean: a time in any unit wherever a time is written, == for =, and
+// "expect NAME = VALUE" for "expect NAME VALUE". Each script runs beside its
+// long-known twin, through the real program, and must do exactly the same.
+#include <gtest/gtest.h>
+
+#include "bench/tests/bench_run.h"
+
+namespace zeph::bench::test {
+namespace {
+
+const char* const Connected = "connect\non\nwait 80\n";
+
+const struct {
+    const char* name;
+    std::string written; // as a new user writes it
+    std::string known;   // the form it means
+} Twins[] = {
+    // 2040 ms are 51 passes of 40 ms, anything more 52.
+    {"SecondsToWait", "on\nwait 2.04s\nprint lcd\n", "on\nwait 51\nprint lcd\n"},
+    {"MinutesToWait", "on\nwait 0.034m\nprint lcd\n", "on\nwait 51\nprint lcd\n"},
+    {"AMillisecondMore", "on\nwait 2.041s\nprint lcd\n", "on\nwait 52\nprint lcd\n"},
+    {"TicksWhileOff", "wait 0.25s\nprint CommandTicks\nwait 0.05s\nprint CommandTicks\n",
+     "wait 250ms\nprint CommandTicks\nwait 50ms\nprint CommandTicks\n"},
+    {"WithinSeconds", "on\nwait 80\nwait until Cursor = 4 within 0.12s\nprint Cursor\n",
+     "on\nwait 80\nwait until Cursor = 4 within 120ms\nprint Cursor\n"},
+    {"WaitUntilDoubleEquals", "on\nwait 80\nwait until Contrast == 37 within 1\nprint Contrast\n",
+     "on\nwait 80\nwait until Contrast = 37 within 1\nprint Contrast\n"},
+    {"ExpectWithEquals", "on\nwait 80\nexpect Contrast = 37\nexpect Contrast == 36\nexpect lamp = red\n",
+     "on\nwait 80\nexpect Contrast 37\nexpect Contrast 36\nexpect lamp red\n"},
+    {"ExpectFramesDoubleEquals",
+     std::string(Connected) + "expect frames rx any == 0\nexpect frames tx any == 0\n",
+     std::string(Connected) + "expect frames rx any = 0\nexpect frames tx any = 0\n"},
+    // A heading from the compass sensor, and its age a pass and then 13 more
+    // (520 ms) on.
+    {"HealthAgesInSeconds",
+     std::string(Connected) + "rxframe E5 32 2C 01\nwait\nexpect health compass_age_ms == 0.04s\nwait 0.5s\n"
+                              "expect health age_ms >= 0.5s\nexpect health age_ms < 0.5s\n",
+     std::string(Connected) + "rxframe E5 32 2C 01\nwait\nexpect health compass_age_ms = 40\nwait 500ms\n"
+                              "expect health age_ms >= 500\nexpect health age_ms < 500\n"},
+};
+
+TEST(ScriptForms, MeanWhatTheKnownFormsMean) {
+    for (const auto& t : Twins) {
+        const Outcome written = RunScript(t.written);
+        const Outcome known = RunScript(t.known);
+        EXPECT_EQ(written.status, known.status) << t.name << "\n" << written.err;
+        EXPECT_EQ(written.out, known.out) << t.name;
+        EXPECT_EQ(written.err, known.err) << t.name;
+    }
+}
+
+// The twins are told apart where they should be: a millisecond more is a
+// pass more, and a failed check is reported, so that equal outputs above
+// say something.
+TEST(ScriptForms, TheTwinsSeeWhatTheyCheck) {
+    EXPECT_NE(RunScript("on\nwait 51\nprint lcd\n").out, RunScript("on\nwait 52\nprint lcd\n").out);
+    const Outcome equals = RunScript("on\nwait 80\nexpect Contrast == 36\n");
+    EXPECT_EQ(equals.status, 1);
+    EXPECT_EQ(equals.err, "s.zb:3: expected Contrast=36, found Contrast=37\n");
+    const Outcome age = RunScript(std::string(Connected) + "rxframe E5 32 2C 01\nwait\nwait 0.5s\n"
+                                                           "expect health age_ms < 0.5s\n");
+    EXPECT_EQ(age.status, 1);
+    EXPECT_EQ(age.err.rfind("s.zb:7: expected health age_ms < 500, found 560 (", 0), 0u) << age.err;
+    const Outcome until = RunScript("on\nwait 80\nwait until Contrast == 36 within 1\n");
+    EXPECT_EQ(until.status, 1);
+    EXPECT_EQ(until.err, "s.zb:3: wait until Contrast == 36: not so after 1 pass, found Contrast=37\n");
+}
+
+} // namespace
+} // namespace zeph::bench::test

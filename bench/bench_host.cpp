@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "link/framing.h"
 #include "unit/run_loop.h"
 
 namespace zeph::bench {
@@ -73,11 +72,7 @@ bool BenchHost::PortConnectedThunk() {
     return Installed->port_.Connected();
 }
 void BenchHost::WriteByteThunk(u8 b) {
-    BenchHost& host = *Installed;
-    host.tx_.push_back(b);
-    host.line_.Feed(monitor::Direction::Tx, &b, 1);
-    host.driver_.Sent(b);
-    host.port_.Write(b);
+    Installed->unitLine_.FromUnit(b);
 }
 void BenchHost::AppendLogThunk(const char* line) {
     auto& log = Installed->log_;
@@ -131,8 +126,13 @@ void BenchHost::Receive(std::span<const u8> bytes) {
 }
 
 void BenchHost::Received(const u8* bytes, std::size_t count) {
-    line_.Feed(monitor::Direction::Rx, bytes, count);
-    ReceiveBytes(bytes, static_cast<u32>(count));
+    unitLine_.FromPort(bytes, count);
+}
+
+void BenchHost::Write(u8 b) {
+    tx_.push_back(b);
+    driver_.Sent(b);
+    port_.Write(b);
 }
 
 void BenchHost::SetAutoTick(std::int64_t passes) {

@@ -20,6 +20,7 @@
 #include "bench/run_options.h"
 #include "bench/serial_port.h"
 #include "core/host.h"
+#include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
 #include "monitor/link_health.h"
 #include "monitor/record_keeper.h"
@@ -40,7 +41,7 @@ class HostDriver {
 };
 
 // A replay hands its ticks and received bytes to the host as its sink.
-class BenchHost final : public ReplaySink {
+class BenchHost final : public ReplaySink, private hosting::PortEnd {
   public:
     BenchHost(const RunOptions& options, HostDriver& driver);
     BenchHost(const BenchHost&) = delete;
@@ -125,6 +126,9 @@ class BenchHost final : public ReplaySink {
     static void AppendLogThunk(const char* line);
 
     void Received(const u8* bytes, std::size_t count);
+    // The unit line's port end: what the unit sends goes to print tx, the
+    // driver and the port.
+    void Write(u8 b) override;
     // With --realtime: the deadline of this pass on the steady pass clock.
     std::chrono::steady_clock::time_point NextPassDue();
 
@@ -157,6 +161,7 @@ class BenchHost final : public ReplaySink {
     // The line: decoded once, for print frames, the trace, the frame counts
     // of expect frames and wait until frame, and expect health.
     monitor::Session line_;
+    hosting::UnitLine unitLine_{line_, *this};
     monitor::RecordKeeper frames_;
     monitor::TraceRecorder trace_;
     FrameTally tally_;

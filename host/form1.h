@@ -16,6 +16,7 @@
 #include "host/options.h"
 #include "host/session_recorder.h"
 #include "host/trace_recorder.h"
+#include "hosting/unit_line.h"
 #include "monitor/session.h"
 
 class QAction;
@@ -30,7 +31,7 @@ class LinkMonitor;
 class LinkPanel;
 class SliderPanel;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private hosting::PortEnd {
     Q_OBJECT
   public:
     explicit TForm1(const HostOptions& options = {}, QWidget* parent = nullptr);
@@ -137,6 +138,8 @@ class TForm1 : public QWidget {
     // Connect and Disconnect as the port allows, and the sliders' look.
     void ShowPortControls();
     void OnLinkLost(const QString& reason);
+    // The unit line's port end: the serial port.
+    void Write(u8 b) override;
     void ShowErrorBox(const QString& text);
     void AskSaveLog();
     void AskSaveLcdPicture();
@@ -153,6 +156,7 @@ class TForm1 : public QWidget {
     // hands its bytes and records to the link monitor, the trace recording
     // and the script recording.
     monitor::Session line_{monitor::SteadyMicros, monitor::Session::Line::Closed};
+    hosting::UnitLine unitLine_{line_, *this};
     SessionRecorder session_;
     TraceRecorder trace_{line_};
     QElapsedTimer clock_;    // steady

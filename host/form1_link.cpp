@@ -21,7 +21,6 @@
 #include "host/port_policy.h"
 #include "host/slider_panel.h"
 #include "host/widgets.h"
-#include "link/framing.h"
 #include "monitor/trace.h"
 
 namespace zeph::host {
@@ -87,8 +86,7 @@ void TForm1::ComPort1RxChar() {
     for (;;) {
         const qint64 n = ComPort1->Read(reinterpret_cast<char*>(bytes), sizeof bytes);
         if (n <= 0) break;
-        line_.Feed(monitor::Direction::Rx, bytes, static_cast<std::size_t>(n));
-        ReceiveBytes(bytes, static_cast<u32>(n));
+        unitLine_.FromPort(bytes, static_cast<std::size_t>(n));
         bytesReceived_ += n;
     }
 }
@@ -98,7 +96,10 @@ bool TForm1::PortConnected() const {
 }
 
 void TForm1::WriteByte(u8 b) {
-    line_.Feed(monitor::Direction::Tx, &b, 1);
+    unitLine_.FromUnit(b);
+}
+
+void TForm1::Write(u8 b) {
     ComPort1->Write(b);
 }
 

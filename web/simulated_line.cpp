@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "link/commands.h"
-#include "link/framing.h"
 #include "link/message_forms.h"
 
 namespace zeph::web {
@@ -23,7 +22,7 @@ void SimulatedLine::Write(u8 b) {
     if (auto frame = receiver_.Take(b)) pair_->OnFrame(*frame, sensors::Clock::now());
 }
 
-void SimulatedLine::Deliver(monitor::Session& line) {
+void SimulatedLine::Deliver(hosting::UnitLine& line) {
     if (!pair_) return;
     const auto now = sensors::Clock::now();
     pair_->Stream(now, true);
@@ -32,8 +31,7 @@ void SimulatedLine::Deliver(monitor::Session& line) {
         constexpr std::size_t At = 4 + HeadingFields::Heading;
         if (frame_.size() > At + 1 && frame_[3] == MsgCompassHeading)
             lastHeading_ = frame_[At] | (frame_[At + 1] << 8);
-        line.Feed(monitor::Direction::Rx, frame_.data(), frame_.size());
-        ReceiveBytes(frame_.data(), static_cast<u32>(frame_.size()));
+        line.FromPort(frame_.data(), frame_.size());
     }
 }
 

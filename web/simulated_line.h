@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/types.h"
-#include "monitor/session.h"
+#include "hosting/unit_line.h"
 #include "simulation/sensor_pair.h"
 
 namespace zeph::web {
@@ -20,10 +20,9 @@ class SimulatedLine {
 
     // A byte the instrument sends: the sensors' receiver takes it.
     void Write(u8 b);
-    // Moves the flight on and hands the frames that are due to the
-    // instrument's receiver, each as one receive event, and to the line's
-    // session.
-    void Deliver(monitor::Session& line);
+    // Moves the flight on and hands the frames that are due to the unit's
+    // line, each as one receive event.
+    void Deliver(hosting::UnitLine& line);
     // Milliseconds until something is due (0: now), at most `most`.
     int MillisecondsToWake(int most) const;
 

@@ -7,8 +7,8 @@
 
 #include "core/host.h"
 #include "core/state.h"
+#include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
-#include "link/framing.h"
 #include "monitor/session.h"
 #include "unit/run_loop.h"
 #include "unit/state_table.h"
@@ -25,6 +25,19 @@ SimulatedLine Simulated;
 monitor::Session LineSession{[] { return static_cast<monitor::Micros>(emscripten_get_now() * 1000); },
                              monitor::Session::Line::Closed};
 FramePanel Panel;
+
+// Where the instrument's bytes go: the simulated pair or the page's serial
+// port, whichever line is open.
+struct PagePortEnd : hosting::PortEnd {
+    void Write(u8 b) override {
+        if (Line == PageLineSimulated) {
+            Simulated.Write(b);
+        } else if (Line == PageLineSerial) {
+            zeph_page_serial_write(b);
+        }
+    }
+} PagePort;
+hosting::UnitLine Unit{LineSession, PagePort};
 double NextTick = 0;
 double FrameStart = 0;
 
@@ -88,9 +101,7 @@ void RunReceived() {
         const int n = zeph_page_take_received(bytes, sizeof bytes, &arrived);
         if (n <= 0) break;
         if (Line != PageLineSerial) continue;
-        LineSession.Feed(monitor::Direction::Rx, static_cast<monitor::Micros>(arrived * 1000), bytes,
-                         static_cast<std::size_t>(n));
-        ReceiveBytes(bytes, static_cast<u32>(n));
+        Unit.FromPort(bytes, static_cast<std::size_t>(n), static_cast<monitor::Micros>(arrived * 1000));
     }
 }
 
@@ -98,7 +109,7 @@ void RunReceived() {
 // them runs a whole power-on, which processes the rest itself.
 void RunHandlers() {
     RunTimer();
-    if (Line == PageLineSimulated) Simulated.Deliver(LineSession);
+    if (Line == PageLineSimulated) Simulated.Deliver(Unit);
     RunReceived();
     LineSession.Idle();
     int value = 0;
@@ -137,12 +148,7 @@ void PresentFrame() {
 }
 
 void WriteByte(u8 b) {
-    LineSession.Feed(monitor::Direction::Tx, &b, 1);
-    if (Line == PageLineSimulated) {
-        Simulated.Write(b);
-    } else if (Line == PageLineSerial) {
-        zeph_page_serial_write(b);
-    }
+    Unit.FromUnit(b);
 }
 
 const HostInterface PageHost{

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/types.h"
+#include "bench/bench_port.h"
 #include "bench/frame_tally.h"
 #include "bench/replay.h"
 #include "bench/run_options.h"
-#include "bench/serial_port.h"
 #include "core/host.h"
 #include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
@@ -91,7 +91,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     void Receive(std::span<const u8> bytes) override;
     void SetAutoTick(std::int64_t passes);
     void SetKeyFast(bool checked) { keyFast_ = checked; }
-    SerialPort& Port() { return port_; }
+    BenchPort& Port() { return port_; }
 
     // The run's clock for the frames: virtual time (40 ms a pass, 100 ms a
     // tick line, and the time of timed waits while off) or, in real time,
@@ -136,7 +136,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     const bool realtime_;
     const bool realPort_; // --port: the port is read even when no time is left to wait
     const std::chrono::milliseconds passPeriod_;
-    SerialPort port_;
+    BenchPort port_;
     HostInterface table_{};
 
     // The clocks. Virtual: 40 ms a pass, and the time of ticks and timed

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/version.h"
-#include "line/port.h"
+#include "hosting/serial_port.h"
 #include "line/tap.h"
 #include "monitor/line_stats.h"
 
@@ -24,6 +25,8 @@ namespace {
 using zeph::cli::Arguments;
 using zeph::cli::ShownPath;
 using zeph::cli::UsageStatus;
+using zeph::hosting::PortFault;
+using zeph::hosting::SerialPort;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -49,7 +52,7 @@ struct Ending {
 // Listens to the ports until a signal, a port going away, or keepOn false:
 // one port's bytes by their addresses, two ports as rx and tx. Times are
 // microseconds from the start plus origin.
-Ending Listen(std::vector<std::unique_ptr<ListenPort>>& ports, Tap& tap, monitor::Micros origin,
+Ending Listen(std::vector<std::unique_ptr<SerialPort>>& ports, Tap& tap, monitor::Micros origin,
               const std::function<bool()>& keepOn) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -69,9 +72,8 @@ Ending Listen(std::vector<std::unique_ptr<ListenPort>>& ports, Tap& tap, monitor
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (ready <= 0 || fds[i].revents == 0) continue;
             bytes.clear();
-            std::string why;
-            const bool alive =
-                ports[i]->Read(bytes, why) && (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+            std::optional<PortFault> fault = ports[i]->Read(bytes);
+            if (!fault) fault = SerialPort::Polled(fds[i].revents);
             const monitor::Micros t = now();
             if (!bytes.empty()) {
                 if (ports.size() == 1) {
@@ -81,9 +83,8 @@ Ending Listen(std::vector<std::unique_ptr<ListenPort>>& ports, Tap& tap, monitor
                              bytes.size());
                 }
             }
-            if (!alive)
-                return {1, "the port " + ShownPath(ports[i]->Path()) + " went away (" +
-                               (why.empty() ? "hung up" : why) + ")"};
+            if (fault)
+                return {1, "the port " + ShownPath(ports[i]->Path()) + " went away (" + fault->Text() + ")"};
         }
         tap.Idle(now());
     }
@@ -92,13 +93,26 @@ Ending Listen(std::vector<std::unique_ptr<ListenPort>>& ports, Tap& tap, monitor
     return {0, {}};
 }
 
-// Opens every port to listen on; false, having said why, when one will not.
-bool OpenPorts(const std::vector<std::string>& paths, std::vector<std::unique_ptr<ListenPort>>& ports) {
+// "cannot open /dev/ttyUSB0: No such file or directory"
+std::string OpenFailureText(const std::string& path, const zeph::hosting::OpenFailure& failed) {
+    using Step = zeph::hosting::OpenFailure::Step;
+    switch (failed.step) {
+    case Step::Open: return "cannot open " + ShownPath(path) + ": " + std::strerror(failed.error);
+    case Step::NotTerminal:
+        return "cannot listen on " + ShownPath(path) + ": not a serial port or pseudo-terminal";
+    case Step::Settings:
+        return "cannot set " + ShownPath(path) + " to 19200 baud 8N1: " + std::strerror(failed.error);
+    }
+    return "cannot open " + ShownPath(path);
+}
+
+// Opens every port to listen on, read only; false, having said why, when one
+// will not.
+bool OpenPorts(const std::vector<std::string>& paths, std::vector<std::unique_ptr<SerialPort>>& ports) {
     for (const std::string& path : paths) {
-        ports.push_back(std::make_unique<ListenPort>());
-        std::string error;
-        if (!ports.back()->Open(path, error)) {
-            std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
+        ports.push_back(std::make_unique<SerialPort>());
+        if (auto failed = ports.back()->Open(path, SerialPort::Use::Listen)) {
+            std::fprintf(stderr, "zeph-line: %s\n", OpenFailureText(path, *failed).c_str());
             return false;
         }
     }
@@ -123,7 +137,7 @@ int Sniff(int argc, char** argv) {
     if (!args.Failed() && paths.empty())
         args.Fail("sniff needs a port (PORT for both wires, or PORT PORT2: rx, tx)");
     if (args.Failed()) return UsageStatus;
-    std::vector<std::unique_ptr<ListenPort>> ports;
+    std::vector<std::unique_ptr<SerialPort>> ports;
     std::string error;
     if (!OpenPorts(paths, ports)) return UsageStatus;
     CatchStop();
@@ -247,7 +261,7 @@ int Extcap(int argc, char** argv) {
     }
     std::vector<std::string> paths{port};
     if (!port2.empty()) paths.push_back(port2);
-    std::vector<std::unique_ptr<ListenPort>> ports;
+    std::vector<std::unique_ptr<SerialPort>> ports;
     if (!OpenPorts(paths, ports)) return UsageStatus;
     CatchStop();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(fifo.c_str(), "wb"), std::fclose);

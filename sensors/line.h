@@ -4,9 +4,9 @@
 // sensors wait.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "hosting/serial_port.h"
 #include "simulation/wire.h"
 
 namespace sensors {
@@ -16,7 +16,6 @@ class Line {
     // Creates the pseudo-terminal (empty path) or remembers the device.
     // Returns false with a message in error when that is impossible.
     bool Open(const std::string& devicePath, std::string& error);
-    ~Line();
 
     // The path the display connects to (the pseudo-terminal's, or the device).
     const std::string& Path() const { return path_; }
@@ -26,20 +25,19 @@ class Line {
     // Prints a line when the state changes.
     bool Ready();
     // The descriptor to poll for input while Ready, else -1.
-    int PollFd() const { return ready_ ? fd_ : -1; }
+    int PollFd() const { return ready_ ? port_.Fd() : -1; }
     // Reads what is waiting; false when the peer went away.
     bool Read(Bytes& into);
     // Writes a whole frame; false when it could not go out whole.
     bool Write(const Bytes& bytes);
 
   private:
-    void Lost(const char* why);
+    void Lost();
+    zeph::hosting::SerialPort port_;
     std::string path_;
-    std::string device_;
     bool pseudo_ = false;
     bool ready_ = false;
     bool announcedWait_ = false;
-    int fd_ = -1;
 };
 
 } // namespace sensors

@@ -605,6 +605,7 @@ class Sniff(Tools):
         _, err = p.communicate(timeout=BOUND)
         self.assertEqual(p.returncode, 1, err)
         self.assertIn("the port %s went away" % line.path, err)
+        self.assertIn("went away (the line hung up)", err)
 
 
 class Extcap(Tools):

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "base/types.h"
+#include "hosting/serial_port.h"
 
 namespace zeph::bench {
 
-class SerialPort {
+class BenchPort {
   public:
     // devicePath empty: a virtual port.
-    explicit SerialPort(std::string devicePath);
-    ~SerialPort();
-    SerialPort(const SerialPort&) = delete;
-    SerialPort& operator=(const SerialPort&) = delete;
+    explicit BenchPort(std::string devicePath);
 
     void Connect();
     void Disconnect();
@@ -35,11 +33,10 @@ class SerialPort {
     static constexpr std::size_t MaxReadPerPass = 4096;
 
   private:
-    void Fail(const std::string& what, int error);
-    void CloseDevice();
+    void Fail(const hosting::PortFault& fault);
 
     std::string path_;
-    int fd_ = -1;
+    hosting::SerialPort device_;
     bool connected_ = false;
 };
 

@@ -269,7 +269,7 @@ const CommandForm Forms[] = {
      [](const Words& w, Command& c, std::string& e) {
          return Percent(w, &PairSettings::corruptPercent, c, e);
      }},
-    {"delay", "MS",
+    {"delay", "T",
      [](const Words& w, Command& c, std::string& e) {
          double value = 0;
          if (!Value(w, Quantity::DelayMs, value, e)) return false;

@@ -46,7 +46,7 @@ Standard input (a terminal or a pipe) is a console: one command a line, each
 answered with one line ('help' lists them): heading DEG, pitch DEG, bank DEG,
 slip N, turn N, g VALUE (1.5 in g, or 384 raw); gentle, fixed, circle RATE
 (degrees per second); range on|off, negative-g on|off; silent
-attitude|compass|none, drop P, corrupt P, delay MS; rate N, attitude-rate N,
+attitude|compass|none, drop P, corrupt P, delay T; rate N, attitude-rate N,
 heading-rate N; show, help, quit. A value command holds the flight where it
 is and sets that value.
 
@@ -100,7 +100,8 @@ Replay:
 Faults:
   --silent SENSOR      SENSOR (attitude or compass) sends nothing at all:
                        no messages, no answers; may be given twice
-  --delay MS           answer commands MS milliseconds late (0..60000)
+  --delay T            answer commands T late (0 to 60s; a plain number is
+                       milliseconds: 500, 500ms, 0.5s)
   --drop PERCENT       leave out PERCENT per cent of the frames to send
   --corrupt PERCENT    spoil the checksum of PERCENT per cent of them
   --seed N             seed of the drop and corrupt choices (default 1)
@@ -114,9 +115,9 @@ Trace:
 
 Scenario:
   --scenario FILE      run console commands at given times: lines
-                       'at SECONDS COMMAND' (seconds from the start, in
-                       order; '#' begins a comment); every line is checked
-                       first
+                       'at SECONDS COMMAND' (seconds from the start, or a
+                       time with its unit: 1.5s, 500ms, 2m; in order; '#'
+                       begins a comment); every line is checked first
 
 Other:
   --ignore-stdin       accepted for older scripts; does nothing (the end of

@@ -3,10 +3,28 @@
 #include <sstream>
 
 #include "cli/bounded_read.h"
+#include "cli/durations.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 
 namespace sensors {
+namespace {
+
+// Seconds from the start: a decimal number, or a time with its unit ("1.5s",
+// "500ms", "2m").
+bool ReadSeconds(const std::string& time, double& seconds, std::string& must) {
+    if (!zeph::cli::HasTimeUnit(time)) return zeph::cli::ReadReal(time, 0, Scenario::LastTime, seconds, must);
+    std::int64_t micros = 0;
+    if (!zeph::cli::ReadMicros(time, zeph::cli::TimeUnit::Seconds, micros) ||
+        micros > static_cast<std::int64_t>(Scenario::LastTime) * 1'000'000) {
+        must = "must be 0.." + std::to_string(static_cast<long>(Scenario::LastTime)) + " s";
+        return false;
+    }
+    seconds = static_cast<double>(micros) / 1e6;
+    return true;
+}
+
+} // namespace
 
 bool Scenario::Load(const std::string& path, std::string& error) {
     std::string content;
@@ -36,8 +54,7 @@ bool Scenario::Load(const std::string& path, std::string& error) {
         if (!(words >> time)) return fail("at needs SECONDS and a command");
         double seconds = 0;
         std::string must;
-        if (!zeph::cli::ReadReal(time, 0, LastTime, seconds, must))
-            return fail("at " + zeph::cli::Shown(time) + ": " + must);
+        if (!ReadSeconds(time, seconds, must)) return fail("at " + zeph::cli::Shown(time) + ": " + must);
         std::string text;
         std::getline(words >> std::ws, text);
         // The command as written, without a comment after it.

@@ -1,6 +1,7 @@
 // A scenario: console commands at given times, one a line,
 //     at SECONDS COMMAND
-// counted from the start of zeph-sensors, in time order; '#' begins a
+// counted from the start of zeph-sensors, in time order (SECONDS a decimal
+// number, or a time with its unit: "1.5s", "500ms", "2m"); '#' begins a
 // comment line. Every line is checked before anything runs.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "sensors/values.h"
 
+#include "cli/durations.h"
 #include "cli/options.h"
 
 namespace sensors {
@@ -40,7 +41,13 @@ constexpr Range RangeOf(Quantity q) {
 bool ReadQuantity(Quantity quantity, const std::string& text, double& out, std::string& must) {
     const Range r = RangeOf(quantity);
     double v = 0;
-    if (r.whole) {
+    if (quantity == Quantity::DelayMs && zeph::cli::HasTimeUnit(text)) {
+        std::int64_t ms = 0;
+        if (!zeph::cli::ReadTime(text, zeph::cli::TimeUnit::Milliseconds, static_cast<std::int64_t>(r.lo),
+                                 static_cast<std::int64_t>(r.hi), ms, must))
+            return false;
+        v = static_cast<double>(ms);
+    } else if (r.whole) {
         long whole = 0;
         if (!zeph::cli::ReadWhole(text, static_cast<long>(r.lo), static_cast<long>(r.hi), whole, must))
             return false;

@@ -16,7 +16,7 @@ enum class Quantity {
     RawG,       // 256 to one g, 0..65535
     CircleRate, // degrees per second, -90..90
     Percent,    // 0..100
-    DelayMs,    // whole milliseconds, 0..60000
+    DelayMs,    // whole milliseconds, 0..60000; or any time, "0.5s"
     Rate,       // messages per second: 0 (none), or one a day to 100
 };
 

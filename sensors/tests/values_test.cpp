@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,13 @@ TEST(SensorValues, TheConsoleTheScenarioAndTheOptionsShareEachRange) {
         {"delay", "60000", true},
         {"delay", "60001", false},
         {"delay", "1.5", false},
+        // A time with its unit, in the same range.
+        {"delay", "0.5s", true},
+        {"delay", "60s", true},
+        {"delay", "1m", true},
+        {"delay", "60.001s", false},
+        {"delay", "0.5ms", false},
+        {"delay", "2x", false},
         // Decimal numbers only, as a trace's times.
         {"heading", "0x10", false},
         {"heading", "inf", false},
@@ -106,6 +114,36 @@ TEST(SensorValues, AScenarioTimeIsADecimalNumber) {
         std::string error;
         EXPECT_EQ(ScenarioTakes("at " + c.time + " show\n", error), c.taken) << c.time << error;
     }
+}
+
+// What a time with its unit comes to: the delay in milliseconds, a
+// scenario's step due at its seconds and not before.
+TEST(SensorValues, ATimeWithItsUnitIsWorthWhatItSays) {
+    for (const auto& [value, ms] : {std::pair{"0.5s", 500}, {"500ms", 500}, {"1m", 60000}, {"250", 250}}) {
+        std::vector<std::string> words{"zeph-sensors", "--delay", value};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        int exitCode = 0;
+        const std::optional<sensors::Options> o =
+            sensors::ParseOptions(static_cast<int>(argv.size()), argv.data(), exitCode);
+        ASSERT_TRUE(o.has_value()) << value;
+        EXPECT_EQ(o->delayMs, ms) << value;
+    }
+    for (const auto& [time, seconds] : {std::pair{"1.5s", 1.5}, {"500ms", 0.5}, {"2m", 120.0}, {"3", 3.0}}) {
+        const std::string path = ::testing::TempDir() + "due-" + std::to_string(getpid()) + ".txt";
+        std::ofstream(path, std::ios::binary) << "at " << time << " show\n";
+        sensors::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(scenario.Load(path, error)) << time << ": " << error;
+        std::remove(path.c_str());
+        sensors::ScenarioStep step;
+        EXPECT_FALSE(scenario.NextDue(seconds - 0.001, step)) << time;
+        EXPECT_TRUE(scenario.NextDue(seconds, step)) << time;
+    }
+    std::string error;
+    EXPECT_FALSE(ScenarioTakes("at 1441m show\n", error));
+    EXPECT_NE(error.find(":1: at 1441m: must be 0..86400 s"), std::string::npos) << error;
 }
 
 } // namespace

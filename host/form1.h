@@ -80,6 +80,10 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // Opens a saved trace in a monitor window of its own; a file that cannot
     // be read is said in a message box. False then.
     bool OpenTrace(const QString& path);
+    // The same for the trace named on the command line (--open), whose
+    // failure is said on standard error too, for whoever started the window
+    // from a shell.
+    bool OpenGivenTrace(const QString& path);
     // The monitor's send field: writes the bytes to the port and logs them;
     // false while the port is closed.
     bool SendFromMonitor(const QByteArray& bytes);
@@ -119,6 +123,9 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // Opens the trace in a monitor window, or says why it cannot, in a
+    // message box and, when asked, on standard error.
+    bool ShowTrace(const QString& path, bool sayOnStandardError);
     // The controls are the panels', under their names on the form, which are
     // also their object names: the window's tests find them by those.
     FacePanel* face_;

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <cstdio>
 
+#include "cli/message_text.h"
 #include "host/com_port.h"
 #include "host/form1.h"
 #include "host/form1_parts.h"
@@ -131,9 +132,21 @@ void TForm1::ShowLinkMonitor() {
 }
 
 bool TForm1::OpenTrace(const QString& path) {
+    return ShowTrace(path, false);
+}
+
+bool TForm1::OpenGivenTrace(const QString& path) {
+    return ShowTrace(path, true);
+}
+
+bool TForm1::ShowTrace(const QString& path, bool sayOnStandardError) {
     QString error;
     MonitorWindow* window = OpenTraceWindow(path, this, &error);
     if (window == nullptr) {
+        if (sayOnStandardError)
+            std::fprintf(stderr, "zeph: cannot open the trace %s: %s\n",
+                         cli::ShownPath(path.toLocal8Bit().toStdString()).c_str(),
+                         cli::Shown(error.toLocal8Bit().toStdString(), cli::MaxShownPathBytes).c_str());
         ShowErrorBox(QStringLiteral("Cannot open the trace %1:\n%2").arg(path, error));
         return false;
     }

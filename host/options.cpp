@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include "cli/durations.h"
 #include "cli/message_text.h"
 
 namespace zeph::host {
@@ -13,7 +14,16 @@ QString ShownArgument(const QString& text) {
 // The longest frame period taken: a frame a minute is already useless.
 constexpr int MaxFrameMs = 60000;
 
+// Milliseconds, or a time with its unit ("20ms", "0.02s").
 bool ParseFrameMs(const QString& text, int& out) {
+    const std::string written = text.toStdString();
+    if (cli::HasTimeUnit(written)) {
+        std::int64_t ms = 0;
+        std::string must;
+        if (!cli::ReadTime(written, cli::TimeUnit::Milliseconds, 0, MaxFrameMs, ms, must)) return false;
+        out = static_cast<int>(ms);
+        return true;
+    }
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok || value < 0 || value > MaxFrameMs) return false;
@@ -121,7 +131,8 @@ QString UsageText() {
                "Options:\n"
                "  --port NAME     serial port to connect to (a name from the list or a path)\n"
                "  --connect       connect to the port as soon as the window shows\n"
-               "  --frame-ms N    frame period in milliseconds (default %1; 0 unpaced)\n"
+               "  --frame-ms N    frame period in milliseconds, or a time with its unit (20ms,\n"
+               "                  0.02s; default %1; 0 unpaced)\n"
                "  --power-on      press ON as soon as the window shows\n"
                "  --demo          start zeph-sensors on a new pseudo-terminal, connect to it and\n"
                "                  power on: the whole instrument live; closing the window ends\n"

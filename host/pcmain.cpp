@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         zeph::host::TForm1 Form1(parsed.options);
         Form1.show();
         if (parsed.options.monitor) Form1.ShowLinkMonitor();
-        if (!parsed.options.open.isEmpty()) Form1.OpenTrace(parsed.options.open);
+        if (!parsed.options.open.isEmpty()) Form1.OpenGivenTrace(parsed.options.open);
         // Declared after the window: the simulator ends when the window has closed.
         std::unique_ptr<zeph::host::SensorDemo> demo;
         if (parsed.options.demo) {

@@ -54,6 +54,11 @@ void HostLogicTest::options_data() {
     QTest::newRow("negative") << QStringList{"--frame-ms", "-1"} << QString() << 40 << false;
     QTest::newRow("not a number") << QStringList{"--frame-ms", "fast"} << QString() << 40 << false;
     QTest::newRow("too long") << QStringList{"--frame-ms", "600000"} << QString() << 40 << false;
+    QTest::newRow("frame in seconds") << QStringList{"--frame-ms", "0.02s"} << QString() << 20 << true;
+    QTest::newRow("frame in ms") << QStringList{"--frame-ms=15ms"} << QString() << 15 << true;
+    QTest::newRow("a frame a minute") << QStringList{"--frame-ms", "1m"} << QString() << 60000 << true;
+    QTest::newRow("two minutes") << QStringList{"--frame-ms", "2m"} << QString() << 40 << false;
+    QTest::newRow("finer than ms") << QStringList{"--frame-ms", "0.5ms"} << QString() << 40 << false;
     QTest::newRow("missing value") << QStringList{"--port"} << QString() << 40 << false;
     QTest::newRow("empty port") << QStringList{"--port="} << QString() << 40 << false;
     QTest::newRow("unknown") << QStringList{"--baud", "9600"} << QString() << 40 << false;

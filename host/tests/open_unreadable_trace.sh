@@ -1,0 +1,55 @@
+#!/bin/sh
+# zeph --open of a trace it cannot read, as a user starts it from a shell:
+# besides the message box, one line on standard error says which file and
+# why, while the window stays up.
+#   open_unreadable_trace.sh ZEPH
+set -u
+zeph=$1
+dir=$(mktemp -d) || exit 1
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT INT TERM
+
+printf '0.000 rx 82 E5\nsoon rx 83\n' >"$dir/bad.trace"
+failed=0
+# Each case: the trace named, and the line standard error must hold.
+check() {
+    name=$1
+    said=$2
+    (cd "$dir" && exec "$zeph" --open "$name") >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    # Wait (generously) for the line; the window stays open meanwhile.
+    tries=0
+    until grep -q "^zeph: cannot open the trace" "$dir/err"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "zeph --open $name said nothing on standard error:"
+            cat "$dir/err"
+            failed=1
+            break
+        fi
+        sleep 0.1
+    done
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "zeph --open $name ended instead of showing its window"
+        failed=1
+    fi
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    line=$(grep "^zeph: cannot open the trace" "$dir/err")
+    if [ "$line" != "$said" ]; then
+        echo "zeph --open $name said:"
+        echo "  $line"
+        echo "expected:"
+        echo "  $said"
+        failed=1
+    fi
+}
+check none.trace "zeph: cannot open the trace none.trace: cannot read the trace none.trace: No such file or directory"
+check bad.trace "zeph: cannot open the trace bad.trace: bad.trace:2: bad time 'soon'"
+[ $failed = 0 ] && echo "zeph --open of an unreadable trace says why on standard error"
+exit $failed

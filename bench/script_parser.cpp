@@ -7,6 +7,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "bench/script_words.h"
 #include "cli/bounded_read.h"
 #include "cli/durations.h"
 #include "cli/message_text.h"
@@ -20,81 +21,8 @@
 namespace zeph::bench {
 namespace {
 
-using Tokens = std::vector<std::string>;
+using namespace script_words;
 
-struct LineError {
-    std::string reason;
-};
-
-Tokens Split(const std::string& line) {
-    Tokens tokens;
-    std::istringstream in(line);
-    for (std::string t; in >> t;)
-        tokens.push_back(t);
-    return tokens;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + cli::Shown(s) + "'";
-}
-
-// Decimal, with an optional sign; false on anything else or beyond 18 digits.
-bool ParseDecimal(const std::string& s, std::int64_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i == s.size() || s.size() - i > 18) return false;
-    std::int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
-std::int64_t Number(const std::string& s, std::int64_t min, std::int64_t max, const char* what) {
-    std::int64_t v = 0;
-    if (!ParseDecimal(s, v)) throw LineError{"bad number " + Quoted(s)};
-    if (v < min || v > max) {
-        throw LineError{std::string(what) + " " + cli::Shown(s) + " is outside " + std::to_string(min) +
-                        ".." + std::to_string(max)};
-    }
-    return v;
-}
-
-u8 Byte(const std::string& s) {
-    u8 b = 0;
-    if (!monitor::ParseHexByte(s, b)) throw LineError{Quoted(s) + " is not a byte (two hexadecimal digits)"};
-    return b;
-}
-
-std::vector<u8> Bytes(const Tokens& t, std::size_t from) {
-    std::vector<u8> bytes;
-    for (std::size_t i = from; i < t.size(); ++i)
-        bytes.push_back(Byte(t[i]));
-    return bytes;
-}
-
-std::string Join(const Tokens& t, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < t.size(); ++i) {
-        if (i > from) text += ' ';
-        text += t[i];
-    }
-    return text;
-}
-
-void Arguments(const Tokens& t, std::size_t min, std::size_t max) {
-    const std::size_t n = t.size() - 1;
-    if (n < min) throw LineError{Quoted(t[0]) + " needs more arguments"};
-    if (n > max) {
-        throw LineError{max == 0 ? Quoted(t[0]) + " takes no arguments"
-                                 : "unexpected argument " + Quoted(t[max + 1])};
-    }
-}
-
-constexpr std::int64_t MaxCount = 2147483647;
 // How many passes wait until waits when it is not told.
 constexpr std::int64_t DefaultWithin = 1000;
 
@@ -238,42 +166,6 @@ Command PrintOrExpect(Command c, const Tokens& line, const std::string& folder) 
     return c;
 }
 
-// A time with its unit ("200ms", "1.5s", "2m") in whole milliseconds of
-// virtual time, least..MaxCount.
-std::int64_t Milliseconds(const std::string& s, std::int64_t least = 1) {
-    std::int64_t us = 0;
-    if (!cli::ReadMicros(s, cli::TimeUnit::Milliseconds, us))
-        throw LineError{"bad time " + Quoted(s) + " (" + cli::TimeForms(cli::TimeUnit::Milliseconds) + ")"};
-    if (us % 1000 != 0) throw LineError{"time " + Quoted(s) + " is not whole milliseconds"};
-    const std::int64_t ms = us / 1000;
-    if (ms < least || ms > MaxCount)
-        throw LineError{"time " + std::to_string(ms) + " is outside " + std::to_string(least) + ".." +
-                        std::to_string(MaxCount) + " ms"};
-    return ms;
-}
-
-// A count of passes where a time could stand too; a word that is neither
-// says both.
-std::int64_t Passes(const std::string& s, const char* what) {
-    std::int64_t v = 0;
-    if (!ParseDecimal(s, v))
-        throw LineError{"bad " + std::string(what) + " " + Quoted(s) +
-                        " (a number of passes, or a time with its unit: 200ms, 1.5s, 5m)"};
-    return Number(s, 1, MaxCount, what);
-}
-
-Compare Comparison(const std::string& word) {
-    static const struct {
-        const char* word;
-        Compare compare;
-    } compares[] = {{"=", Compare::Equal},          {"==", Compare::Equal},  {"!=", Compare::NotEqual},
-                    {"<", Compare::Less},           {">", Compare::Greater}, {"<=", Compare::LessOrEqual},
-                    {">=", Compare::GreaterOrEqual}};
-    for (const auto& k : compares)
-        if (word == k.word) return k.compare;
-    throw LineError{"unknown comparison " + Quoted(word) + " (=, !=, <, >, <= or >=)"};
-}
-
 FramePattern Frame(const Tokens& t, std::size_t from, std::size_t end) {
     FramePattern p;
     std::string error;
@@ -357,32 +249,6 @@ Command WaitUntil(Command c, const Tokens& t) {
     c.text = std::string(c.variable->name) + "=" + v;
     if (numeric) ParseDecimal(v, c.number);
     return c;
-}
-
-// A time in a trace, in microseconds: milliseconds with up to three
-// decimals, as the trace writes them, or a time with its unit ("1.5s").
-std::int64_t TraceTimeUs(const std::string& s) {
-    std::int64_t micros = 0;
-    if (cli::HasTimeUnit(s)) {
-        if (!cli::ReadMicros(s, cli::TimeUnit::Milliseconds, micros))
-            throw LineError{"bad time " + Quoted(s) + " (" + cli::TimeForms(cli::TimeUnit::Milliseconds) +
-                            ")"};
-        return micros;
-    }
-    const std::size_t dot = s.find('.');
-    const std::size_t decimals = dot == std::string::npos ? 0 : s.size() - dot - 1;
-    const std::size_t whole = dot == std::string::npos ? s.size() : dot;
-    bool ok = whole > 0 && whole <= 12 && decimals <= 3 && (dot == std::string::npos || decimals > 0);
-    std::int64_t us = 0;
-    for (std::size_t i = 0; ok && i < s.size(); ++i) {
-        if (i == dot) continue;
-        ok = s[i] >= '0' && s[i] <= '9';
-        us = us * 10 + (s[i] - '0');
-    }
-    if (!ok) throw LineError{"bad time " + Quoted(s) + " (milliseconds, up to three decimals)"};
-    for (std::size_t i = decimals; i < 3; ++i)
-        us *= 10;
-    return us;
 }
 
 // replay FILE [from MS] [to MS] [check]: the words after the file name are

@@ -85,6 +85,30 @@ def characters(bench):
     print("its characters read back as the scripts wrote them")
 
 
+# Each script's classname is its whole folder from the current one, however
+# deep, as the repository's own tests/scripts/ are run.
+FOLDERS = {
+    "tests/scripts/deep.zb": "tests/scripts",
+    "a/b/c/deeper.zb": "a/b/c",
+    "top.zb": ".",
+}
+
+
+def folders(bench):
+    with tempfile.TemporaryDirectory() as folder:
+        for name in FOLDERS:
+            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+            with open(os.path.join(folder, name), "w") as f:
+                f.write("expect Contrast 0\n")
+        run = subprocess.run([bench, "--junit", "r.xml", *FOLDERS], cwd=folder, capture_output=True, text=True,
+                             timeout=120)
+        assert run.returncode == 0, run
+        cases = {case.name: case for case in list(JUnitXml.fromfile(os.path.join(folder, "r.xml")))[0]}
+        assert {name: case.classname for name, case in cases.items()} == FOLDERS, cases
+    print("each classname is the script's whole folder")
+
+
 if __name__ == "__main__":
     main(sys.argv[1])
     characters(sys.argv[1])
+    folders(sys.argv[1])

@@ -1,5 +1,8 @@
 #include "bench/tests/bench_run.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zeph::bench::test {
@@ -56,18 +60,20 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
-                 const std::string& stdinText, int cpuSeconds) {
-    return RunProgram(ZEPH_BENCH_PROGRAM, args, folder, stdinText, cpuSeconds);
+                 const std::string& stdinText, int cpuSeconds, int wallSeconds) {
+    return RunProgram(ZEPH_BENCH_PROGRAM, args, folder, stdinText, cpuSeconds, wallSeconds);
 }
 
 Outcome RunProgram(const char* program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::string& stdinText, int cpuSeconds) {
+                   const std::string& stdinText, int cpuSeconds, int wallSeconds) {
     const std::string in = folder + "/.stdin";
     const std::string out = folder + "/.stdout";
     const std::string err = folder + "/.stderr";
     WriteText(in, stdinText);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that a bound kills what it started too.
+        if (wallSeconds > 0) setpgid(0, 0);
         if (chdir(folder.c_str()) != 0) _exit(127);
         const int fdIn = open(in.c_str(), O_RDONLY);
         const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,11 +90,26 @@ Outcome RunProgram(const char* program, const std::vector<std::string>& args, co
     }
     Outcome outcome;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    bool killed = false;
+    bool ended = false;
+    if (pid > 0 && wallSeconds > 0) {
+        if (setpgid(pid, pid) != 0 && errno != EACCES) ADD_FAILURE() << "setpgid failed";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wallSeconds);
+        while (!ended && !killed) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended && std::chrono::steady_clock::now() > deadline) {
+                kill(-pid, SIGKILL);
+                killed = true;
+            }
+            if (!ended && !killed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
+    if (pid > 0 && !ended) ended = waitpid(pid, &status, 0) == pid;
+    if (ended) outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (killed) outcome.status = -2;
     outcome.out = ReadText(out);
     outcome.err = ReadText(err);
+    if (killed) outcome.err += "[still running after " + std::to_string(wallSeconds) + " s: killed]\n";
     return outcome;
 }
 

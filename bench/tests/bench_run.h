@@ -21,11 +21,14 @@ void WriteText(const std::string& path, const std::string& text);
 // Runs zeph-bench with args in folder; stdinText becomes its standard input.
 // cpuSeconds, when not 0, limits the processor time of it and of every
 // process it starts: one that runs on past it is ended by a signal.
+// wallSeconds, when not 0, bounds the run on the wall clock, for a bench
+// that could sleep rather than spin: past it the bench and every process it
+// started are killed, and the outcome's status is -2.
 Outcome RunBench(const std::vector<std::string>& args, const std::string& folder,
-                 const std::string& stdinText = "", int cpuSeconds = 0);
+                 const std::string& stdinText = "", int cpuSeconds = 0, int wallSeconds = 0);
 // The same for another of the programs (ZEPH_LCD_PNG_PROGRAM).
 Outcome RunProgram(const char* program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::string& stdinText = "", int cpuSeconds = 0);
+                   const std::string& stdinText = "", int cpuSeconds = 0, int wallSeconds = 0);
 
 std::string ReadText(const std::string& path);
 

@@ -100,6 +100,17 @@ const LineCase Cases[] = {
          "wait\nexpect health rx_load_percent = 3\nexpect health tx_load_percent >= 1\nwait 900ms\n"
          "expect health rx_load_percent = 3\nwait 200ms\nexpect health rx_load_percent = 0\n",
      ""},
+    // Twenty-two acknowledges: 132 bytes of a start bit, eight data bits and
+    // a stop bit, 1320 of 19200 bits (6.875 %, 7 in whole percent); counted at
+    // eight bits a byte they would be 5.5 %, and cut off rather than rounded 6.
+    {"HealthCountsTenBitsAByte",
+     [] {
+         std::string acks;
+         for (int i = 0; i < 22; ++i)
+             acks += Ack;
+         return acks + "wait\nexpect health rx_load_percent = 7\n";
+     }(),
+     ""},
 };
 
 class LineChecks : public testing::TestWithParam<LineCase> {};

@@ -173,9 +173,11 @@ TEST(Runner, AScriptPastItsTimeLimitIsAnErrorAndTheOthersRunOn) {
     WriteText(folder + "/pass.zb", "expect Contrast 0\n");
     WriteText(folder + "/hang.zb", "print lamp\non\nwait 2000000000\n");
     WriteText(folder + "/off.zb", "wait 2000000000ms\n");
+    // A minute on the wall clock is bound enough: a time limit that never
+    // fires fails here instead of hanging until the test runner's own limit.
     const Outcome many = RunBench(
         {"--timeout", "1", "--realtime", "-j", "2", "--junit", "r.xml", "hang.zb", "pass.zb", "off.zb"},
-        folder);
+        folder, "", 0, 60);
     EXPECT_EQ(many.status, 2);
     EXPECT_EQ(many.out,
               "ERROR hang.zb:3: timed out after 1 s\nPASS  pass.zb\nERROR off.zb:1: timed out after 1 "
@@ -186,7 +188,7 @@ TEST(Runner, AScriptPastItsTimeLimitIsAnErrorAndTheOthersRunOn) {
     EXPECT_NE(xml.find("<system-out>Lamp=red\n</system-out>"), std::string::npos) << xml;
 
     // Run on its own, in this process.
-    const Outcome one = RunBench({"--timeout", "1", "hang.zb"}, folder);
+    const Outcome one = RunBench({"--timeout", "1", "hang.zb"}, folder, "", 0, 60);
     EXPECT_EQ(one.status, 2);
     EXPECT_EQ(one.out, "Lamp=red\n");
     EXPECT_EQ(one.err, "hang.zb:3: timed out after 1 s\n");

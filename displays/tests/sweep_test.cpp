@@ -167,6 +167,35 @@ TEST(DisplaysSweep, CompassOverHeadingsInEveryStyleAndLayout) {
     }
 }
 
+// The box's own pixels, whatever it counts: its frame from (12, top) to
+// (102, top + 20) dark, except where a long text's toggled cells cross the
+// right edge (rows of the text, columns from 98 on); and clear the margin
+// left of the texts (columns 13..17) and the rows above, between and below
+// them (top + 1, top + 10, top + 11), so nothing of the picture under it
+// shows through. The texts stand at x = 18, y = top + 2 and top + 12.
+std::string CalibrationBoxFaults(int top) {
+    const test::Picture p = test::Snapshot();
+    std::string faults;
+    const auto expect = [&](int x, int y, bool dark) {
+        if (p.Pixel(x, y) != dark) faults += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+    };
+    for (int x = 12; x <= 102; ++x) {
+        expect(x, top, true);
+        expect(x, top + 20, true);
+    }
+    for (int y = top; y <= top + 20; ++y) {
+        expect(12, y, true);
+        const bool inText = (y >= top + 2 && y <= top + 9) || (y >= top + 12 && y <= top + 19);
+        if (!inText) expect(102, y, true);
+        for (int x = 13; x <= 17; ++x)
+            if (y > top && y < top + 20) expect(x, y, false);
+    }
+    for (int y : {top + 1, top + 10, top + 11})
+        for (int x = 13; x <= 101; ++x)
+            expect(x, y, false);
+    return faults;
+}
+
 TEST(DisplaysSweep, CalibrationBoxOverItsCounts) {
     AllOverlaysOn();
     CompassCalibrating = 1;
@@ -176,6 +205,8 @@ TEST(DisplaysSweep, CalibrationBoxOverItsCounts) {
             CalCount = v;
             CalFitTenths = static_cast<i32>(0u - static_cast<u32>(v));
             Frame();
+            EXPECT_EQ(CalibrationBoxFaults(display == 1 ? 0 : 18), "")
+                << "count " << v << ", display " << int{display};
         }
     }
 }

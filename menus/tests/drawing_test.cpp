@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "core/state.h"
 #include "lcd/framebuffer.h"
@@ -182,11 +184,27 @@ TEST(MenuDrawing, OutOfRangeSettingsAreNamedByNumber) {
     EXPECT_STREQ(NameOf(CompassStyleNames, 4, spare), "ROSE");
 }
 
+// The title line of a page drawn alone: rows 0..7 of a blank screen.
+std::string TitleRows(const char* title) {
+    LcdClear();
+    DrawTitle(title);
+    return std::string(reinterpret_cast<const char*>(FrameBuffer), LcdWidth);
+}
+
 TEST(MenuDrawing, EveryPageDrawsEveryByteValueOfItsSettings) {
-    // Under the sanitizer build this reads no table past its end.
+    // Under the sanitizer build this reads no table past its end; in every
+    // build each page's title line is its title alone, with the left rule's
+    // pixel (0, 4) dark whatever the title's length: no row of a scrolled or
+    // out-of-range list reaches into it.
     const PageRoutine pages[] = {MainMenuPage,   DisplaySetupPage, ContrastPage,       HorizonSetupPage,
                                  BumpFactorPage, SlewFactorPage,   TurnBankSourcePage, CompassSetupPage,
                                  SensorDataPage, AlignmentPage,    DonePage,           CommsErrorPage};
+    const char* const titles[] = {" MAIN MENU ",   " DISP SETUP ",    " CONTRAST ",    " HORIZON SETUP ",
+                                  " BUMP FACTOR ", " SLEW FACTOR ",   " TURN & BANK ", " COMPASS SETUP ",
+                                  " SENSOR DATA ", " SET ALIGNMENT ", " MESSAGE ",     " MESSAGE "};
+    std::string titleRows[std::size(pages)];
+    for (std::size_t i = 0; i < std::size(pages); ++i)
+        titleRows[i] = TitleRows(titles[i]);
     for (int value = 0; value < 256; value += 3) {
         test::FreshHost();
         const u8 v = static_cast<u8>(value);
@@ -197,11 +215,15 @@ TEST(MenuDrawing, EveryPageDrawsEveryByteValueOfItsSettings) {
         CalNs = CalZMax = -2147483647 - 1;
         for (u8 cursor : {u8{0}, u8{6}, u8{9}, v}) {
             for (u8 edit : {u8{0}, u8{1}}) {
-                for (PageRoutine page : pages) {
+                for (std::size_t i = 0; i < std::size(pages); ++i) {
                     Cursor = cursor;
                     EditMode = edit;
                     LcdClear();
-                    page();
+                    pages[i]();
+                    ASSERT_EQ(std::string(reinterpret_cast<const char*>(FrameBuffer), LcdWidth), titleRows[i])
+                        << titles[i] << " with settings " << value << ", cursor " << int{cursor} << ", edit "
+                        << int{edit};
+                    ASSERT_TRUE(LcdGetPixel(0, 4)) << titles[i];
                 }
             }
         }

@@ -124,7 +124,24 @@ void WorkbenchTest::findAndJumpSelectTheRowsAsked() {
     window->show();
     MonitorFindBar& find = *window->FindBar;
     const auto selected = [&] { return window->Table->currentIndex().row(); };
-    const auto verdict = [&] { return ModelOf(*window).Text(selected(), MonitorModel::Verdict); };
+    // A find that selected nothing fails the comparison, rather than read row -1.
+    const auto selectedText = [&](int column) {
+        return selected() < 0 ? QStringLiteral("(no row selected)")
+                              : ModelOf(*window).Text(selected(), column);
+    };
+    const auto verdict = [&] { return selectedText(MonitorModel::Verdict); };
+
+    // With no row selected yet, the first match is the first row: the
+    // display's claim byte, the first of the five records that name it.
+    QCOMPARE(selected(), -1);
+    find.FindEdit->setText("display");
+    QVERIFY(find.FindNext(true));
+    QCOMPARE(selected(), 0);
+    QCOMPARE(selectedText(MonitorModel::Kind), QString("claim byte"));
+    QCOMPARE(find.Status->text(), QString("Row 1 of 5"));
+    window->Table->setCurrentIndex({});
+    window->Table->clearSelection();
+    QCOMPARE(selected(), -1);
 
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -136,11 +153,10 @@ void WorkbenchTest::findAndJumpSelectTheRowsAsked() {
     // By bytes, without spaces: the good heading 301.
     find.FindEdit->setText("322D01");
     QVERIFY(find.FindNext(true));
-    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::Meaning),
-             QString("heading 301°, tilt mode 3D A"));
+    QCOMPARE(selectedText(MonitorModel::Meaning), QString("heading 301°, tilt mode 3D A"));
     find.FindEdit->setText("acknowledge");
     QVERIFY(find.FindNext(false));
-    QCOMPARE(ModelOf(*window).Text(selected(), MonitorModel::Kind), QString("acknowledge"));
+    QCOMPARE(selectedText(MonitorModel::Kind), QString("acknowledge"));
     find.FindEdit->setText("no such thing");
     QVERIFY(!find.FindNext(true));
     QCOMPARE(find.Status->text(), QString("Not found in the 5 rows shown"));

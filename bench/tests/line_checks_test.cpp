@@ -93,6 +93,17 @@ const LineCase Cases[] = {
          "expect health compass_age_ms = 40\nwait 500ms\nexpect health age_ms >= 500\n"
          "expect health age_ms < 600\nexpect health attitude_age_ms = 0\n",
      "s.zb:40: expected health attitude_age_ms = 0, found no good frame from that sensor yet\n"},
+    // A good acknowledge, half a second of silence, then a spoilt one: the
+    // spoilt frame is counted bad and leaves the sensor's age growing: 40 ms
+    // for the pass after the good one, 520 for the 13 passes of wait 500ms,
+    // and 40 for the pass after the spoilt one, 600 ms. The health line a
+    // failure shows says the same.
+    {"ASpoiltFrameAfterAPauseLeavesTheAgeGrowing",
+     std::string(Ack) + "wait\nwait 500ms\n" + AckBadChecksum +
+         "wait\nexpect health compass_age_ms = 600\nexpect health age_ms = 600\nexpect health bad = 1\n"
+         "expect health bad = 0\n",
+     "s.zb:38: expected health bad = 0, found 1 (no data from the attitude sensor for 4 s \xC2\xB7 compass 1/s "
+     "0.6 s \xC2\xB7 1 bad)\n"},
     // Ten acknowledges at once: 60 bytes of ten bits, 600 of the line's 19200
     // bits a second (3.1 %), for a second; the display's commands go on.
     {"HealthGivesTheLineLoad",

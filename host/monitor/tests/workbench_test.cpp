@@ -62,6 +62,7 @@ class WorkbenchTest : public QObject {
 
     void anOpenedBenchTraceShowsWhatPrintFramesPrinted();
     void itsStatisticsAreThoseOfZephLineStats();
+    void itsStatisticsCountEveryVerdictAsCountedByHand();
     void findAndJumpSelectTheRowsAsked();
     void aTraceThatCannotBeReadIsNamedWithItsLine();
     void aPictureOfAnOpenedTraceForTheDocs();
@@ -113,6 +114,42 @@ void WorkbenchTest::itsStatisticsAreThoseOfZephLineStats() {
     const QString printed = QString::fromUtf8(line.readAllStandardOutput());
     QVERIFY(printed.contains("line load"));
     QCOMPARE(window->StatisticsText(), printed);
+}
+
+// A second of the line written by hand, one record of each verdict: a good
+// heading, the same with its checksum one off, with a wrong end byte, two
+// bytes of noise, an acknowledge for the attitude sensor (another unit's), an
+// unknown message with a 52-byte body (the display takes 51), the display's
+// command 16 with its claim byte, and a heading cut short at the end.
+void WorkbenchTest::itsStatisticsCountEveryVerdictAsCountedByHand() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("each.trace"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray tooLong = "500.000 rx 82 E5 34 63";
+    for (int i = 0; i < 51; ++i)
+        tooLong += " 00";
+    file.write("# every verdict\n0.000 rx 82 E5 03 32 2C 01 5C 83\n100.000 rx 82 E5 03 32 2C 01 5D 83\n"
+               "200.000 rx 82 E5 03 32 2C 01 5C 84\n300.000 rx 01 02\n400.000 rx 82 E6 01 0A 48 83\n" +
+               tooLong + " 17 83\n600.000 tx E5\n600.000 tx 82 E6 02 35 0C 78 83\n1000.000 rx 82 E5 03 32\n");
+    file.close();
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(path, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    // rx: 8 + 8 + 8 + 2 + 6 + 57 + 4 = 93 bytes, 930 bits of 19200 in the
+    // second (4.8 %); six frames (noise is none), one of them ok (another
+    // unit's acknowledge is not); the four spoilt ones in the order of their
+    // kinds. tx: 1 + 7 bytes, 80 bits (0.4 %). The longest gap: 600 to 1000.
+    QCOMPARE(
+        window->StatisticsText(),
+        QString("span 1.000 s, from 0.000 ms to 1000.000 ms\n"
+                "rx (towards the display): 6 frames, 1 ok (1.0/s), 93 bytes, line load 4.8 % of 19200 baud\n"
+                "  acknowledge: 1 (1.00/s)\n  heading: 4 (4.00/s)\n  noise: 1 (1.00/s)\n"
+                "  unknown message: 1 (1.00/s)\n"
+                "  bad frames: bad checksum 1, missing end byte 1, body too long 1, cut short 1\n"
+                "tx (from the display): 1 frames, 1 ok (1.0/s), 8 bytes, line load 0.4 % of 19200 baud\n"
+                "  claim byte: 1 (1.00/s)\n  command 16 range reset: 1 (1.00/s)\n  bad frames: none\n"
+                "longest gap: 400.000 ms, before the record at 1000.000 ms\n"));
 }
 
 void WorkbenchTest::findAndJumpSelectTheRowsAsked() {

@@ -102,7 +102,8 @@ const LineCase Cases[] = {
      std::string(Ack) + "wait\nwait 500ms\n" + AckBadChecksum +
          "wait\nexpect health compass_age_ms = 600\nexpect health age_ms = 600\nexpect health bad = 1\n"
          "expect health bad = 0\n",
-     "s.zb:38: expected health bad = 0, found 1 (no data from the attitude sensor for 4 s \xC2\xB7 compass 1/s "
+     "s.zb:38: expected health bad = 0, found 1 (no data from the attitude sensor for 4 s \xC2\xB7 compass "
+     "1/s "
      "0.6 s \xC2\xB7 1 bad)\n"},
     // Ten acknowledges at once: 60 bytes of ten bits, 600 of the line's 19200
     // bits a second (3.1 %), for a second; the display's commands go on.
@@ -145,6 +146,28 @@ TEST(LineChecks, WaitUntilFrameGoesOnInThePassThatSendsIt) {
               "s.zb:29: wait until frame tx command:16: none came after 5 passes (the line had 2 tx: claim, "
               "command:18)\n");
     EXPECT_EQ(o.status, 1);
+}
+
+// A long run: a replayed trace of one acknowledge a millisecond, the display
+// connected. Past the bench's record limit (it keeps the newest 200000) a
+// wait until frame still sees the next one come, and the count still holds
+// the records kept.
+TEST(LineChecks, WaitUntilFrameMatchesAfterManyRecords) {
+    for (int records : {1000, 199'999, 200'001, 450'000}) {
+        SCOPED_TRACE(records);
+        const std::string folder = MakeFolder();
+        std::string trace;
+        for (int i = 0; i < records; ++i)
+            trace += std::to_string(i) + " rx 82 E5 01 0A 4B 83\n";
+        WriteText(folder + "/acks.trace", trace);
+        // The wait begins 200 ms before the trace's last record.
+        const Outcome o =
+            RunScript("on\nwait 80\nconnect\nreplay acks.trace\nwait " + std::to_string(records - 200) +
+                          "ms\nwait until frame rx ack ok within 2\nexpect frames rx ack ok >= 1\n",
+                      {}, folder);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    }
 }
 
 TEST(LineChecks, BadLinesAreScriptErrorsThatSayWhy) {

@@ -19,6 +19,8 @@ packages=(
   python3-setuptools python3-wheel
   # The field's analysers, which zeph-line's tests run.
   tshark sigrok-cli
+  # xxd, for the hex dumps zeph-line decode reads as xxd -p writes them.
+  xxd
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 
+#include "cli/bounded_read.h"
 #include "cli/message_text.h"
 
 namespace analysers {
@@ -88,31 +89,59 @@ std::string ShownWord(const std::string& word) {
 class Tokens {
   public:
     explicit Tokens(std::FILE* in) : in_(in) {}
-    // The next whitespace-separated word, or false at the end.
+    // The next whitespace-separated word, or false at the end (or at a
+    // fault: Fault tells).
     bool Next(std::string& word) {
         word.clear();
+        if (!fault_.empty()) return false;
         int c;
-        while ((c = getc_unlocked(in_)) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+        while ((c = Get()) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
             ;
         if (c == EOF) return false;
         do {
+            if (word.size() == MaxVcdWordBytes) {
+                fault_ =
+                    "a word longer than " + std::to_string(MaxVcdWordBytes >> 10) + " KB: not a VCD file";
+                return false;
+            }
             word += static_cast<char>(c);
-        } while ((c = getc_unlocked(in_)) != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r');
+        } while ((c = Get()) != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r');
         return true;
     }
-    // Skips to the word $end; the words before it, joined by single spaces.
+    // Skips to the word $end; the words before it, joined by single spaces
+    // (those past MaxVcdWordBytes are skipped, not kept).
     std::string UntilEnd() {
         std::string all, word;
         while (Next(word) && word != "$end") {
+            if (all.size() + word.size() >= MaxVcdWordBytes) continue;
             if (!all.empty()) all += ' ';
             all += word;
         }
         return all;
     }
-    bool Failed() const { return std::ferror(in_) != 0; }
+    // True, with error, when the dump could not be read or passed a limit.
+    bool Fault(std::string& error) const {
+        if (!fault_.empty()) {
+            error = fault_;
+            return true;
+        }
+        if (std::ferror(in_) == 0) return false;
+        error = "cannot be read";
+        return true;
+    }
 
   private:
+    int Get() {
+        if (++read_ > MaxVcdBytes) {
+            fault_ = zeph::cli::LongerThanMb(MaxVcdBytes, "a VCD dump");
+            return EOF;
+        }
+        return getc_unlocked(in_);
+    }
+
     std::FILE* in_;
+    std::size_t read_ = 0;
+    std::string fault_;
 };
 
 // Nanoseconds per unit of "1 us", "10ns", "100 ps", or 0.
@@ -333,6 +362,7 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             return false;
         }
     }
+    if (tokens.Fault(error)) return false;
     if (!definitions) {
         error = "no $enddefinitions: not a VCD file";
         return false;
@@ -400,10 +430,7 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
             return false;
         }
     }
-    if (tokens.Failed()) {
-        error = "cannot be read";
-        return false;
-    }
+    if (tokens.Fault(error)) return false;
     Advance(wires, 1e300, report, sink);
     return true;
 }

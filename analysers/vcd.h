@@ -55,12 +55,18 @@ struct VcdReadReport {
     std::size_t framingErrors = 0; // a stop bit found low: no byte
 };
 
+// The most of a dump that is read, as much as a trace may hold, and the
+// longest word in it (a dump's words are short: an endless one is no VCD).
+inline constexpr std::size_t MaxVcdBytes = monitor::MaxTraceBytes;
+inline constexpr std::size_t MaxVcdWordBytes = std::size_t{64} << 10;
+
 // One byte read off a wire.
 using VcdByteSink = std::function<void(monitor::Direction, monitor::Micros, std::uint8_t)>;
 
 // Reads the dump from in and hands each byte to sink, in time order. False,
 // with error ("no signal named 'rx' (the dump has D0, D1)", "bad time scale
-// '3 us'"), when it cannot.
+// '3 us'", "a word longer than 64 KB: not a VCD file"), when it cannot;
+// reading stops after MaxVcdBytes.
 bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& sink, VcdReadReport& report,
              std::string& error);
 

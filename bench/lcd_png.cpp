@@ -3,10 +3,9 @@
 // LCD: every pixel a 2 x 2 block, in the LCD's two colours. The documents'
 // pictures are made with it, so they all share one scale and one palette.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "hosting/lcd_text.h"
@@ -44,18 +43,17 @@ int main(int argc, char** argv) {
     if (!args.Failed() && given < 2) args.Fail("a picture and a PNG to write are needed");
     if (args.Failed()) return cli::UsageStatus;
 
-    std::ifstream in(paths[0], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zeph-lcd-png: cannot read %s\n", cli::ShownPath(paths[0]).c_str());
-        return 1;
+    std::string text, error;
+    if (!cli::ReadFileAtMost(paths[0], hosting::MaxLcdTextBytes, hosting::LongerThanLcdText(), text, error)) {
+        std::fprintf(stderr, "zeph-lcd-png: cannot read %s: %s\n", cli::ShownPath(paths[0]).c_str(),
+                     error.c_str());
+        return cli::UsageStatus;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     u8 frame[FrameBufferSize] = {};
     u8 ignored[FrameBufferSize] = {};
-    std::string error;
     if (!hosting::ParseLcdText(text, frame, error, ignored)) {
         std::fprintf(stderr, "zeph-lcd-png: %s: %s\n", cli::ShownPath(paths[0]).c_str(), error.c_str());
-        return 1;
+        return cli::UsageStatus;
     }
     const auto png = hosting::EncodePng(hosting::LcdPictureRgb(frame, ignored), hosting::LcdPictureWidth,
                                         hosting::LcdPictureHeight);

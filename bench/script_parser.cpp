@@ -72,9 +72,6 @@ std::string PathArgument(const Tokens& t) {
     return Join(t, 2);
 }
 
-// The longest golden: every line of the picture with a two-character line end.
-constexpr std::size_t MaxPictureBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
-
 const std::string ScriptTooLong = cli::LongerThanMb(MaxScriptBytes, "a script");
 
 // "expect NAME = VALUE" and "expect NAME == VALUE" mean "expect NAME VALUE"
@@ -107,10 +104,8 @@ Command PrintOrExpect(Command c, const Tokens& line, const std::string& folder) 
             return c;
         std::string content;
         std::string reason;
-        if (!cli::ReadFileAtMost(c.path, MaxPictureBytes,
-                                 "longer than a picture (" + std::to_string(LcdHeight) + " lines of " +
-                                     std::to_string(LcdWidth) + " characters)",
-                                 content, reason)) {
+        if (!cli::ReadFileAtMost(c.path, hosting::MaxLcdTextBytes, hosting::LongerThanLcdText(), content,
+                                 reason)) {
             throw LineError{"cannot read " + cli::ShownPath(c.text) + ": " + reason};
         }
         c.picture.resize(FrameBufferSize);

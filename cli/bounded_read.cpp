@@ -4,24 +4,44 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeph::cli {
 namespace {
 
-// Why the file at path is not read, or "" for a regular file (or one that
-// is not there: opening it then says why).
-std::string NotRegular(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    switch (fs::status(path, ec).type()) {
-    case fs::file_type::directory: return "is a folder";
-    case fs::file_type::fifo: return "is a FIFO, not a regular file";
-    case fs::file_type::character:
-    case fs::file_type::block: return "is a device, not a regular file";
-    case fs::file_type::socket: return "is a socket, not a regular file";
-    default: return "";
+// Why a file of this mode is not read, or "" for a regular file.
+std::string NotRegular(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "is a folder";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+// Hands what fd holds to take, in pieces, until its end; limit as for
+// ReadFileInPieces. fd is left open.
+bool ReadPieces(int fd, std::size_t limit, const std::string& tooLong,
+                const std::function<bool(std::string_view)>& take, std::string& reason) {
+    std::string piece(std::size_t{1} << 16, '\0');
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) return true;
+        total += static_cast<std::size_t>(got);
+        // A stream, or a file that grew past its size while being read.
+        if (total > limit) {
+            reason = tooLong;
+            return false;
+        }
+        if (!take(std::string_view(piece.data(), static_cast<std::size_t>(got)))) return false;
     }
 }
 
@@ -48,56 +68,65 @@ bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
     return false;
 }
 
+int OpenRegularFile(const std::string& path, std::size_t limit, const std::string& tooLong,
+                    std::string& reason) {
+    // Without O_NONBLOCK opening a FIFO would wait for a writer; what was
+    // opened is then asked what it is, so that nothing can be swapped in
+    // between a look at the name and the opening.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+    } else {
+        reason = NotRegular(st.st_mode);
+        if (reason.empty() && static_cast<std::uintmax_t>(st.st_size) > limit) reason = tooLong;
+    }
+    if (reason.empty() && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        reason = std::strerror(errno);
+    if (!reason.empty()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLong, std::string& text,
                     std::string& reason) {
     text.clear();
+    const int fd = OpenRegularFile(path, limit, tooLong, reason);
+    if (fd < 0) return false;
     // A file that fits is read into room made for it once.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size <= limit) text.reserve(static_cast<std::size_t>(size));
+    struct stat st {};
+    if (fstat(fd, &st) == 0) text.reserve(static_cast<std::size_t>(st.st_size));
     const auto keep = [&text](std::string_view piece) {
         text.append(piece);
         return true;
     };
-    if (ReadFileInPieces(path, limit, tooLong, keep, reason)) return true;
-    text.clear();
-    return false;
+    const bool read = ReadPieces(fd, limit, tooLong, keep, reason);
+    close(fd);
+    if (!read) text.clear();
+    return read;
 }
 
 bool ReadFileInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
                       const std::function<bool(std::string_view)>& take, std::string& reason) {
-    reason = NotRegular(path);
-    if (!reason.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > limit) {
-        reason = tooLong;
-        return false;
-    }
-    std::string piece(std::size_t{1} << 16, '\0');
-    std::size_t total = 0;
-    while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) break;
-        total += got;
-        // A file that grew past its size while being read.
-        if (total > limit) {
-            reason = tooLong;
-            return false;
-        }
-        if (!take(std::string_view(piece.data(), got))) return false;
-    }
-    if (in.bad()) {
-        reason = "read error";
-        return false;
-    }
-    return true;
+    reason.clear();
+    const int fd = OpenRegularFile(path, limit, tooLong, reason);
+    if (fd < 0) return false;
+    const bool read = ReadPieces(fd, limit, tooLong, take, reason);
+    close(fd);
+    return read;
+}
+
+bool ReadInputInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
+                       const std::function<bool(std::string_view)>& take, std::string& reason) {
+    reason.clear();
+    if (path == "-") return ReadPieces(STDIN_FILENO, limit, tooLong, take, reason);
+    return ReadFileInPieces(path, limit, tooLong, take, reason);
 }
 
 } // namespace zeph::cli

@@ -36,4 +36,15 @@ bool ReadFileAtMost(const std::string& path, std::size_t limit, const std::strin
 bool ReadFileInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
                       const std::function<bool(std::string_view)>& take, std::string& reason);
 
+// The same, and "-" is standard input, read as a stream up to limit.
+bool ReadInputInPieces(const std::string& path, std::size_t limit, const std::string& tooLong,
+                       const std::function<bool(std::string_view)>& take, std::string& reason);
+
+// Opens the regular file at path for reading, for a reader of its own (a
+// std::FILE through fdopen): its descriptor, or -1 with reason as for
+// ReadFileAtMost (tooLong when its size is over limit). What is opened is
+// what is checked, so nothing swapped in at the name between is read.
+int OpenRegularFile(const std::string& path, std::size_t limit, const std::string& tooLong,
+                    std::string& reason);
+
 } // namespace zeph::cli

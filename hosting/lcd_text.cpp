@@ -8,6 +8,11 @@
 
 namespace zeph::hosting {
 
+std::string LongerThanLcdText() {
+    return "longer than a picture (" + std::to_string(LcdHeight) + " lines of " + std::to_string(LcdWidth) +
+           " characters)";
+}
+
 // Eight columns of a row at a time: the row's bit of eight neighbouring band
 // bytes, one per byte lane, turns eight '.' into '#' by one subtraction.
 void WriteLcdText(const u8* frame, char* out) {

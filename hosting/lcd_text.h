@@ -17,6 +17,10 @@ std::string LcdText(const u8* frame, const u8* ignored = nullptr);
 // The same picture written in place: LcdTextSize characters from out on.
 inline constexpr std::size_t LcdTextSize = (LcdWidth + 1) * LcdHeight;
 void WriteLcdText(const u8* frame, char* out);
+// The longest picture read in this form: every line with a two-character
+// line end. A reader reads no more of a file than this.
+inline constexpr std::size_t MaxLcdTextBytes = std::size_t{LcdHeight} * (LcdWidth + 2);
+std::string LongerThanLcdText(); // "longer than a picture (64 lines of 114 characters)"
 
 // Reads a picture in the LcdText form (a last line without line feed and CR LF
 // line ends are accepted). On failure returns false with the reason in error.

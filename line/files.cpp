@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 #include "analysers/pcapng.h"
 #include "cli/bounded_read.h"
@@ -48,9 +49,17 @@ bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std
 
 bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& options,
                  monitor::TraceFileLines& lines, std::string& error) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::string reason;
+    const int fd = zeph::cli::OpenRegularFile(
+        path, analysers::MaxVcdBytes, zeph::cli::LongerThanMb(analysers::MaxVcdBytes, "a VCD dump"), reason);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd < 0 ? nullptr : fdopen(fd, "rb"),
+                                                               std::fclose);
     if (!file) {
-        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            reason = std::strerror(errno);
+            close(fd);
+        }
+        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
         return false;
     }
     // The bytes of the wires, decoded by the monitor into records.

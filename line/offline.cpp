@@ -10,6 +10,7 @@
 #include "analysers/hex_dump.h"
 #include "analysers/pcapng.h"
 #include "analysers/vcd.h"
+#include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/version.h"
@@ -39,56 +40,85 @@ void BufferStdout() {
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
-// Reads the dump line by line from in and feeds it through the tap.
-bool DecodeHex(std::FILE* in, const std::string& name, Tap& tap, std::string& error) {
+// The most a dump (or raw bytes) may hold, as a trace, and its longest line:
+// a dump's lines are short, and an endless one is no dump.
+constexpr std::size_t MaxDumpBytes = monitor::MaxTraceBytes;
+constexpr std::size_t MaxDumpLineBytes = std::size_t{1} << 20;
+
+const std::string DumpTooLong = zeph::cli::LongerThanMb(MaxDumpBytes, "a dump");
+
+// Reads the dump at path ("-": standard input) line by line and feeds it
+// through the tap.
+bool DecodeHex(const std::string& path, const std::string& name, Tap& tap, std::string& error) {
     analysers::HexDumpReader reader;
-    std::string text;
+    std::string carry;
     monitor::Bytes bytes;
     int number = 0;
-    char chunk[1 << 16];
-    bool more = true;
-    while (more) {
-        text.clear();
-        // One line, however long.
-        for (;;) {
-            if (std::fgets(chunk, sizeof chunk, in) == nullptr) {
-                more = false;
-                break;
-            }
-            text += chunk;
-            if (!text.empty() && text.back() == '\n') break;
-        }
-        if (!more && text.empty()) break;
+    bool bad = false;
+    const auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(number) + ": " + why;
+        bad = true;
+        return false;
+    };
+    // A NUL would end the line for the reader of its text and hide the rest.
+    const std::string nul = "a NUL byte: not a hex dump (--raw reads bytes)";
+    const auto line = [&](std::string_view text) {
         ++number;
+        if (text.find('\0') != std::string_view::npos) return fail(nul);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
+            text.remove_suffix(1);
         monitor::Micros time = 0;
-        if (!reader.Line(text, time, bytes, error)) {
-            error = name + ":" + std::to_string(number) + ": " + error;
-            return false;
-        }
+        if (!reader.Line(text, time, bytes, error)) return fail(error);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             tap.FeedWire(
                 time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5),
                 &bytes[i], 1);
-    }
-    if (std::ferror(in)) {
-        error = "cannot read " + name + ": " + std::strerror(errno);
+        return true;
+    };
+    const auto take = [&](std::string_view piece) {
+        for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;
+             piece.remove_prefix(end + 1)) {
+            std::string_view text = piece.substr(0, end);
+            if (!carry.empty()) {
+                carry.append(text);
+                text = carry;
+            }
+            const bool good = line(text);
+            carry.clear();
+            if (!good) return false;
+        }
+        if (piece.find('\0') != std::string_view::npos || carry.size() + piece.size() > MaxDumpLineBytes) {
+            ++number;
+            return fail(piece.find('\0') != std::string_view::npos
+                            ? nul
+                            : "a line longer than " + std::to_string(MaxDumpLineBytes >> 20) +
+                                  " MB: not a hex dump");
+        }
+        carry.append(piece);
+        return true;
+    };
+    std::string reason;
+    if (!zeph::cli::ReadInputInPieces(path, MaxDumpBytes, DumpTooLong, take, reason)) {
+        if (!bad) error = "cannot read " + name + ": " + reason;
         return false;
     }
-    return true;
+    return carry.empty() || line(carry);
 }
 
-bool DecodeRaw(std::FILE* in, const std::string& name, Tap& tap, std::string& error) {
-    std::uint8_t chunk[1 << 16];
+bool DecodeRaw(const std::string& path, const std::string& name, Tap& tap, std::string& error) {
     std::size_t offset = 0;
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-        for (std::size_t i = 0; i < n; ++i, ++offset)
+    const auto take = [&](std::string_view piece) {
+        for (std::size_t i = 0; i < piece.size(); ++i, ++offset) {
+            const auto byte = static_cast<std::uint8_t>(piece[i]);
             tap.FeedWire(
                 static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(offset + 1) + 0.5),
-                &chunk[i], 1);
-    if (std::ferror(in)) {
-        error = "cannot read " + name + ": " + std::strerror(errno);
+                &byte, 1);
+        }
+        return true;
+    };
+    std::string reason;
+    if (!zeph::cli::ReadInputInPieces(path, MaxDumpBytes, DumpTooLong, take, reason)) {
+        error = "cannot read " + name + ": " + reason;
         return false;
     }
     return true;
@@ -125,15 +155,12 @@ int Decode(int argc, char** argv) {
         }
     }
     if (args.Failed()) return UsageStatus;
-    File file(path == "-" ? stdin : std::fopen(path.c_str(), raw ? "rb" : "r"),
-              path == "-" ? [](std::FILE*) { return 0; } : std::fclose);
-    if (!file) return Fault("cannot read " + ShownPath(path) + ": " + std::strerror(errno));
     const std::string name = path == "-" ? "standard input" : ShownPath(path);
     BufferStdout();
     Tap tap;
     std::string error;
     tap.Trace().Adopt(stdout, raw ? "the first byte, at the pace of the line" : "the dump's start");
-    const bool read = raw ? DecodeRaw(file.get(), name, tap, error) : DecodeHex(file.get(), name, tap, error);
+    const bool read = raw ? DecodeRaw(path, name, tap, error) : DecodeHex(path, name, tap, error);
     std::string traceError;
     const bool written = tap.Finish(traceError);
     if (!read) return Fault(error);

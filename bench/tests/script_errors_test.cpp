@@ -165,9 +165,34 @@ TEST(ScriptErrors, ABadGoldenPixelIsShownEscaped) {
         EXPECT_EQ(bench.status, 2) << c.shown;
         EXPECT_EQ(bench.err, "s.zb:1: " + shownName + " " + fault);
         const Outcome png = RunProgram(ZEPH_LCD_PNG_PROGRAM, {name, "out.png"}, folder);
-        EXPECT_EQ(png.status, 1) << c.shown;
+        EXPECT_EQ(png.status, 2) << c.shown;
         EXPECT_EQ(png.err, "zeph-lcd-png: " + shownName + ": " + fault);
     }
+}
+
+// zeph-lcd-png reads its picture as the bench reads a golden: a regular file
+// of at most a picture's length, or a one-line refusal and status 2. (It
+// aborted on a folder, filled memory from /dev/zero, waited on a FIFO.)
+TEST(ScriptErrors, ZephLcdPngReadsOnlyAPictureSizedRegularFile) {
+    const std::string folder = MakeFolder();
+    ASSERT_EQ(mkfifo((folder + "/p.fifo").c_str(), 0600), 0);
+    WriteText(folder + "/long.txt", BlankPicture() + std::string(200, '.'));
+    const struct {
+        const char* picture;
+        const char* says;
+    } cases[] = {
+        {".", "cannot read .: is a folder\n"},
+        {"/dev/zero", "cannot read /dev/zero: is a device, not a regular file\n"},
+        {"p.fifo", "cannot read p.fifo: is a FIFO, not a regular file\n"},
+        {"long.txt", "cannot read long.txt: longer than a picture (64 lines of 114 characters)\n"},
+        {"none.txt", "cannot read none.txt: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome png = RunProgram(ZEPH_LCD_PNG_PROGRAM, {c.picture, "out.png"}, folder, "", 10);
+        EXPECT_EQ(png.status, 2) << c.picture;
+        EXPECT_EQ(png.err, std::string("zeph-lcd-png: ") + c.says);
+    }
+    EXPECT_NE(access((folder + "/out.png").c_str(), F_OK), 0);
 }
 
 TEST(ExpectFailures, SayTheLineWhatWasExpectedAndWhatWasFound) {

@@ -451,6 +451,44 @@ class Errors(Tools):
             self.assertEqual([line.split()[0] for line in f if not line.startswith("#")],
                              ["0.000", "999999999999999.872"])
 
+    def test_every_file_read_is_bounded_and_only_a_regular_one_by_name(self):
+        """A FIFO, a device, an endless word or line and a NUL are refused with one line, at once."""
+        os.mkfifo(self.path("x.vcd"))
+        os.symlink("/dev/zero", self.path("zero.vcd"))
+        files = {
+            # One word past what a dump's words are, with no end.
+            "word.vcd": b"$comment " + b"x" * (65 * 1024),
+            "zeros.txt": bytes(4096),
+            # A NUL inside a line, which cut it and glued the next one on.
+            "nul.txt": b"82 E5\n82\x00 E5\n83\n",
+            "long.txt": b"82 " * (400 * 1024),
+        }
+        for name, data in files.items():
+            with open(self.path(name), "wb") as f:
+                f.write(data)
+        cases = [
+            (["convert", "x.vcd", "o.trace"], None, "cannot read x.vcd: is a FIFO, not a regular file"),
+            (["stats", "x.vcd"], None, "cannot read x.vcd: is a FIFO, not a regular file"),
+            (["convert", "zero.vcd", "o.trace"], None, "cannot read zero.vcd: is a device, not a regular file"),
+            (["stats", "word.vcd"], None, "word.vcd: a word longer than 64 KB: not a VCD file"),
+            (["decode", "/dev/zero"], None, "cannot read /dev/zero: is a device, not a regular file"),
+            (["decode", "--raw", "/dev/zero"], None, "cannot read /dev/zero: is a device, not a regular file"),
+            (["decode", "x.vcd"], None, "cannot read x.vcd: is a FIFO, not a regular file"),
+            (["decode", "zeros.txt"], None, "zeros.txt:1: a NUL byte: not a hex dump (--raw reads bytes)"),
+            (["decode", "nul.txt"], None, "nul.txt:2: a NUL byte: not a hex dump (--raw reads bytes)"),
+            (["decode"], bytes(1 << 20), "standard input:1: a NUL byte: not a hex dump (--raw reads bytes)"),
+            (["decode", "long.txt"], None, "long.txt:1: a line longer than 1 MB: not a hex dump"),
+        ]
+        for args, stdin, says in cases:
+            with self.subTest(args=args):
+                r = subprocess.run([LINE] + args, input=stdin, capture_output=True, timeout=BOUND, cwd=self.dir)
+                err = r.stderr.decode("latin-1")
+                self.assertEqual((r.returncode, err), (2, "zeph-line: " + says + "\n"))
+                self.assertFalse(os.path.exists(self.path("o.trace")))
+        # What comes before a NUL's line is decoded, as before any bad line.
+        r = subprocess.run([LINE, "decode", "nul.txt"], capture_output=True, timeout=BOUND, cwd=self.dir)
+        self.assertEqual([rec[2] for rec in trace_records(r.stdout.decode())], [["82", "E5"]])
+
     def test_help_lists_every_command(self):
         out = self.line("--help").stdout
         for word in ["sniff PORT [PORT2]", "decode [FILE|-] [--raw]", "convert IN OUT", "stats FILE",

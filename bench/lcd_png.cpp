@@ -8,11 +8,13 @@
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/whole_file.h"
 #include "hosting/lcd_text.h"
 #include "hosting/png_writer.h"
 
 int main(int argc, char** argv) {
     using namespace zeph;
+    cli::IgnoreFileSizeSignal();
     std::string paths[2];
     int given = 0;
     cli::Arguments args("zeph-lcd-png", argc, argv);

@@ -11,9 +11,11 @@
 #include "bench/script_parser.h"
 #include "bench/serve.h"
 #include "cli/options.h"
+#include "cli/whole_file.h"
 
 int main(int argc, char** argv) {
     using namespace zeph::bench;
+    zeph::cli::IgnoreFileSizeSignal();
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line)) return zeph::cli::UsageStatus;
     line.runner.commandLine = ShellWords(argc, argv);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/options.h"
+#include "cli/whole_file.h"
 #include "host/application.h"
 #include "host/font_preload.h"
 #include "host/form1.h"
@@ -62,6 +63,7 @@ int ReportBadOptions(const zeph::host::ParsedOptions& parsed) {
 } // namespace
 
 int main(int argc, char** argv) {
+    zeph::cli::IgnoreFileSizeSignal();
     // The usage and the version need no display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

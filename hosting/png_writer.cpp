@@ -1,11 +1,8 @@
 #include "hosting/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <unistd.h>
+#include <string_view>
 
+#include "cli/whole_file.h"
 #include "core/host.h"
 #include "lcd/frame_view.h"
 
@@ -123,45 +120,9 @@ std::vector<u8> LcdPictureRgb(const u8* frame, const u8* ignored) {
     return DoubledRgb(colours);
 }
 
-namespace {
-
-bool WriteStraight(const std::string& path, const std::vector<u8>& bytes, std::string& reason) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        reason = std::strerror(written ? errno : writeError);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& reason) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // A device or a FIFO (/dev/stdout) is written as it is; it cannot be
-    // renamed over.
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) return WriteStraight(path, bytes, reason);
-    const std::string part = path + ".part" + std::to_string(getpid());
-    if (!WriteStraight(part, bytes, reason)) {
-        fs::remove(part, ec);
-        return false;
-    }
-    fs::rename(part, path, ec);
-    if (ec) {
-        reason = ec.message();
-        fs::remove(part, ec);
-        return false;
-    }
-    return true;
+    return cli::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason);
 }
 
 } // namespace zeph::hosting

@@ -9,6 +9,7 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/version.h"
+#include "cli/whole_file.h"
 #include "line/live.h"
 #include "line/offline.h"
 
@@ -66,6 +67,7 @@ tools/); docs/analysers.md says where the analysers look for them.
 } // namespace
 
 int main(int argc, char** argv) {
+    zeph::cli::IgnoreFileSizeSignal();
     if (line::IsExtcapCall(argc, argv)) return line::Extcap(argc, argv);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "-h" || command == "--help") {

@@ -14,6 +14,7 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/version.h"
+#include "cli/whole_file.h"
 #include "line/files.h"
 #include "line/tap.h"
 #include "monitor/line_stats.h"
@@ -194,15 +195,6 @@ int Convert(int argc, char** argv) {
     std::string error;
     if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
 
-    if (to == Format::Trace) {
-        Tap tap;
-        if (!tap.Trace().Open(out, "the start of " + ShownPath(in), error)) return Fault(error);
-        if (!Replay(lines, tap, error)) {
-            std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
-            return WriteFailed;
-        }
-        return 0;
-    }
     if (to == Format::Vcd) {
         const std::size_t past = analysers::FirstPastVcd(lines);
         if (past != lines.Size()) {
@@ -213,38 +205,57 @@ int Convert(int argc, char** argv) {
                          monitor::TraceTime(analysers::MaxVcdTime) + " ms)");
         }
     }
-    File file(std::fopen(out.c_str(), "wb"), std::fclose);
-    if (!file) return Fault("cannot write " + ShownPath(out) + ": " + std::strerror(errno));
+    // Written beside its name and renamed when whole: a full disk or the
+    // file size limit leaves no part of it.
+    zeph::cli::WholeFile file;
+    std::string reason;
+    if (!file.Open(out, reason)) return Fault("cannot write " + ShownPath(out) + ": " + reason);
+    const auto notWhole = [&out](const std::string& why) {
+        std::fprintf(stderr, "zeph-line: %s was not written whole: %s\n", ShownPath(out).c_str(),
+                     why.c_str());
+        return WriteFailed;
+    };
+    if (to == Format::Trace) {
+        Tap tap;
+        tap.Trace().Adopt(file.Take(), "the start of " + ShownPath(in), ShownPath(out));
+        if (!Replay(lines, tap, error)) {
+            std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
+            return WriteFailed;
+        }
+        return file.Commit(reason) ? 0 : notWhole(reason);
+    }
     bool good = true;
+    int failure = 0;
     if (to == Format::Pcapng) {
-        analysers::PcapngWriter writer(file.get());
+        analysers::PcapngWriter writer(file.File());
         writer.Start(std::string("zeph-line ") + zeph::cli::Version);
         for (const monitor::TraceFileLine l : lines)
             writer.Packet(l.time, l.direction, l.bytes);
         good = writer.Good();
+        failure = errno;
     } else if (to == Format::Vcd) {
         analysers::VcdWriteReport report;
-        good = analysers::WriteVcd(file.get(), lines, vcd.baud,
+        good = analysers::WriteVcd(file.File(), lines, vcd.baud,
                                    std::string("zeph-line ") + zeph::cli::Version, report);
+        failure = errno;
         if (report.shifted > 0)
             std::fprintf(stderr,
                          "zeph-line: %zu of %zu bytes laid up to %.3f ms later than their time, as they "
                          "would have overlapped (noted in the dump)\n",
                          report.shifted, report.bytes, static_cast<double>(report.mostShift) / 1000);
     } else {
-        good = std::fputs(analysers::CsvHeading().c_str(), file.get()) >= 0;
+        good = std::fputs(analysers::CsvHeading().c_str(), file.File()) >= 0;
         Tap tap([&](const monitor::Record& r) {
             const std::string row = analysers::CsvLine(r);
-            if (std::fwrite(row.data(), 1, row.size(), file.get()) != row.size()) good = false;
+            if (good && std::fwrite(row.data(), 1, row.size(), file.File()) != row.size()) {
+                good = false;
+                failure = errno;
+            }
         });
         Replay(lines, tap, error);
     }
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!good || !closed) {
-        std::fprintf(stderr, "zeph-line: %s was not written whole\n", ShownPath(out).c_str());
-        return WriteFailed;
-    }
-    return 0;
+    if (!good) return notWhole(std::strerror(failure));
+    return file.Commit(reason) ? 0 : notWhole(reason);
 }
 
 int Stats(int argc, char** argv) {

@@ -231,43 +231,54 @@ bool TraceWriter::Open(const std::string& path, std::string_view origin, std::st
     return true;
 }
 
-void TraceWriter::Adopt(std::FILE* file, std::string_view origin) {
+void TraceWriter::Adopt(std::FILE* file, std::string_view origin, const std::string& name) {
     std::string ignored;
     Close(ignored);
     file_ = file;
     owned_ = true;
-    path_ = "on standard output";
+    path_ = name;
     Start(origin);
 }
 
 void TraceWriter::Start(std::string_view origin) {
     failed_ = false;
-    if (std::fputs(TraceHeading(origin).c_str(), file_) < 0) failed_ = true;
+    failure_ = 0;
+    if (std::fputs(TraceHeading(origin).c_str(), file_) < 0) Fail();
+}
+
+void TraceWriter::Fail() {
+    if (!failed_) failure_ = errno;
+    failed_ = true;
+}
+
+std::string TraceWriter::FailedText() const {
+    return "the trace " + path_ + " was not written whole" +
+           (failure_ != 0 ? std::string(": ") + std::strerror(failure_) : std::string());
 }
 
 void TraceWriter::Write(const Record& r) {
     if (file_ == nullptr) return;
     const std::string line = TraceLine(r);
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
-        failed_ = true;
+        Fail();
 }
 
 void TraceWriter::Comment(std::string_view text) {
     if (file_ == nullptr) return;
-    if (std::fprintf(file_, "# %.*s\n", static_cast<int>(text.size()), text.data()) < 0) failed_ = true;
+    if (std::fprintf(file_, "# %.*s\n", static_cast<int>(text.size()), text.data()) < 0) Fail();
 }
 
 void TraceWriter::Flush() {
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+    if (file_ != nullptr && std::fflush(file_) != 0) Fail();
 }
 
 bool TraceWriter::Close(std::string& error) {
     if (file_ == nullptr) return true;
-    bool ok = std::fflush(file_) == 0 && !failed_;
-    if (owned_ && std::fclose(file_) != 0) ok = false;
+    if (std::fflush(file_) != 0) Fail();
+    if (owned_ && std::fclose(file_) != 0) Fail();
     file_ = nullptr;
-    if (!ok) error = "the trace " + path_ + " was not written whole";
-    return ok;
+    if (failed_) error = FailedText();
+    return !failed_;
 }
 
 } // namespace monitor

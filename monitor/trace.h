@@ -67,9 +67,12 @@ class TraceWriter {
     // reason in error, when it cannot be written.
     bool Open(const std::string& path, std::string_view origin, std::string& error);
     // Writes to a stream opened elsewhere (the writer closes it), with the
-    // same heading comment.
-    void Adopt(std::FILE* file, std::string_view origin);
+    // same heading comment; name is the trace as messages call it.
+    void Adopt(std::FILE* file, std::string_view origin, const std::string& name = "on standard output");
     bool IsOpen() const { return file_ != nullptr; }
+    // Something was not written: the message Close gives, at once.
+    bool Failed() const { return failed_; }
+    std::string FailedText() const;
     void Write(const Record& r);
     void Comment(std::string_view text);
     void Flush();
@@ -80,7 +83,9 @@ class TraceWriter {
     void Start(std::string_view origin);
     std::FILE* file_ = nullptr;
     bool owned_ = false;
+    void Fail();
     bool failed_ = false;
+    int failure_ = 0; // the first failed write's errno
     std::string path_;
 };
 

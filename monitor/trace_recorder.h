@@ -26,6 +26,9 @@ class TraceRecorder : public Listener {
     bool Open(const std::string& path, std::string_view origin, std::string& error);
     void Adopt(std::FILE* file, std::string_view origin);
     bool IsOpen() const { return writer_.IsOpen(); }
+    // Something was not written (a full disk): the message Close would give.
+    bool Failed() const { return writer_.Failed(); }
+    std::string FailedText() const { return writer_.FailedText(); }
     // Counts from the session's line if it is open now, else from the next
     // one opened: call it as the trace starts.
     void CountFrom(const Session& session);

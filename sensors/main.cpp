@@ -13,6 +13,7 @@
 
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/whole_file.h"
 #include "monitor/trace_file.h"
 #include "sensors/control.h"
 #include "sensors/line.h"
@@ -107,6 +108,7 @@ int MillisecondsUntil(Clock::time_point wake, Clock::time_point now, int most) {
 } // namespace
 
 int main(int argc, char** argv) {
+    zeph::cli::IgnoreFileSizeSignal();
     int exitCode = 0;
     const auto options = sensors::ParseOptions(argc, argv, exitCode);
     if (!options) return exitCode;
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
     sensors::Control control(pair, receiver, std::move(scenario), start);
     sensors::Bytes in;
     sensors::Bytes frame;
+    bool traceFailed = false;
 
     while (StopSignal == 0 && !control.QuitRequested()) {
         const Clock::time_point now = Clock::now();
@@ -193,6 +196,13 @@ int main(int argc, char** argv) {
         // A terminal is looked at again every 100 ms: we may have come to
         // its foreground.
         trace.Idle();
+        // A recording that can no longer be written is told at once, not
+        // at the end of a long session that recorded nothing.
+        if (trace.IsOpen() && trace.Failed()) {
+            traceFailed = true;
+            std::fprintf(stderr, "zeph-sensors: %s; stopping\n", trace.FailedText().c_str());
+            break;
+        }
         Clock::time_point wake = ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
         if (replay && ready) wake = std::min(wake, replay->NextWake());
         const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
@@ -223,8 +233,8 @@ int main(int argc, char** argv) {
     if (!options->link.empty()) RemoveLink(options->link, line.Path());
     std::string traceError;
     if (!trace.Close(traceError)) {
-        std::fprintf(stderr, "zeph-sensors: %s\n", traceError.c_str());
-        return 1;
+        if (!traceFailed) std::fprintf(stderr, "zeph-sensors: %s\n", traceError.c_str());
+        return 2;
     }
     return 0;
 }

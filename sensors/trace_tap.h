@@ -19,6 +19,9 @@ class TraceTap {
     // written.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return trace_.IsOpen(); }
+    // A write that failed (a full disk, the file size limit): the message.
+    bool Failed() const { return trace_.Failed(); }
+    std::string FailedText() const { return trace_.FailedText(); }
 
     // A frame written, or bytes read, just now.
     void Written(const Bytes& frame) { Feed(monitor::Direction::Rx, frame); }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,45 @@ TEST(ExpectLcd, PicturesThatCannotBeWrittenAreAnErrorAndNeverHalfWritten) {
         for (const auto& entry : std::filesystem::directory_iterator(artifacts))
             left.push_back(entry.path().filename().string());
         EXPECT_TRUE(left.empty()) << c.name << ": " << left.front();
+    }
+}
+
+// Under the file size limit (ulimit -f) with its signal as the shell leaves
+// it, every file the bench and zeph-lcd-png write fails as a write does: one
+// line, an exit status, and no part of the file left. (SIGXFSZ killed them
+// without a word, a partial file beside.)
+TEST(ExpectLcd, AFileSizeLimitIsAWriteErrorLikeAnyOther) {
+    const struct {
+        const char* script; // run by the bench; nullptr: zeph-lcd-png draws g.lcd
+        int status;
+        const char* says;
+    } cases[] = {
+        {"on\nsave lcd out.png\n", 2, "s.zb:2: cannot write out.png: File too large\n"},
+        {"on\nexpect lcd new.lcd\n", 2, "s.zb:2: cannot write new.lcd: File too large\n"},
+        {nullptr, 1, "zeph-lcd-png: cannot write out.png: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        WriteText(folder + "/g.lcd", BlankPicture());
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        ASSERT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);
+        const rlimit limit{4096, before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const Outcome o = c.script != nullptr
+                              ? RunScript(c.script, {}, folder)
+                              : RunProgram(ZEPH_LCD_PNG_PROGRAM, {"g.lcd", "out.png"}, folder);
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string()[0] != '.') // the run's own output
+                left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (c.script != nullptr ? std::vector<std::string>{"g.lcd", "s.zb"}
+                                             : std::vector<std::string>{"g.lcd"}))
+            << o.err;
     }
 }
 

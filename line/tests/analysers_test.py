@@ -9,6 +9,7 @@ the tools' output: never from the code under test alone.
 import csv
 import os
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -488,6 +489,30 @@ class Errors(Tools):
         # What comes before a NUL's line is decoded, as before any bad line.
         r = subprocess.run([LINE, "decode", "nul.txt"], capture_output=True, timeout=BOUND, cwd=self.dir)
         self.assertEqual([rec[2] for rec in trace_records(r.stdout.decode())], [["82", "E5"]])
+
+    def test_an_output_past_the_file_size_limit_is_told_and_leaves_nothing(self):
+        """Under ulimit -f each output fails as a full disk does: one line, status 1, no part left."""
+        trace, _ = self.every_kind_trace()
+        # Each output of the trace is longer than this.
+        fsize = 1024
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+        for kind in ("trace", "pcapng", "vcd", "csv"):
+            with self.subTest(kind=kind):
+                # The shell's SIGXFSZ, not the one Python leaves ignored.
+                r = subprocess.run([LINE, "convert", "every.trace", "out." + kind], capture_output=True,
+                                   timeout=BOUND, cwd=self.dir, preexec_fn=limited, restore_signals=True)
+                err = r.stderr.decode("latin-1")
+                says = ("zeph-line: the trace out.trace was not written whole: File too large\n" if kind == "trace"
+                        else "zeph-line: out.%s was not written whole: File too large\n" % kind)
+                self.assertEqual((r.returncode, err), (1, says))
+                self.assertEqual(os.listdir(self.dir), ["every.trace"])
+                # Without the limit it is written whole.
+                self.line("convert", trace, self.path("out." + kind))
+                self.assertGreater(os.path.getsize(self.path("out." + kind)), fsize)
+                os.remove(self.path("out." + kind))
 
     def test_help_lists_every_command(self):
         out = self.line("--help").stdout

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -392,6 +393,35 @@ void InFlightCalibration(const std::string& program) {
 
 } // namespace
 
+// A recording that can no longer be written (a full disk, here the file
+// size limit) is told at once, in one line, and ends zeph-sensors with
+// status 2: it was killed without a word, or recorded on, telling at exit.
+void RecordingPastTheFileSizeLimit(const std::string& program, const std::string& dir) {
+    const std::string trace = dir + "/limited.trace";
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit limit{2048, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    e2e::SensorProcess sensors;
+    const bool started = sensors.Start(program, {"--heading", "10", "--record", trace});
+    setrlimit(RLIMIT_FSIZE, &before);
+    e2e::InstallLineHost();
+    const bool up = started && PumpUntil(sensors, [&] { return !sensors.PseudoTerminal().empty(); }) &&
+                    e2e::ConnectLine(sensors.PseudoTerminal());
+    Check(up, "zeph-sensors started, recording");
+    if (!up) return;
+    PumpUntil(sensors, [&] { return !sensors.Running(); });
+    const int status = sensors.WaitFor(15);
+    const std::string told =
+        "zeph-sensors: the trace " + trace + " was not written whole: File too large; stopping\n";
+    Check(status == 2 && sensors.CountPrinted(told) == 1,
+          "a recording past the file size limit is told at once, status 2 (was " + std::to_string(status) +
+              "): " +
+              sensors.Output().substr(sensors.Output().size() -
+                                      std::min<std::size_t>(400, sensors.Output().size())));
+    e2e::DisconnectLine();
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: zeph-console-end-to-end PATH-OF-ZEPH-SENSORS\n");
@@ -406,6 +436,7 @@ int main(int argc, char** argv) {
     BadScenarios(argv[1], dir);
     InFlightCalibration(argv[1]);
     BytesByHand(argv[1], dir);
+    RecordingPastTheFileSizeLimit(argv[1], dir);
     std::system(("rm -rf " + std::string(dir)).c_str());
     return e2e::Summary();
 }

@@ -10,6 +10,7 @@
 #include "bench/runner.h"
 #include "bench/script_parser.h"
 #include "bench/serve.h"
+#include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/whole_file.h"
 
@@ -27,7 +28,16 @@ int main(int argc, char** argv) {
         zeph::cli::PrintVersion("zeph-bench");
         return ExitOk;
     }
-    if (line.serve) return Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO);
+    if (line.serve) {
+        zeph::hosting::PathRoot root;
+        std::string reason;
+        if (!line.root.empty() && !root.Open(line.root, reason)) {
+            std::fprintf(stderr, "zeph-bench: --root %s: %s\n", zeph::cli::ShownPath(line.root).c_str(),
+                         reason.c_str());
+            return zeph::cli::UsageStatus;
+        }
+        return Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO, root.IsOpen() ? &root : nullptr);
+    }
     if (line.shards > 0) {
         const std::set<std::string> given(line.scripts.begin(), line.scripts.end());
         line.scripts = ShardOf(line.scripts, line.shard, line.shards);

@@ -14,7 +14,7 @@ namespace {
 
 const char* const UsageHead =
     "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
-    "  or:  zeph-bench --serve [--port PATH] [--update] [--artifacts DIR]\n"
+    "  or:  zeph-bench --serve [--root DIR] [--port PATH] [--update] [--artifacts DIR]\n"
     "  or:  zeph-bench --help | --version\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
@@ -62,6 +62,9 @@ const char* const UsageHead =
     "  --record FILE      the same as --trace FILE: a recording to replay later\n"
     "  --serve            serve requests instead of running a script: each runs a\n"
     "                     script line or reads the picture, state, lamp or frames\n"
+    "  --root DIR         with --serve, every file a request names is taken from\n"
+    "                     DIR, and one that leads out of it is refused (default:\n"
+    "                     paths as given, from the current folder)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"
@@ -186,6 +189,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.version = true;
         } else if (args.Switch("--serve")) {
             line.serve = true;
+        } else if (args.Option("--root", "a folder")) {
+            line.root = args.Value();
         } else if (args.Switch("--realtime")) {
             run.realtime = true;
         } else if (args.Switch("--stop-on-failure")) {
@@ -221,6 +226,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     }
     // Without --realtime passes follow no clock at all.
     if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
+    if (!args.Failed() && !line.root.empty() && !line.serve) args.Fail("--root goes with --serve");
     if (!args.Failed() && line.serve) {
         // A served bench is driven by its client, one request at a time, in virtual time.
         if (!line.scripts.empty())

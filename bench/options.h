@@ -24,6 +24,7 @@ struct CommandLine {
     int shard = 0;
     int shards = 0;
     bool serve = false; // --serve: requests on standard input instead of a script
+    std::string root;   // --root: the folder a served request's files are taken from
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
     bool ManyScripts() const {

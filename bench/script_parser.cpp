@@ -12,6 +12,7 @@
 #include "cli/durations.h"
 #include "cli/message_text.h"
 #include "hosting/lcd_text.h"
+#include "hosting/path_root.h"
 #include "monitor/health_figures.h"
 #include "monitor/hex_text.h"
 #include "monitor/send_text.h"
@@ -60,9 +61,20 @@ std::string ExpectedValue(const StateVariable& v, const Tokens& t, std::size_t f
     return s;
 }
 
-std::string ResolvePath(const std::string& folder, const std::string& file) {
+// Where the files a line names are: a folder, or beneath a root only.
+struct Place {
+    const std::string& folder;
+    const hosting::PathRoot* root;
+};
+
+std::string ResolvePath(const Place& place, const std::string& file) {
+    if (place.root != nullptr) {
+        std::string resolved, reason;
+        if (!place.root->Resolve(file, resolved, reason)) throw LineError{reason};
+        return resolved;
+    }
     std::filesystem::path p(file);
-    if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
+    if (p.is_relative() && !place.folder.empty()) p = std::filesystem::path(place.folder) / p;
     return p.string();
 }
 
@@ -85,7 +97,7 @@ Tokens WithoutEquals(const Tokens& t) {
     return words;
 }
 
-Command PrintOrExpect(Command c, const Tokens& line, const std::string& folder) {
+Command PrintOrExpect(Command c, const Tokens& line, const Place& folder) {
     const bool expect = c.op == Op::Expect;
     const Tokens t = expect ? WithoutEquals(line) : line;
     if (t.size() < 2) throw LineError{Quoted(t[0]) + " needs what to " + t[0]};
@@ -248,7 +260,7 @@ Command WaitUntil(Command c, const Tokens& t) {
 
 // replay FILE [from MS] [to MS] [check]: the words after the file name are
 // read from the end, so that the name may hold blanks.
-Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
+Command ParseReplay(Command c, const Tokens& t, const Place& folder) {
     auto source = std::make_shared<ReplaySource>();
     std::size_t end = t.size();
     bool from = false;
@@ -287,7 +299,7 @@ Command ParseReplay(Command c, const Tokens& t, const std::string& folder) {
     return c;
 }
 
-Command ParseLine(const Tokens& t, int line, const std::string& folder) {
+Command ParseLine(const Tokens& t, int line, const Place& folder) {
     Command c;
     c.line = line;
     const std::string& word = t[0];
@@ -404,14 +416,14 @@ const StateVariable* LookUpVariable(const std::string& name, std::string& reason
 }
 
 bool ParseScriptLine(std::string line, int number, const std::string& folder, std::optional<Command>& command,
-                     std::string& reason) {
+                     std::string& reason, const hosting::PathRoot* root) {
     command.reset();
     const std::size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     const Tokens tokens = Split(line);
     if (tokens.empty()) return true;
     try {
-        command = ParseLine(tokens, number, folder);
+        command = ParseLine(tokens, number, Place{folder, root});
     } catch (const LineError& e) {
         reason = e.reason;
         return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/script.h"
+#include "hosting/path_root.h"
 
 namespace zeph::bench {
 
@@ -20,9 +21,11 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
                  std::string& error);
 
 // Parses one line of a script, the number-th; a blank line or a comment
-// gives no command. On a bad line returns false with the reason alone.
+// gives no command. On a bad line returns false with the reason alone. With
+// root, every file the line names is taken from it, and one that leads out
+// of it is a bad line (folder is then not looked at).
 bool ParseScriptLine(std::string line, int number, const std::string& folder, std::optional<Command>& command,
-                     std::string& reason);
+                     std::string& reason, const hosting::PathRoot* root = nullptr);
 
 // The state variable of a name; nullptr with "unknown variable 'NAME'" (and
 // the right spelling when only the case is wrong) in reason.

@@ -106,8 +106,8 @@ std::string ParseErrorText(const std::string& what) {
 
 class Server final : public Controller {
   public:
-    Server(const RunOptions& options, int inFd, int outFd)
-        : options_(options), reader_(inFd), outFd_(outFd) {}
+    Server(const RunOptions& options, int inFd, int outFd, const hosting::PathRoot* root)
+        : options_(options), root_(root), reader_(inFd), outFd_(outFd) {}
 
     int Run();
 
@@ -134,6 +134,7 @@ class Server final : public Controller {
     const Command* Keep(Command command);
 
     RunOptions options_;
+    const hosting::PathRoot* root_; // nullptr: paths as given
     RequestReader reader_;
     int outFd_;
     Executor* executor_ = nullptr;
@@ -155,7 +156,8 @@ int Server::Run() {
     std::string artifacts = options_.artifactsDir;
     for (;;) {
         // A fresh instrument: every variable as at program start, the unit off.
-        const Script script{"serve", "", {}, {}};
+        // Pictures of a differing screen go to the script's folder: the root.
+        const Script script{"serve", root_ != nullptr ? root_->Folder() : "", {}, {}};
         RunOptions run = options_;
         run.artifactsDir = artifacts;
         ending_ = Ending::None;
@@ -285,6 +287,14 @@ const Command* Server::Handle(const std::string& text) {
                 return nullptr;
             }
             nextArtifacts_ = artifacts.get<std::string>();
+            std::string resolved, reason;
+            if (!nextArtifacts_.empty() && root_ != nullptr) {
+                if (!root_->Resolve(nextArtifacts_, resolved, reason)) {
+                    AnswerError(id, "\"artifacts\": " + reason);
+                    return nullptr;
+                }
+                nextArtifacts_ = resolved;
+            }
             if (nextArtifacts_.empty()) nextArtifacts_ = options_.artifactsDir;
         }
         ending_ = name == "reset" ? Ending::Reset : Ending::Close;
@@ -307,7 +317,7 @@ const Command* Server::HandleLine(const Json& id, const Json& line) {
     }
     std::optional<Command> command;
     std::string reason;
-    if (!ParseScriptLine(text, ++requests_, "", command, reason)) {
+    if (!ParseScriptLine(text, ++requests_, "", command, reason, root_)) {
         AnswerError(id, reason);
         return nullptr;
     }
@@ -401,10 +411,10 @@ void Server::Answer(const Json& answer) {
 
 } // namespace
 
-int Serve(const RunOptions& options, int inFd, int outFd) {
+int Serve(const RunOptions& options, int inFd, int outFd, const hosting::PathRoot* root) {
     // A client that has gone away ends the server through a failed write.
     std::signal(SIGPIPE, SIG_IGN);
-    Server server(options, inFd, outFd);
+    Server server(options, inFd, outFd, root);
     return server.Run();
 }
 

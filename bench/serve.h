@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/executor.h"
+#include "hosting/path_root.h"
 
 namespace zeph::bench {
 
@@ -22,8 +23,10 @@ inline constexpr int MaxRequestDepth = 64;
 
 // Serves requests read from inFd, answering on outFd, until the input ends
 // or a close (request or script line). Returns the bench's exit status: 0,
-// or 2 when an answer could not be written.
-int Serve(const RunOptions& options, int inFd, int outFd);
+// or 2 when an answer could not be written. With root, every file a request
+// names (a golden, a picture to save, a trace to replay, a folder of
+// artifacts) is taken from it, and one that leads out is refused.
+int Serve(const RunOptions& options, int inFd, int outFd, const hosting::PathRoot* root = nullptr);
 
 // Reads the lines of a descriptor, each at most MaxRequestBytes long.
 class RequestReader {

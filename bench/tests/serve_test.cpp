@@ -1,6 +1,7 @@
 // zeph-bench --serve as a client sees it: requests in, one JSON answer a line out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -224,6 +225,77 @@ TEST(Serve, AnUpdateWritesItsGoldensWhenTheInstrumentEndsWithoutAFailedCheck) {
         Json::parse(R"(["serve:1: golden not updated, since a check of the script failed: blank.lcd"])"));
     EXPECT_EQ(answers[44]["notes"], Json::parse(R"(["serve:23: new golden written: blank.lcd"])"));
     EXPECT_EQ(ReadText(folder + "/blank.lcd"), BlankPicture());
+}
+
+// With --root every file a request names is taken from the root, and one
+// that leads out of it (absolute, .. above it, a link out) is refused before
+// anything is read or written; inside it all runs as before. Without --root
+// paths are taken as given, from the current folder.
+TEST(Serve, UnderARootEveryPathARequestNamesStaysInIt) {
+    const std::string folder = MakeFolder();
+    const std::string root = folder + "/root";
+    std::filesystem::create_directories(root + "/sub");
+    std::filesystem::create_directory_symlink(folder, root + "/out");
+    WriteText(folder + "/outside.trace", "10.000 rx 82 E5 01 0A 4B 83\n");
+    WriteText(root + "/sub/inside.trace", "10.000 rx 82 E5 01 0A 4B 83\n");
+    const struct {
+        std::string request;
+        const char* error; // nullptr: served
+    } cases[] = {
+        {R"({"line": "save lcd /tmp/abs.png"})",
+         "'/tmp/abs.png' is absolute: paths are named from the root folder"},
+        {R"({"line": "save lcd ../saved.png"})", "'../saved.png' leads out of the root folder"},
+        {R"({"line": "expect lcd ../../x.lcd"})", "'../../x.lcd' leads out of the root folder"},
+        {R"({"line": "expect lcd out/x.lcd"})", "'out/x.lcd' leads out of the root folder"},
+        {R"({"line": "replay /etc/passwd"})",
+         "'/etc/passwd' is absolute: paths are named from the root folder"},
+        {R"({"line": "replay out/outside.trace"})", "'out/outside.trace' leads out of the root folder"},
+        {R"({"line": "replay sub/../../outside.trace"})",
+         "'sub/../../outside.trace' leads out of the root folder"},
+        {R"({"request": "reset", "artifacts": "../made/tree"})",
+         "\"artifacts\": '../made/tree' leads out of the root folder"},
+        {R"({"line": "save lcd sub/saved.png"})", nullptr},
+        {R"({"line": "expect lcd new.lcd"})", nullptr},
+        {R"({"line": "replay sub/inside.trace"})", nullptr},
+        {R"({"request": "reset", "artifacts": "pictures"})", nullptr},
+    };
+    std::string input;
+    for (const auto& c : cases)
+        input += c.request + "\n";
+    const std::vector<Json> answers = Served(input, folder, {"--root", "root"});
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].error != nullptr) {
+            EXPECT_EQ(answers[i], (Json{{"id", nullptr}, {"ok", false}, {"error", cases[i].error}}))
+                << cases[i].request;
+        } else {
+            EXPECT_EQ(answers[i]["ok"], true) << cases[i].request << ": " << answers[i];
+        }
+    }
+    // The ninth line request.
+    EXPECT_EQ(answers[9]["notes"], Json::parse(R"(["serve:9: new golden written: new.lcd"])"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/sub/saved.png"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/new.lcd"));
+    std::vector<std::string> outside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string()[0] != '.') outside.push_back(entry.path().filename().string());
+    std::sort(outside.begin(), outside.end());
+    EXPECT_EQ(outside, (std::vector<std::string>{"outside.trace", "root"}));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/abs.png"));
+
+    // Without a root, as before: the path as given.
+    const std::vector<Json> plain = Served(R"({"line": "save lcd ../saved.png"})"
+                                           "\n",
+                                           root + "/sub");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0]["ok"], true) << plain[0];
+    EXPECT_TRUE(std::filesystem::exists(root + "/saved.png"));
+
+    // A root that is no folder stops the bench at start.
+    const Outcome none = RunBench({"--serve", "--root", "none"}, folder, "", 60);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "zeph-bench: --root none: No such file or directory\n");
+    EXPECT_EQ(RunBench({"--root", "root", "s.zb"}, folder, "", 60).status, 2);
 }
 
 TEST(Serve, TheEndOfInputEndsEvenARunningUnit) {

@@ -19,6 +19,8 @@ failed=0
 check() {
     name=$1
     said=$2
+    # Emptied before it starts: the wait below must not find the last case's line.
+    : >"$dir/err"
     (cd "$dir" && exec "$zeph" --open "$name") >"$dir/out" 2>"$dir/err" &
     pid=$!
     # Wait (generously) for the line; the window stays open meanwhile.

@@ -1,5 +1,6 @@
 #include "bench/bench_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/state.h"
@@ -26,6 +27,7 @@ BenchHost::BenchHost(const RunOptions& options, HostDriver& driver)
     line_.Listen(trace_);
     line_.Listen(tally_);
     line_.Listen(health_);
+    unitLine_.SetPace(options.linePace);
     table_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                            KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
@@ -51,6 +53,13 @@ void BenchHost::Uninstall() {
 }
 
 bool BenchHost::Close(std::string& error) {
+    // The bytes still on the wire arrive before the line ends: in virtual
+    // time the clock runs on until the wire is free.
+    if (!realtime_ && unitLine_.OnTheWire() > 0) {
+        virtualUs_ = std::max(virtualUs_, unitLine_.FreeAt());
+        unitLine_.Carry();
+    }
+    unitLine_.SetPace(hosting::LinePace::Instant);
     line_.Close();
     return trace_.Close(error);
 }
@@ -114,6 +123,7 @@ void BenchHost::AdvanceTimer(std::int64_t ms) {
 
 void BenchHost::TickLine() {
     virtualUs_ += TimerPeriodMs * 1000;
+    unitLine_.Carry();
     Tick();
 }
 

@@ -64,6 +64,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     void BeginPass() {
         if (!realtime_) virtualUs_ += FramePeriodMs * 1000;
         Service(realtime_ ? NextPassDue() : std::chrono::steady_clock::now());
+        unitLine_.Carry();
     }
     // After a replay's share of the pass: the tick of autotick.
     void CountPass() {
@@ -80,7 +81,10 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
 
     // Virtual time that passes with no pass running (a timed wait while the
     // unit is off); the timer moves only by AdvanceTimer.
-    void AdvanceClock(std::int64_t ms) { virtualUs_ += ms * 1000; }
+    void AdvanceClock(std::int64_t ms) {
+        virtualUs_ += ms * 1000;
+        unitLine_.Carry();
+    }
     // The virtual timer: a tick for every 100 ms, what is left carrying over.
     void AdvanceTimer(std::int64_t ms);
     // A tick line: the virtual clock moves on by a tick period, and the timer ticks.
@@ -91,6 +95,8 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     void Receive(std::span<const u8> bytes) override;
     void SetAutoTick(std::int64_t passes);
     void SetKeyFast(bool checked) { keyFast_ = checked; }
+    // line paced or line instant: instant hands over what is still on the wire.
+    void SetLinePace(hosting::LinePace pace) { unitLine_.SetPace(pace); }
     BenchPort& Port() { return port_; }
 
     // The run's clock for the frames: virtual time (40 ms a pass, 100 ms a

@@ -227,6 +227,9 @@ void Executor::Execute(const Command& c) {
     case Op::F2: PressF2(); break;
     case Op::Slider: SetSlider(c.slider, static_cast<i32>(c.count)); break;
     case Op::KeyFast: host_.SetKeyFast(c.count != 0); break;
+    case Op::Line:
+        host_.SetLinePace(c.count != 0 ? hosting::LinePace::Paced : hosting::LinePace::Instant);
+        break;
     case Op::Connect: host_.Port().Connect(); break;
     case Op::Disconnect: host_.Port().Disconnect(); break;
     case Op::Rx: host_.Receive(c.bytes); break;

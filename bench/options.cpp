@@ -38,6 +38,10 @@ const char* const UsageHead =
     "                     1s; a plain number is milliseconds) instead of 40ms;\n"
     "                     the timer keeps the wall clock's 100 ms, so frames\n"
     "                     come faster or slower\n"
+    "  --line PACE        paced (the default): bytes cross the line at 19200\n"
+    "                     baud, 10 bits a byte, and arrive when their stop bit\n"
+    "                     ends; instant: every byte arrives the moment it is\n"
+    "                     given (a script's line command changes it)\n"
     "  --stop-on-failure  the first failed expect ends the script\n"
     "  --update           goldens that differ from the screen are rewritten\n"
     "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
@@ -74,6 +78,7 @@ const char* const UsageHead =
     "  slider heading|pitch|roll|slip|turn|g V   move a slider\n"
     "  keyfast on|off                             the Key Fast box\n"
     "  connect | disconnect                       open or close the port\n"
+    "  line paced|instant                         the line's pace from here on\n"
     "  rx B ...                                   bytes arriving in one event\n"
     "  rxframe ADDR B ...                         a whole frame with this body\n"
     "  tick [N]                                   N timer ticks (default 1)\n"
@@ -201,6 +206,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             run.portPath = args.Value();
         } else if (args.Option("--pass-period", "a time")) {
             if (args.Time(cli::TimeUnit::Milliseconds, 1, 1000, run.passPeriodMs)) passPeriodGiven = true;
+        } else if (args.Option("--line", "instant or paced")) {
+            const int word = args.Word({"paced", "instant"});
+            if (word >= 0) run.linePace = word == 0 ? hosting::LinePace::Paced : hosting::LinePace::Instant;
         } else if (args.Option("--artifacts", "a folder")) {
             run.artifactsDir = args.Value();
         } else if (args.Option("--timeout", "a time")) {

@@ -11,7 +11,9 @@
 // A byte recorded at 1234.567 ms therefore arrives in the pass whose clock is
 // the first at or after it and after the tick of 1200 ms and before that of
 // 1300 ms, as it did live when the timer's ticks fell on the trace's
-// hundreds of milliseconds (the bench's own traces). The replay ends at `to`,
+// hundreds of milliseconds (the bench's own traces); on a paced line it
+// goes on the wire then, and reaches the unit as its stop bit ends, in a
+// later pass (hosting/unit_line.h). The replay ends at `to`,
 // else at its last record; while it plays its ticks are the timer's. While
 // no loop runs (the instrument is off) there are no passes, and the clock
 // stands still.

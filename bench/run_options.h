@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/host.h"
+#include "hosting/unit_line.h"
 
 namespace zeph::bench {
 
@@ -16,6 +17,8 @@ struct RunOptions {
     bool update = false;              // goldens that differ are rewritten and pass
     std::string artifactsDir;         // where a differing screen's pictures go; empty: the script's folder
     int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
+    // The line's pace at the start (a script's line command changes it).
+    hosting::LinePace linePace = hosting::LinePace::Paced;
 };
 
 // Exit statuses of the bench.

@@ -25,6 +25,7 @@ enum class Op {
     F2,
     Slider,  // slider index and value
     KeyFast, // value 0 or 1
+    Line,    // value 1 paced, 0 instant
     Connect,
     Disconnect,
     Rx,           // bytes (a whole frame already built for rxframe and rxbadframe)

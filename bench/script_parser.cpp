@@ -340,6 +340,14 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
         c.count = t[1] == "on" ? 1 : 0;
         return c;
     }
+    if (word == "line") {
+        Arguments(t, 1, 1);
+        if (t[1] != "paced" && t[1] != "instant")
+            throw LineError{"line takes paced or instant, not " + Quoted(t[1])};
+        c.op = Op::Line;
+        c.count = t[1] == "paced" ? 1 : 0;
+        return c;
+    }
     if (word == "rx") {
         Arguments(t, 1, MaxCount);
         c.op = Op::Rx;

@@ -23,6 +23,8 @@ bool TForm1::StartScriptRecording(const QString& path, QString* error) {
     }
     // The script starts from a fresh bench: bring it to the inputs as they stand.
     QStringList first;
+    // The window hands each byte to the unit as it is read.
+    first << QStringLiteral("line instant");
     for (int i = 0; i < SliderCount; ++i) {
         if (sliders_->Value(i) != 0) first << SliderLine(i, sliders_->Value(i));
     }

@@ -4,14 +4,39 @@
 // host (the window, the bench, the web page) keeps one; nothing else hands
 // bytes to the unit or takes them from it, so what the line does to them is
 // said here once.
+//
+// The line is one wire shared by the unit and both sensors, at 19200 baud,
+// 8N1: a start bit, eight data bits and a stop bit, 10 bits a byte, so a
+// byte takes 10/19200 s (520.8 us) and the wire carries 1,920 bytes a
+// second. An instant line hands every byte over the moment it is given. A
+// paced line puts it on the wire once the wire is free and hands it over
+// when its stop bit has ended: a received byte then reaches the session and
+// the unit, a sent byte the session (the port end takes it at once, as a
+// UART's output queue does). Whatever is given while the wire is busy (a
+// sensor's answer while the unit's command is still going out) waits its
+// turn. The host says when time has moved on (Carry).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 
 #include "base/types.h"
 #include "monitor/session.h"
 
 namespace zeph::hosting {
+
+inline constexpr std::uint64_t LineBaud = 19200;
+inline constexpr std::uint64_t LineBitsPerByte = 10; // start, eight data bits, stop
+inline constexpr std::uint64_t LineBytesPerSecond = LineBaud / LineBitsPerByte;
+
+// How long `bytes` bytes back to back take on the wire, in microseconds,
+// rounded up: a byte is there only once its stop bit has ended.
+constexpr monitor::Micros LineTimeUs(std::uint64_t bytes) {
+    return static_cast<monitor::Micros>((bytes * LineBitsPerByte * 1'000'000 + LineBaud - 1) / LineBaud);
+}
+
+enum class LinePace { Instant, Paced };
 
 // Where the unit's bytes leave the host: a serial port, a simulated sensor
 // pair, the bench's virtual port.
@@ -25,10 +50,14 @@ class PortEnd {
 
 class UnitLine {
   public:
-    // Both must outlive the line.
+    // Both must outlive the line. A line starts instant.
     UnitLine(monitor::Session& session, PortEnd& port) : session_(session), port_(port) {}
     UnitLine(const UnitLine&) = delete;
     UnitLine& operator=(const UnitLine&) = delete;
+
+    // Made instant, the line first hands over whatever is still on the wire.
+    void SetPace(LinePace pace);
+    LinePace Pace() const { return pace_; }
 
     // Bytes of one receive event, come from the port just now.
     void FromPort(const u8* bytes, std::size_t count);
@@ -38,9 +67,35 @@ class UnitLine {
     // A byte the unit sends.
     void FromUnit(u8 b);
 
+    // Paced: the bytes whose stop bit has ended by now on the session's host
+    // clock are handed over, in the order they crossed the wire; the
+    // received ones reach the unit as one receive event.
+    void Carry();
+    // Paced: when the wire is free of what it has been given, on the
+    // session's host clock (a time past when it has nothing).
+    monitor::Micros FreeAt() const { return freeAt_; }
+    // Bytes given to the wire and not yet handed over.
+    std::size_t OnTheWire() const { return wire_.size(); }
+
   private:
+    struct Crossing {
+        monitor::Micros end; // its stop bit's end, on the host clock
+        monitor::Direction direction;
+        u8 byte;
+    };
+    monitor::Micros HostNow() const { return session_.Origin() + session_.Now(); }
+    // Puts the byte on the wire behind whatever is on it.
+    void Put(monitor::Direction d, u8 b);
+
     monitor::Session& session_;
     PortEnd& port_;
+    LinePace pace_ = LinePace::Instant;
+    std::deque<Crossing> wire_;
+    // The burst on the wire: when it began and how many bytes it has had,
+    // so that its times add up exactly instead of a rounded byte at a time.
+    monitor::Micros burstStart_ = 0;
+    std::uint64_t burstBytes_ = 0;
+    monitor::Micros freeAt_ = 0;
 };
 
 } // namespace zeph::hosting

@@ -82,7 +82,10 @@ TEST(BenchHost, CarriesTheLineBothWaysOnlyWhileThePortIsOpen) {
         if (pass == 81) PressF2();
         if (pass == 82) RequestClose();
     });
-    BenchHost host(RunOptions{}, driver);
+    // An instant line: each byte is there the moment it is given.
+    RunOptions instant;
+    instant.linePace = hosting::LinePace::Instant;
+    BenchHost host(instant, driver);
     driver.Attach(host);
     const Installed installed(host);
     std::size_t dropped = 0;

@@ -11,12 +11,14 @@ namespace {
 
 // F2 on the attitude display sends the range reset; the acknowledge ends the
 // exchange. Virtual time: the splash's pass and the 80 after it are 3240 ms,
-// the next pass 40 ms more, the tick 100 ms, and one pass more 40 ms.
+// the next pass 40 ms more, the tick 100 ms, and one pass more 40 ms. The
+// tests that print these times run the line instant.
 const char RangeReset[] = "on\nwait 80\nconnect\nf2\nwait\ntick\nrxframe E5 0A\nwait\nrx 82 E5\ntick 3\n";
 
 const char RangeResetFrames[] =
     "3240.000 tx E5 # display → line | claim byte | the display takes the line | ok\n"
-    "3240.000 tx 82 E6 02 35 0C 78 83 # display → attitude sensor | command 16 range reset | range reset (kind "
+    "3240.000 tx 82 E6 02 35 0C 78 83 # display → attitude sensor | command 16 range reset | range reset "
+    "(kind "
     "14 "
     "sends the same bytes) | ok\n"
     "3380.000 rx 82 E5 01 0A 4B 83 # attitude sensor → display | acknowledge | acknowledge | ok\n"
@@ -30,8 +32,9 @@ std::string ReadText(const std::string& path) {
 }
 
 TEST(Frames, PrintFramesHandsOutTheRecordsSinceTheLastPrint) {
-    const Outcome o = RunScript(std::string(RangeReset) +
-                                "print frames\nprint frames\ndisconnect\nf2\nwait 30\n" + "print frames\n");
+    const Outcome o = RunScript(
+        std::string(RangeReset) + "print frames\nprint frames\ndisconnect\nf2\nwait 30\n" + "print frames\n",
+        {"--line", "instant"});
     ASSERT_EQ(o.status, 0) << o.err;
     // With the port closed nothing goes on the line.
     EXPECT_EQ(o.out, RangeResetFrames);
@@ -39,7 +42,7 @@ TEST(Frames, PrintFramesHandsOutTheRecordsSinceTheLastPrint) {
 
 TEST(Frames, TheTraceHoldsEveryFrameOfTheRun) {
     const std::string folder = MakeFolder();
-    const Outcome o = RunScript(RangeReset, {"--trace", "run.trace"}, folder);
+    const Outcome o = RunScript(RangeReset, {"--trace", "run.trace", "--line", "instant"}, folder);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(
@@ -61,7 +64,8 @@ TEST(Frames, ATraceThatCannotBeWrittenStopsTheBenchAtStart) {
 TEST(Frames, ASpoiltFrameReachesTheUnitWhichDropsIt) {
     // Heading 300 spoilt (checksum 59 flipped to A6), then heading 301 whole.
     const Outcome o = RunScript("connect\nrxbadframe E5 32 2C 01 02\nprint Heading\nrxframe E5 32 2D 01 02\n"
-                                "print Heading\nprint frames\n");
+                                "print Heading\nprint frames\n",
+                                {"--line", "instant"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out,
               "Heading=0\n"

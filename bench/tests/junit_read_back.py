@@ -66,7 +66,7 @@ def characters(bench):
         for name, text in CHARACTERS.items():
             with open(os.path.join(folder, name), "w") as f:
                 f.write(text)
-        run = subprocess.run([bench, "--junit", "r.xml", *CHARACTERS], cwd=folder, capture_output=True,
+        run = subprocess.run([bench, "--line", "instant", "--junit", "r.xml", *CHARACTERS], cwd=folder, capture_output=True,
                              timeout=120)
         assert run.returncode == 1, run
         with open(os.path.join(folder, "r.xml"), "rb") as f:

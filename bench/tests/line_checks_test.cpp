@@ -129,7 +129,8 @@ class LineChecks : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LineChecks, HoldOrFailWithWhatTheLineHad) {
     const LineCase& c = GetParam();
-    const Outcome o = RunScript(StartCalSent + c.after);
+    // The cases' passes and ages are those of an instant line.
+    const Outcome o = RunScript(StartCalSent + c.after, {"--line", "instant"});
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(o.status, c.err[0] == '\0' ? 0 : 1);
 }

@@ -19,7 +19,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(Output, StateListsEveryListedVariableByName) {
-    const Outcome o = RunScript("connect\nrxframe E5 32 AB CD 7F\nprint state\n");
+    const Outcome o = RunScript("connect\nrxframe E5 32 AB CD 7F\nprint state\n", {"--line", "instant"});
     ASSERT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> lines = Lines(o.out);
     std::size_t listed = 0;

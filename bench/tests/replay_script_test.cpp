@@ -175,7 +175,8 @@ TEST(ReplayScript, AMismatchNamesItsTraceEscaped) {
 TEST(ReplayScript, ACutLastLineIsLeftOutAndTold) {
     const std::string folder = MakeFolder();
     WriteText(folder + "/t.trace", "0.000 rx 82 E5 04 32 2C 01 01 5A 83\n5.000 rx 82 E5 04 3");
-    const Outcome o = RunScript("connect\nreplay t.trace\nwait 5\nexpect Heading 300\n", {}, folder);
+    const Outcome o =
+        RunScript("connect\nreplay t.trace\nwait 5\nexpect Heading 300\n", {"--line", "instant"}, folder);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(
         o.err,
@@ -195,8 +196,8 @@ TEST(ReplayScript, ItsClockAndATimedWaitShareTheTimer) {
 TEST(ReplayScript, AFileNameMayHoldBlanksAndTheWordsAfterItComeInAnyOrder) {
     const std::string folder = MakeFolder();
     WriteText(folder + "/a trace.txt", "0.000 rx 82 E5 04 32 2C 01 01 5A 83\n");
-    const Outcome o =
-        RunScript("connect\nreplay a trace.txt check to 10 from 0\nexpect Heading 300\n", {}, folder);
+    const Outcome o = RunScript("connect\nreplay a trace.txt check to 10 from 0\nexpect Heading 300\n",
+                                {"--line", "instant"}, folder);
     EXPECT_EQ(o.status, 0) << o.err;
 }
 

@@ -59,7 +59,8 @@ TEST(ScriptForms, TheTwinsSeeWhatTheyCheck) {
     EXPECT_EQ(equals.status, 1);
     EXPECT_EQ(equals.err, "s.zb:3: expected Contrast=36, found Contrast=37\n");
     const Outcome age = RunScript(std::string(Connected) + "rxframe E5 32 2C 01\nwait\nwait 0.5s\n"
-                                                           "expect health age_ms < 0.5s\n");
+                                                           "expect health age_ms < 0.5s\n",
+                                  {"--line", "instant"});
     EXPECT_EQ(age.status, 1);
     EXPECT_EQ(age.err.rfind("s.zb:7: expected health age_ms < 500, found 560 (", 0), 0u) << age.err;
     const Outcome until = RunScript("on\nwait 80\nwait until Contrast == 36 within 1\n");

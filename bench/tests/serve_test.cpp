@@ -144,7 +144,8 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
         input += std::string(e.request) + "\n";
         if (e.answer != nullptr) answered.push_back(&e);
     }
-    const std::vector<Json> answers = Served(input);
+    // The frames' times are those of an instant line.
+    const std::vector<Json> answers = Served(input, MakeFolder(), {"--line", "instant"});
     ASSERT_EQ(answers.size(), answered.size());
     for (std::size_t i = 0; i < answers.size(); ++i)
         ExpectAnswer(answers[i], Json::parse(answered[i]->answer), answered[i]->request);

@@ -402,7 +402,7 @@ void SessionRecorderTest::traceHoldsBothDirectionsFromConnect() {
     // came some time after the Connect: the heading arrives at once.
     QFile script(folder.filePath(QStringLiteral("replay.zb")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("connect\nreplay line.trace\nexpect Heading 300\n");
+    script.write("line instant\nconnect\nreplay line.trace\nexpect Heading 300\n");
     script.close();
     const BenchRun run = RunBench(script.fileName());
     QVERIFY2(run.status == 0, qPrintable(run.err));

@@ -161,7 +161,9 @@ BenchRun RunBench(const QString& scriptText) {
     file.write(scriptText.toUtf8());
     file.close();
     QProcess bench;
-    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM), {path});
+    // The window hands each byte over as it is read: an instant line.
+    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM),
+                {QStringLiteral("--line"), QStringLiteral("instant"), path});
     if (!bench.waitForFinished(120000)) return {};
     return {bench.exitCode(), QString::fromUtf8(bench.readAllStandardOutput()),
             QString::fromUtf8(bench.readAllStandardError())};

@@ -117,5 +117,82 @@ TEST_F(UnitLineTest, TheUnitDoesNotHearWhatItSends) {
     EXPECT_EQ(CompassValid, 0);
 }
 
+// A paced line: at 19200 baud and 10 bits a byte, the k-th byte of a burst
+// ends k x 10/19200 s = k x 520.833 us after the burst began; the times here
+// are that, rounded up to the microsecond.
+class PacedUnitLineTest : public UnitLineTest {
+  protected:
+    void SetUp() override {
+        UnitLineTest::SetUp();
+        line.SetPace(LinePace::Paced);
+    }
+    std::vector<monitor::Micros> FedTimes() const {
+        std::vector<monitor::Micros> times;
+        for (const Piece& p : heard.fed)
+            times.push_back(p.time);
+        return times;
+    }
+};
+
+TEST_F(PacedUnitLineTest, EachByteArrivesWhenItsStopBitEnds) {
+    now = 1000;
+    line.FromPort(Heading300.data(), Heading300.size());
+    line.Carry();
+    EXPECT_TRUE(heard.fed.empty());
+    // 7 x 520.833 = 3645.8: seven bytes are there, the end byte is not.
+    now = 1000 + 3646;
+    line.Carry();
+    EXPECT_EQ(FedTimes(), (std::vector<monitor::Micros>{1521, 2042, 2563, 3084, 3605, 4125, 4646}));
+    EXPECT_EQ(Heading, 0);
+    EXPECT_TRUE(heard.records.empty());
+    // 8 x 520.833 = 4166.7.
+    now = 1000 + 4167;
+    line.Carry();
+    ASSERT_EQ(heard.fed.size(), Heading300.size());
+    EXPECT_EQ(heard.fed.back(), (Piece{monitor::Direction::Rx, 5167, {0x83}}));
+    ASSERT_EQ(heard.records.size(), 1u);
+    EXPECT_EQ(heard.records[0].time, 5167);
+    EXPECT_EQ(Heading, 300);
+}
+
+TEST_F(PacedUnitLineTest, AnAnswerWaitsForTheCommandsLastByte) {
+    const Bytes ack = {0x82, 0xE5, 0x01, 0x0A, 0xA5 ^ 0xE5 ^ 0x01 ^ 0x0A, 0x83};
+    for (u8 b : BumpFactor)
+        line.FromUnit(b);
+    line.FromPort(ack.data(), ack.size());
+    // The port end has the unit's bytes at once; the wire has them in turn.
+    EXPECT_EQ(port.written, BumpFactor);
+    now = 100'000;
+    line.Carry();
+    ASSERT_EQ(heard.records.size(), 3u);
+    EXPECT_EQ(heard.records[0].kind, monitor::Kind::Claim);
+    EXPECT_EQ(heard.records[0].time, 521); // 1 byte
+    EXPECT_EQ(heard.records[1].kind, monitor::Kind::Command);
+    EXPECT_EQ(heard.records[1].time, 5209); // 10 bytes: 5208.3
+    EXPECT_EQ(heard.records[2].direction, monitor::Direction::Rx);
+    EXPECT_EQ(heard.records[2].kind, monitor::Kind::Ack);
+    EXPECT_EQ(heard.records[2].time, 8334); // 16 bytes: 8333.3
+}
+
+TEST_F(PacedUnitLineTest, ABytePutOnAnIdleWireStartsWhenItIsGiven) {
+    line.FromPort(Heading300.data(), 1);
+    now = 10'000;
+    line.Carry();
+    line.FromPort(Heading300.data() + 1, 1);
+    now = 20'000;
+    line.Carry();
+    EXPECT_EQ(FedTimes(), (std::vector<monitor::Micros>{521, 10'521}));
+}
+
+TEST_F(PacedUnitLineTest, MadeInstantItHandsOverWhatIsOnTheWire) {
+    now = 50;
+    line.FromPort(Heading300.data(), Heading300.size());
+    line.SetPace(LinePace::Instant);
+    EXPECT_EQ(Heading, 300);
+    ASSERT_EQ(heard.records.size(), 1u);
+    EXPECT_EQ(heard.records[0].time, 50);
+    EXPECT_EQ(line.OnTheWire(), 0u);
+}
+
 } // namespace
 } // namespace zeph::hosting

@@ -125,7 +125,7 @@ class Tools(unittest.TestCase):
         """A bench run's trace: a heading, a spoilt frame, a command and its answer."""
         if not BENCH:
             self.skipTest("zeph-bench is not built")
-        r = run([BENCH, "--trace", self.path("bench.trace"), os.path.join(HERE, "bench-line.zb")])
+        r = run([BENCH, "--line", "instant", "--trace", self.path("bench.trace"), os.path.join(HERE, "bench-line.zb")])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         with open(self.path("bench.trace")) as f:
             return self.path("bench.trace"), trace_records(f.read())

@@ -56,6 +56,8 @@ def test_a_compass_heading_from_the_line_reaches_the_state(powered):
 
 
 def test_f2_sends_the_range_reset_and_the_acknowledge_clears_the_banner(powered):
+    # The acknowledge is given in the pass that checks for it, as on an instant line.
+    powered.run("line instant")
     powered.run("connect")
     powered.rx_frame(DISPLAY, *ATTITUDE_RANGE_EXCEEDED)
     powered.wait(2)

@@ -78,6 +78,7 @@ def test_a_wait_until_that_runs_out_is_a_failed_check(unit):
 
 
 def test_frames_are_decoded_and_handed_out_once(unit):
+    unit.run("line instant")  # the frame is there at once, at time 0
     unit.run("connect")
     unit.rx_frame(0xE5, 0x32, 0x2C, 0x01)
     # 82, the address, the length, the body, A5^E5^03^32^2C^01 = 5C, 83.

@@ -59,7 +59,11 @@ test("the HTML report shows the scripts' own characters, and when, how and by wh
   const health = "on\nconnect\nrxframe E5 32 2C 01\nwait 4000ms\nprint frames\nexpect health bad = 1\n";
   writeFileSync(path.join(folder, "health.zb"), health);
   const before = Date.now();
-  const run = spawnSync(benchPath, ["--html", "characters.html", "health.zb"], { cwd: folder, encoding: "utf8" });
+  // The silence it names is that of an instant line.
+  const run = spawnSync(benchPath, ["--line", "instant", "--html", "characters.html", "health.zb"], {
+    cwd: folder,
+    encoding: "utf8",
+  });
   const after = Date.now();
   assert.equal(run.status, 1, run.stderr);
   const version = spawnSync(benchPath, ["--version"], { encoding: "utf8" }).stdout.trim();
@@ -76,7 +80,7 @@ test("the HTML report shows the scripts' own characters, and when, how and by wh
   const at = Date.parse(date.replace(" ", "T").replace(/ ([+-]\d\d)(\d\d)$/, "$1:$2"));
   assert.ok(at >= Math.floor(before / 1000) * 1000 && at <= after, `${date} is not between the run's start and end`);
   assert.equal(bench, version);
-  assert.equal(line, `${benchPath} --html characters.html health.zb`);
+  assert.equal(line, `${benchPath} --line instant --html characters.html health.zb`);
   assert.deepEqual(errors, []);
   await page.close();
 });

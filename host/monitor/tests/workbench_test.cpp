@@ -37,7 +37,9 @@ BenchRun RunBench(const QTemporaryDir& dir) {
     file.close();
     const QString trace = dir.filePath(QStringLiteral("run.trace"));
     QProcess bench;
-    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM), {QStringLiteral("--trace"), trace, script});
+    // The rows counted below are those of an instant line.
+    bench.start(QStringLiteral(ZEPH_BENCH_PROGRAM), {QStringLiteral("--line"), QStringLiteral("instant"),
+                                                     QStringLiteral("--trace"), trace, script});
     if (!bench.waitForFinished(120000) || bench.exitCode() != 0) return {};
     return {QString::fromUtf8(bench.readAllStandardOutput()), trace};
 }

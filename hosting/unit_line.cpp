@@ -48,17 +48,6 @@ void UnitLine::FromUnit(u8 b) {
     port_.Write(b);
 }
 
-void UnitLine::Put(monitor::Direction d, u8 b) {
-    const monitor::Micros now = HostNow();
-    if (freeAt_ < now) {
-        // The wire has been idle: a new burst starts now.
-        burstStart_ = now;
-        burstBytes_ = 0;
-    }
-    freeAt_ = burstStart_ + LineTimeUs(++burstBytes_);
-    wire_.push_back(Crossing{freeAt_, d, b});
-}
-
 void UnitLine::Carry() {
     const monitor::Micros now = HostNow();
     std::vector<u8> received;

@@ -5,10 +5,8 @@
 // bytes to the unit or takes them from it, so what the line does to them is
 // said here once.
 //
-// The line is one wire shared by the unit and both sensors, at 19200 baud,
-// 8N1: a start bit, eight data bits and a stop bit, 10 bits a byte, so a
-// byte takes 10/19200 s (520.8 us) and the wire carries 1,920 bytes a
-// second. An instant line hands every byte over the moment it is given. A
+// The line is one wire shared by the unit and both sensors, at the pace of
+// wire_clock.h. An instant line hands every byte over the moment it is given. A
 // paced line puts it on the wire once the wire is free and hands it over
 // when its stop bit has ended: a received byte then reaches the session and
 // the unit, a sent byte the session (the port end takes it at once, as a
@@ -22,19 +20,10 @@
 #include <deque>
 
 #include "base/types.h"
+#include "hosting/wire_clock.h"
 #include "monitor/session.h"
 
 namespace zeph::hosting {
-
-inline constexpr std::uint64_t LineBaud = 19200;
-inline constexpr std::uint64_t LineBitsPerByte = 10; // start, eight data bits, stop
-inline constexpr std::uint64_t LineBytesPerSecond = LineBaud / LineBitsPerByte;
-
-// How long `bytes` bytes back to back take on the wire, in microseconds,
-// rounded up: a byte is there only once its stop bit has ended.
-constexpr monitor::Micros LineTimeUs(std::uint64_t bytes) {
-    return static_cast<monitor::Micros>((bytes * LineBitsPerByte * 1'000'000 + LineBaud - 1) / LineBaud);
-}
 
 enum class LinePace { Instant, Paced };
 
@@ -73,9 +62,16 @@ class UnitLine {
     void Carry();
     // Paced: when the wire is free of what it has been given, on the
     // session's host clock (a time past when it has nothing).
-    monitor::Micros FreeAt() const { return freeAt_; }
+    monitor::Micros FreeAt() const { return clock_.FreeAt(); }
     // Bytes given to the wire and not yet handed over.
     std::size_t OnTheWire() const { return wire_.size(); }
+    // When the next of them arrives, on the session's host clock; false when
+    // the wire has none.
+    bool NextArrival(monitor::Micros& at) const {
+        if (wire_.empty()) return false;
+        at = wire_.front().end;
+        return true;
+    }
 
   private:
     struct Crossing {
@@ -85,17 +81,13 @@ class UnitLine {
     };
     monitor::Micros HostNow() const { return session_.Origin() + session_.Now(); }
     // Puts the byte on the wire behind whatever is on it.
-    void Put(monitor::Direction d, u8 b);
+    void Put(monitor::Direction d, u8 b) { wire_.push_back(Crossing{clock_.Put(HostNow()), d, b}); }
 
     monitor::Session& session_;
     PortEnd& port_;
     LinePace pace_ = LinePace::Instant;
     std::deque<Crossing> wire_;
-    // The burst on the wire: when it began and how many bytes it has had,
-    // so that its times add up exactly instead of a rounded byte at a time.
-    monitor::Micros burstStart_ = 0;
-    std::uint64_t burstBytes_ = 0;
-    monitor::Micros freeAt_ = 0;
+    WireClock clock_;
 };
 
 } // namespace zeph::hosting

@@ -1,0 +1,51 @@
+// The wire's pace: the sensor line runs at 19200 baud, 8N1 (a start bit,
+// eight data bits, a stop bit: 10 bits a byte), so a byte takes 10/19200 s,
+// 520.8 us, and the wire carries at most 1,920 bytes a second. The wire
+// clock says when each byte put on the wire has crossed it: once the wire is
+// free, a byte after another. The unit line (unit_line.h) and zeph-sensors
+// pace their bytes by it.
+#pragma once
+
+#include <cstdint>
+
+#include "monitor/line_stats.h"
+#include "monitor/record.h"
+
+namespace zeph::hosting {
+
+inline constexpr std::uint64_t LineBytesPerSecond = monitor::LineBaud / monitor::BitsPerByte;
+
+// How long `bytes` bytes back to back take on the wire, in microseconds,
+// rounded up: a byte is there only once its stop bit has ended.
+constexpr monitor::Micros LineTimeUs(std::uint64_t bytes) {
+    constexpr std::uint64_t baud = monitor::LineBaud;
+    return static_cast<monitor::Micros>((bytes * monitor::BitsPerByte * 1'000'000 + baud - 1) / baud);
+}
+
+class WireClock {
+  public:
+    // A byte put on the wire at `now` (on the host's clock, in
+    // microseconds): when its stop bit ends.
+    monitor::Micros Put(monitor::Micros now) {
+        if (freeAt_ < now) {
+            // The wire has been idle: a new burst starts now.
+            burstStart_ = now;
+            burstBytes_ = 0;
+        }
+        freeAt_ = burstStart_ + LineTimeUs(++burstBytes_);
+        return freeAt_;
+    }
+    // When the last byte put on the wire has crossed it.
+    monitor::Micros FreeAt() const { return freeAt_; }
+    // How long a byte put on the wire now waits before it starts.
+    monitor::Micros Backlog(monitor::Micros now) const { return freeAt_ > now ? freeAt_ - now : 0; }
+
+  private:
+    // The burst on the wire: when it began and how many bytes it has had,
+    // so that its times add up exactly instead of a rounded byte at a time.
+    monitor::Micros burstStart_ = 0;
+    std::uint64_t burstBytes_ = 0;
+    monitor::Micros freeAt_ = 0;
+};
+
+} // namespace zeph::hosting

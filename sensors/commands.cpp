@@ -90,7 +90,8 @@ std::string Show(Session& s) {
            "; silent " + SilentText(o) + "; drop " + Number(o.dropPercent) + "% corrupt " +
            Number(o.corruptPercent) + "% delay " + std::to_string(o.delayMs) + " ms; rates attitude " +
            Number(o.attitudeRate) + " heading " + Number(o.headingRate) + " per second; " +
-           SentSummary(s.pair.Sent()) + "; " + ReceivedSummary(s.line, s.pair.Received());
+           SentSummary(s.pair.Sent()) + "; " + ReceivedSummary(s.line, s.pair.Received()) +
+           (s.wire != nullptr ? "; " + s.wire->Text(s.now) : "");
 }
 
 // A fixed value: every value is held where it is, and this one set.

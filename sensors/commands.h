@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "sensors/paced_writer.h"
 #include "simulation/sensor_pair.h"
 
 namespace sensors {
@@ -18,6 +19,7 @@ struct Session {
     SensorPair& pair;
     const ReceiverCounts& line; // the frames taken from the line
     Clock::time_point now;
+    PacedWriter* wire = nullptr; // the wire the frames go out on, for show
     bool quit = false;
 };
 

@@ -8,12 +8,13 @@
 
 namespace sensors {
 
-Control::Control(SensorPair& pair, const FrameReceiver& receiver, Scenario scenario, Clock::time_point start)
-    : pair_(pair), receiver_(receiver), scenario_(std::move(scenario)), start_(start),
+Control::Control(SensorPair& pair, const FrameReceiver& receiver, PacedWriter& wire, Scenario scenario,
+                 Clock::time_point start)
+    : pair_(pair), receiver_(receiver), wire_(wire), scenario_(std::move(scenario)), start_(start),
       console_(STDIN_FILENO) {}
 
 std::string Control::Run(const Command& command, Clock::time_point now) {
-    Session session{pair_, receiver_.Counts(), now};
+    Session session{pair_, receiver_.Counts(), now, &wire_};
     std::string answer = command(session);
     if (session.quit) quit_ = true;
     return answer;

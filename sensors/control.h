@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sensors/console_input.h"
+#include "sensors/paced_writer.h"
 #include "sensors/scenario.h"
 #include "simulation/sensor_pair.h"
 #include "simulation/wire.h"
@@ -12,7 +13,8 @@ namespace sensors {
 
 class Control {
   public:
-    Control(SensorPair& pair, const FrameReceiver& receiver, Scenario scenario, Clock::time_point start);
+    Control(SensorPair& pair, const FrameReceiver& receiver, PacedWriter& wire, Scenario scenario,
+            Clock::time_point start);
 
     // The console's descriptor to poll now, or -1.
     int PollFd() const { return console_.PollFd(); }
@@ -30,6 +32,7 @@ class Control {
 
     SensorPair& pair_;
     const FrameReceiver& receiver_;
+    PacedWriter& wire_;
     Scenario scenario_;
     Clock::time_point start_;
     ConsoleInput console_;

@@ -18,6 +18,7 @@
 #include "sensors/control.h"
 #include "sensors/line.h"
 #include "sensors/options.h"
+#include "sensors/paced_writer.h"
 #include "sensors/replay.h"
 #include "sensors/trace_tap.h"
 #include "simulation/sensor_pair.h"
@@ -99,6 +100,31 @@ bool LoadReplay(const std::string& path, std::vector<sensors::TimedBytes>& recor
     return true;
 }
 
+// The paced frames' way out: the line, and the trace of what was written.
+class LineSink final : public sensors::PacedWriter::Sink {
+  public:
+    LineSink(sensors::Line& line, sensors::TraceTap& trace, sensors::SensorPair& pair)
+        : line_(line), trace_(trace), pair_(pair) {}
+    bool Write(const sensors::Bytes& bytes) override {
+        if (!line_.Write(bytes)) return false;
+        trace_.Written(bytes);
+        return true;
+    }
+    void GaveUp(sensors::PacedWriter::From from) override {
+        if (from == sensors::PacedWriter::From::Pair) {
+            pair_.Lost();
+        } else {
+            ++replayLost;
+        }
+    }
+    unsigned long replayLost = 0;
+
+  private:
+    sensors::Line& line_;
+    sensors::TraceTap& trace_;
+    sensors::SensorPair& pair_;
+};
+
 int MillisecondsUntil(Clock::time_point wake, Clock::time_point now, int most) {
     if (wake <= now) return 0;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
@@ -129,7 +155,6 @@ int main(int argc, char** argv) {
         if (!LoadReplay(options->replay, records)) return 2;
         replay.emplace(std::move(records), options->replaySpeed, options->replayLoop);
     }
-    unsigned long replayLost = 0;
     bool replayEndTold = false;
 
     std::string error;
@@ -152,7 +177,9 @@ int main(int argc, char** argv) {
 
     sensors::SensorPair pair(*options, start);
     sensors::FrameReceiver receiver;
-    sensors::Control control(pair, receiver, std::move(scenario), start);
+    sensors::PacedWriter wire(options->overload, start);
+    LineSink sink(line, trace, pair);
+    sensors::Control control(pair, receiver, wire, std::move(scenario), start);
     sensors::Bytes in;
     sensors::Bytes frame;
     bool traceFailed = false;
@@ -163,21 +190,16 @@ int main(int argc, char** argv) {
         const bool ready = line.Ready();
         pair.Stream(now, ready);
         if (ready) {
-            while (pair.NextDue(now, frame)) {
-                if (line.Write(frame)) {
-                    trace.Written(frame);
-                } else {
-                    pair.Lost();
-                }
-            }
+            while (pair.NextDue(now, frame))
+                wire.Offer(frame, sensors::PacedWriter::From::Pair, now);
         }
         if (replay) {
             if (ready) replay->Start(now);
             while (replay->NextDue(now, frame)) {
-                if (ready && line.Write(frame)) {
-                    trace.Written(frame);
+                if (ready) {
+                    wire.Offer(frame, sensors::PacedWriter::From::Replay, now);
                 } else {
-                    ++replayLost;
+                    ++sink.replayLost;
                 }
             }
             if (replay->Finished() && !replayEndTold) {
@@ -185,6 +207,14 @@ int main(int argc, char** argv) {
                 std::printf("zeph-sensors: the trace has been played to its end; answering commands only\n");
             }
         }
+        // What has crossed the wire by now goes out; nothing waits for a line that is gone.
+        if (ready) {
+            wire.Flush(now, sink);
+        } else {
+            wire.Clear(sink);
+        }
+        const std::string overload = wire.OverloadWarning(now);
+        if (!overload.empty()) std::printf("zeph-sensors: %s\n", overload.c_str());
         // Wake for the next message, for input, or (while waiting for a
         // peer) every 100 ms to look again.
         pollfd fds[2];
@@ -205,6 +235,7 @@ int main(int argc, char** argv) {
         }
         Clock::time_point wake = ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
         if (replay && ready) wake = std::min(wake, replay->NextWake());
+        if (ready) wake = std::min(wake, wire.NextWake());
         const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
 
@@ -226,9 +257,11 @@ int main(int argc, char** argv) {
 
     std::printf("zeph-sensors: %s\n", sensors::SentSummary(pair.Sent()).c_str());
     std::printf("zeph-sensors: %s\n", sensors::ReceivedSummary(receiver.Counts(), pair.Received()).c_str());
+    if (wire.Dropped() > 0)
+        std::printf("zeph-sensors: frames left out for a full line %lu\n", wire.Dropped());
     if (replay) {
         std::printf("zeph-sensors: trace records played %lu (not written %lu)\n", replay->Played(),
-                    replayLost);
+                    sink.replayLost);
     }
     if (!options->link.empty()) RemoveLink(options->link, line.Path());
     std::string traceError;

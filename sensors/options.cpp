@@ -61,6 +61,11 @@ Line:
                        unless another zeph-sensors still runs behind it)
   --force-link         with --link: take PATH over even from a running
                        zeph-sensors
+  --overload POLICY    the frames go out at the line's pace, 19200 baud and 10
+                       bits a byte (1,920 bytes a second), whatever the port;
+                       when more is offered, queue (the default: every frame
+                       goes out, the delay grows) or drop (a frame that finds
+                       the line more than 50 ms behind is left out)
 
 Messages:
   --form 16|18         attitude message form: 18 carries the turn rate
@@ -179,6 +184,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.link = args.Value();
         } else if (args.Option("--trace", "a file") || args.Option("--record", "a file")) {
             o.trace = args.Value();
+        } else if (args.Option("--overload", "queue or drop")) {
+            const int which = args.Word({"queue", "drop"});
+            if (which >= 0) o.overload = which == 0 ? Overload::Queue : Overload::Drop;
         } else if (args.Option("--form", "16 or 18")) {
             args.Among({16, 18}, o.form);
         } else if (args.Option("--subformat", "0, 4 or 5")) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "sensors/paced_writer.h"
 #include "simulation/pair_settings.h"
 
 namespace sensors {
@@ -11,14 +12,15 @@ namespace sensors {
 // The pair's settings, and what only the program around it needs: the line,
 // the trace, the scenario and how a replay is played.
 struct Options : PairSettings {
-    std::string port;         // a serial device; empty: create a pseudo-terminal
-    std::string link;         // a symbolic link to the pseudo-terminal, if wanted
-    bool forceLink = false;   // take the link even from a running simulator
-    std::string trace;        // a trace of every frame both ways; "-" standard output
-    std::string scenario;     // a file of timed console commands, if any
-    bool ignoreStdin = false; // accepted, without effect
-    double replaySpeed = 1;   // trace time runs this many times as fast
-    bool replayLoop = false;  // start the trace over after its end
+    std::string port;                    // a serial device; empty: create a pseudo-terminal
+    std::string link;                    // a symbolic link to the pseudo-terminal, if wanted
+    bool forceLink = false;              // take the link even from a running simulator
+    std::string trace;                   // a trace of every frame both ways; "-" standard output
+    std::string scenario;                // a file of timed console commands, if any
+    bool ignoreStdin = false;            // accepted, without effect
+    double replaySpeed = 1;              // trace time runs this many times as fast
+    bool replayLoop = false;             // start the trace over after its end
+    Overload overload = Overload::Queue; // what a line offered more than it carries does
 };
 
 // Parses argv. On a bad option prints a message to stderr and returns

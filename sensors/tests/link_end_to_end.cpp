@@ -82,8 +82,8 @@ void SilentAttitudeSensor(const std::string& program) {
           "the compass still sends headings");
     Check(zeph::AttitudeValid == 0, "no attitude data");
     // The silent sensor's answer cannot come, so the exchange's 20 ticks
-    // need not last their 2 s.
-    e2e::TickEveryPass();
+    // need not last their 2 s: 0.4 s will do.
+    e2e::TickFast();
     Check(zeph::CommandHandshake(zeph::CmdBumpFactor, 0xF4, 0x01, zeph::AckReceived) == 0,
           "the bump factor exchange fails");
     Check(zeph::CommandTicks == 20, "it gives up at tick 20");

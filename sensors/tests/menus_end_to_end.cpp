@@ -138,10 +138,10 @@ void SilentSensors(const std::string& program) {
                                     zeph::ResetSettings);
     Check(up, "zeph-sensors started with both sensors silent");
     if (!up) return;
-    // A sensor answers within about 10 ms; 20 passes of at least 5 ms each
-    // still leave it ten times that, and the 15 timeouts take about 1.5 s
-    // instead of 30.
-    e2e::TickEveryPass();
+    // A sensor answers within about 10 ms; 20 ticks of 20 ms each still
+    // leave it forty times that, and the 15 timeouts take about 6 s instead
+    // of 30.
+    e2e::TickFast();
     for (const Request& r : Requests) {
         zeph::CompassCalibrating = 0;
         const u8 calibrating = r.prepare == Calibrating ? 1 : 0;

@@ -18,7 +18,11 @@ using Clock = std::chrono::steady_clock;
 
 int LineFd = -1;
 Clock::time_point NextTick;
-bool TickingEveryPass = false;
+bool TickingFast = false;
+// Five times the timer's pace, and still longer than the longest frame the
+// sensors send takes on the line (21 bytes, 10.9 ms): a frame the display
+// waits for before it sends costs it at most one tick.
+constexpr std::chrono::milliseconds FastTickPeriod{20};
 
 // A frame counter of its own, beside the instrument's receiver: it waits for
 // a start byte, takes address and length, then the body, the checksum and
@@ -61,14 +65,10 @@ void ProcessEvents() {
     } else {
         usleep(5000);
     }
-    if (TickingEveryPass) {
-        zeph::TimerTick();
-        return;
-    }
     const Clock::time_point now = Clock::now();
     while (now >= NextTick) {
         zeph::TimerTick();
-        NextTick += std::chrono::milliseconds(100);
+        NextTick += TickingFast ? FastTickPeriod : std::chrono::milliseconds(100);
     }
 }
 
@@ -122,12 +122,13 @@ void InstallLineHost() {
     Frames = FrameCounter{};
     Received.clear();
     NextTick = Clock::now() + std::chrono::milliseconds(100);
-    TickingEveryPass = false;
+    TickingFast = false;
     zeph::InstallHost(&LineHost);
 }
 
-void TickEveryPass() {
-    TickingEveryPass = true;
+void TickFast() {
+    TickingFast = true;
+    NextTick = Clock::now() + FastTickPeriod;
 }
 
 } // namespace e2e

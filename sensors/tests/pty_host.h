@@ -12,11 +12,10 @@ bool ConnectLine(const std::string& path);
 void DisconnectLine();
 // Installs the host; the instrument's state starts from program start.
 void InstallLineHost();
-// From now on the timer ticks once a pass, after the pass has waited its
-// 5 ms for bytes, instead of by the wall clock: for silent sensors, whose
-// answer does not come however long the instrument waits. InstallLineHost
-// goes back to the wall clock.
-void TickEveryPass();
+// From now on the timer ticks every 20 ms of the wall clock instead of 100:
+// for silent sensors, whose answer does not come however long the
+// instrument waits. InstallLineHost goes back to the timer's own pace.
+void TickFast();
 
 // The whole frames that came in on the line since InstallLineHost, counted
 // apart from the instrument's receiver: with a good checksum, and spoilt.

@@ -64,8 +64,10 @@ double LinkHealth::Load(Direction d, Micros now) const {
 
 std::string LinkHealth::LoadText(Micros now) const {
     char text[48];
-    std::snprintf(text, sizeof text, "line %.0f %% / %.0f %%", 100 * Load(Direction::Rx, now),
-                  100 * Load(Direction::Tx, now));
+    const double rx = Load(Direction::Rx, now);
+    const double tx = Load(Direction::Tx, now);
+    std::snprintf(text, sizeof text, "line %.0f %% / %.0f %%%s", 100 * rx, 100 * tx,
+                  rx + tx >= FullLoad ? " · full" : "");
     return text;
 }
 

@@ -43,8 +43,11 @@ class LinkHealth : public Listener {
     // The share of the line's baud rate that the bytes of the last second
     // took, in one direction, 0..1.
     double Load(Direction d, Micros now) const;
-    // "line 38 % / 2 %": towards the display, then from it.
+    // "line 38 % / 2 %": towards the display, then from it; "line 97 % / 1 %
+    // · full" when both together take FullLoad of the one wire or more.
     std::string LoadText(Micros now) const;
+    // A wire this busy has no room left for a command and its answer.
+    static constexpr double FullLoad = 0.95;
 
   private:
     struct Track {

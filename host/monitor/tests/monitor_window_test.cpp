@@ -71,6 +71,7 @@ class MonitorWindowTest : public QObject {
     void aLongerFrameWidensTheBytesUpToTheirMost();
     void healthWarnsOfASilentSensorAndRecovers();
     void healthGivesTheLineLoadOfTheLastSecond();
+    void healthSaysWhenTheLineIsFull();
 };
 
 void MonitorWindowTest::theTableKeepsTheNewestAndCountsTheDropped() {
@@ -522,6 +523,36 @@ void MonitorWindowTest::healthGivesTheLineLoadOfTheLastSecond() {
     // Half a second later, half of them are older than a second.
     QCOMPARE(QString::fromStdString(health.LoadText(2'500'000)), QString("line 23 % / 0 %"));
     QCOMPARE(QString::fromStdString(health.LoadText(3'000'000)), QString("line 0 % / 0 %"));
+}
+
+// Both directions share the one wire: 200 headings of 9 bytes a second
+// take 18,000 of its 19,200 bits (94 %), and with 25 claim bytes from the
+// display (250 bits) 95 %, full; 201 headings alone are 94 % still.
+void MonitorWindowTest::healthSaysWhenTheLineIsFull() {
+    const struct {
+        int headings;
+        int claims;
+        const char* text;
+    } cases[] = {
+        {200, 0, "line 94 % / 0 %"},
+        {200, 25, "line 94 % / 1 % · full"},
+        {201, 0, "line 94 % / 0 %"},
+        {214, 0, "line 100 % / 0 % · full"},
+    };
+    for (const auto& c : cases) {
+        monitor::LinkHealth health;
+        auto heading = Decode(monitor::Direction::Rx, HeadingFrame)[0];
+        auto claim = Decode(monitor::Direction::Tx, {DisplayAddress})[0];
+        for (int i = 0; i < c.headings; ++i) {
+            heading.time = 1'000'000 + i * 1'000'000 / c.headings;
+            health.Take(heading);
+        }
+        for (int i = 0; i < c.claims; ++i) {
+            claim.time = 1'000'000 + i * 1'000'000 / c.claims;
+            health.Take(claim);
+        }
+        QCOMPARE(QString::fromStdString(health.LoadText(1'999'999)), QString::fromUtf8(c.text));
+    }
 }
 
 QTEST_MAIN(MonitorWindowTest)

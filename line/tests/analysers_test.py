@@ -17,6 +17,7 @@ import tempfile
 import time
 import tty
 import unittest
+from xml.etree import ElementTree
 
 LINE = os.environ.get("ZEPH_LINE", "zeph-line")
 BENCH = os.environ.get("ZEPH_BENCH", "")
@@ -70,9 +71,9 @@ def every_kind_dump():
         (attitude, [53, 17, 5]), (attitude, [53, 6, 4, 4]), (compass, [52, 50]), (compass, [52, 51]),
         (attitude, [53, 99]),  # fits no command
     ]
-    # bank -12, pitch 5, slip -2, G 261/256, flags range exceeded + negative G, heading 300, turn -9
+    # bank -12, pitch 5, slip -2, G 261/256, flags range exceeded + negative G, heading 300, turn -8 (65527 - 65535)
     attitude16 = [0xF3, 0xFF, 5, 0, 0, 0, 0xFD, 0x05, 0x01, 0x12, 0x2C, 0x01, 0, 0]
-    tenths = [0xD2, 0x04, 0x32, 0, 0, 0, 3, 0, 1, 0, 0x8C, 0x0B, 0, 0]  # bank 123.4, pitch 5.0, heading 296.4
+    tenths = [0xD2, 0x04, 0x32, 0, 0, 0, 3, 0, 1, 0, 0x8C, 0x0B, 0, 0]  # bank 123.4, pitch 5.0, heading 295.6
     received = [
         [10], [50, 1], [50, 0x2C, 0x01], [50, 0x2C, 0x01, 2], [51, 0, 0, 0, 0, 0],
         [51] + list(range(1, 13)), [51] + list(range(1, 19)),
@@ -95,6 +96,89 @@ def every_kind_dump():
     out += hex_line(t + 150, frame(display, [50, 0x2E, 0x01])[:5])  # cut short by the pause after it
     out += hex_line(t + 600, claim + frame(231, [52, 1]))  # for another unit
     return out
+
+
+# The message tables, as the protocol states them. Command kinds: address
+# and body, "a" and "b" the argument bytes (kind 17 repeats a); kinds 14 and
+# 16 send the same bytes, which read as 16.
+COMMAND_FORMS = {
+    0: (228, [52, 1]), 1: (228, [52, 2]), 2: (228, [52, 3]), 3: (228, [52, 4]), 4: (228, [52, 5]),
+    5: (228, [52, "a", "b"]), 6: (228, [52, 10, "a"]), 7: (228, [52, 21, 0]), 8: (228, [52, 21, 1]),
+    9: (228, [52, 21, 2]), 10: (228, [52, 21, 3]), 11: (228, [52, 21, 4]), 12: (230, [53, 9, "a", "b"]),
+    13: (230, [53, 16, "a", "b"]), 14: (230, [53, 12]), 15: (230, [53, 17, "a"]), 16: (230, [53, 12]),
+    17: (230, [53, 6, "a", "a"]), 18: (228, [52, 50]), 19: (228, [52, 51]),
+}
+TILT_NAMES = {1: "2D", 2: "3D A", 3: "3D G"}  # the compass setup's names, without their padding
+RANGE_EXCEEDED, NEGATIVE_G = 2, 16  # bits of the attitude sensor's status byte
+FACTOR_NAMES = ["LOWEST", "LOW", "MEDIUM", "HIGH", "HIGHEST"]  # of the horizon setup's factor pages
+BUMP_VALUES, SLEW_VALUES = [70, 100, 200, 300, 500], [50, 100, 200, 300, 500]
+
+
+def command_kind(address, body):
+    """The kind whose form the bytes fit, the one with the most fixed bytes (the later of equals)."""
+    fits = [(sum(1 for w in form if w not in ("a", "b")), kind) for kind, (to, form) in COMMAND_FORMS.items()
+            if to == address and len(form) == len(body) and
+            all(w in ("a", "b") or w == b for w, b in zip(form, body))]
+    return max(fits)[1] if fits else None
+
+
+def converted16(v):
+    return v - 65535 if v > 32767 else v  # the protocol's sign conversion: 65535 reads as 0
+
+
+def converted8(v):
+    return v - 255 if v > 127 else v
+
+
+def spec_fields(direction, data):
+    """Each decoded field of a checked frame: (name, frame offset, byte count, value), from the
+    message tables' byte positions (the payload starts at offset 4, 16-bit fields low byte first)."""
+    address, length, body = data[1], data[2], data[3:3 + data[2]]
+    p = lambda i: body[i + 1]
+    p16 = lambda i: p(i) + 256 * p(i + 1)
+    fields = [("to", 1, 1, address)]
+    if direction == "tx":
+        kind = command_kind(address, body)
+        if kind is None:
+            return fields
+        form = COMMAND_FORMS[kind][1]
+        fields.append(("command", None, 0, kind))
+        for name, word in (("a", "a"), ("b", "b")):
+            if word in form:
+                at = form.index(word)
+                fields.append(("command." + name, 3 + at, 1, body[at]))
+        if form.count("a") == 2:  # kind 17: a twice, b not used
+            fields.append(("command.b", 3 + form.index("a") + 1, 1, body[form.index("a") + 1]))
+        if kind in (12, 13):
+            fields.append(("command.value", None, 0, body[2] + 256 * body[3]))
+        return fields
+    ident = body[0]
+    if ident == 50 and length >= 3:
+        fields.append(("heading", 4, 2, p16(0)))
+        if length == 4:
+            fields.append(("tilt", 6, 1, TILT_NAMES.get(p(2), str(p(2)))))
+    elif ident == 51 and length in (13, 19):
+        # East-west maximum, minimum, north-south maximum, minimum, the two
+        # values; then Z maximum, minimum and value.
+        raw = "EW max %d min %d value %d; NS max %d min %d value %d" % (
+            p16(0), p16(2), p16(8), p16(4), p16(6), p16(10))
+        if length == 19:
+            raw += "; Z max %d min %d value %d" % (p16(12), p16(14), p16(16))
+        fields.append(("raw", None, 0, raw))
+    elif ident == 55 and length == 7:  # no sign conversion in the short form
+        fields += [("bank", 4, 2, p16(0)), ("pitch", 6, 2, p16(2))]
+    elif ident == 55 and length in (16, 18) and p(0) in (0, 4, 5):
+        tenths = 10 if p(0) == 5 else 1
+        flags = p(10)
+        fields += [("subformat", 4, 1, p(0)), ("bank", 5, 2, converted16(p16(1) // tenths)),
+                   ("pitch", 7, 2, converted16(p16(3) // tenths)), ("slip", 11, 1, converted8(p(7))),
+                   ("g", 12, 2, p16(8) / 256 * (-1 if flags & NEGATIVE_G else 1)), ("flags", 14, 1, flags),
+                   ("flags.range_exceeded", 14, 1, int(bool(flags & RANGE_EXCEEDED))),
+                   ("flags.negative_g", 14, 1, int(bool(flags & NEGATIVE_G))),
+                   ("heading", 15, 2, p16(11) // tenths)]
+        if length == 18:
+            fields.append(("turn", 19, 2, converted16(p16(15))))
+    return fields
 
 
 class Tools(unittest.TestCase):
@@ -174,6 +258,46 @@ class Tshark(Tools):
                 said = re.search(pattern, meaning)
                 if said and verdict != "cut short":
                     self.assertEqual(round(float(value), 2), float(said.group(1)), "%s: %s" % (what, pattern))
+
+    def test_every_field_of_every_form_stands_at_its_byte_position(self):
+        # The dissector's fields of each frame, as tshark's PDML gives them
+        # (name, offset in the frame, size, value), against the message tables.
+        trace, records = self.every_kind_trace()
+        self.line("convert", trace, self.path("every.pcapng"))
+        pdml = ElementTree.fromstring(tshark(self.path("every.pcapng"), "-T", "pdml"))
+        packets = pdml.findall("packet")
+        self.assertEqual(len(packets), len(records))
+        checked = set()
+        for record, packet in zip(records, packets):
+            _, direction, data, kind, _, verdict = record
+            if verdict != "ok" or kind in ("claim byte", "noise"):
+                continue
+            data = [int(b, 16) for b in data]
+            proto = packet.find("proto[@name='zeph']")
+            base = int(proto.get("pos"))
+            wanted = spec_fields(direction, data)
+            names = {"zeph." + name for name, _, _, _ in wanted}
+            found = {}
+            for field in proto.iter("field"):
+                name = field.get("name")
+                if name in names:
+                    found[name[5:]] = (int(field.get("pos")) - base, int(field.get("size")), field.get("show"))
+            for name, at, size, value in wanted:
+                what = "%s %s: %s" % (direction, " ".join("%02X" % b for b in data), name)
+                self.assertIn(name, found, what)
+                pos, got_size, show = found[name]
+                if at is not None:
+                    self.assertEqual((pos, got_size), (at, size), what)
+                if isinstance(value, float):
+                    self.assertAlmostEqual(float(show), value, places=6, msg=what)
+                elif name == "flags":
+                    self.assertEqual(int(show, 16), value, what)
+                else:
+                    self.assertEqual(show, str(value), what)
+                checked.add(name)
+        self.assertEqual(checked, {"to", "command", "command.a", "command.b", "command.value", "heading", "tilt",
+                                   "raw", "bank", "pitch", "subformat", "slip", "g", "flags",
+                                   "flags.range_exceeded", "flags.negative_g", "turn"})
 
     def test_a_bench_trace_shows_its_heading_command_and_bad_checksum(self):
         trace, records = self.bench_trace()
@@ -539,7 +663,81 @@ def moved_records(vcd):
     return {(d, float(t)): float(by) for d, t, by in re.findall(r"(rx|tx) at ([\d.]+) ms by ([\d.]+) ms", head)}
 
 
+def sigrok_spans(vcd, annotation):
+    """(first sample, last sample, text) of each annotation of one decoder's class, e.g. "uart=rx-data"."""
+    env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR, PYTHONDONTWRITEBYTECODE="1")
+    r = run(["sigrok-cli", "-I", "vcd", "-i", vcd, "-P", "uart:baudrate=19200:rx=rx:tx=tx,zeph", "-A", annotation,
+             "--protocol-decoder-samplenum"], env=env)
+    if r.returncode != 0 or "Failed" in r.stderr:
+        raise AssertionError("sigrok-cli: " + r.stderr)
+    spans = []
+    for line in r.stdout.splitlines():
+        samples, _, text = line.partition(" ")
+        ss, es = samples.split("-")
+        spans.append((int(ss), int(es), text.partition(": ")[2]))
+    return spans
+
+
+def sigrok_field_texts(direction, data):
+    """The decoder's field annotations a checked frame should carry: (frame offset, byte count, text)."""
+    address, body = data[1], data[3:3 + data[2]]
+    if direction == "tx":
+        kind = command_kind(address, body)
+        if kind is None or not any(w in ("a", "b") for w in COMMAND_FORMS[kind][1]):
+            return []
+        form = COMMAND_FORMS[kind][1]
+        at = form.index("a")
+        count = len(form) - at
+        a, b = body[at], body[at + 1] if count == 2 else 0
+        factor = lambda word, values: "%s factor %d" % (word, a + 256 * b) + "".join(
+            " (%s)" % n for n, v in zip(FACTOR_NAMES, values) if v == a + 256 * b)
+        text = {5: "arguments 0x%02X 0x%02X" % (a, b), 6: "tilt mode " + TILT_NAMES.get(a, str(a)),
+                12: factor("bump", BUMP_VALUES), 13: factor("slew", SLEW_VALUES),
+                15: "argument 0x%02X" % a, 17: "turn and bank source " + {0: "BANK", 4: "GYRO"}.get(a, str(a))}[kind]
+        return [(3 + at, count, text)]
+    words = {"heading": "heading %d°", "tilt": "tilt mode %s", "bank": "bank %d°", "pitch": "pitch %d°",
+             "slip": "slip %d", "g": "G %.2f g", "turn": "turn rate %d"}
+    texts = []
+    for name, at, count, value in spec_fields(direction, data):
+        if name in words:
+            texts.append((at, count, words[name] % value))
+        elif name == "flags":
+            said = [w for bit, w in ((RANGE_EXCEEDED, "range exceeded"), (NEGATIVE_G, "negative G")) if value & bit]
+            texts.append((at, count, "flags " + " + ".join(said) if said else "no flags"))
+    return texts
+
+
 class Sigrok(Tools):
+    def test_every_field_annotation_spans_its_bytes(self):
+        # Each field annotation of a checked frame, with its first and last
+        # sample, against the bytes the message tables put it on: their
+        # samples as sigrok's own uart decoder gives them.
+        trace, records = self.every_kind_trace()
+        self.line("convert", trace, self.path("every.vcd"))
+        vcd = self.path("every.vcd")
+        wires = {d: sigrok_spans(vcd, "uart=%s-data" % d) for d in ("rx", "tx")}
+        fields = sigrok_spans(vcd, "zeph=field")
+        taken = {"rx": 0, "tx": 0}
+        checked = 0
+        for _, direction, data, kind, _, verdict in records:
+            data = [int(b, 16) for b in data]
+            at = taken[direction]
+            taken[direction] += len(data)
+            line_bytes = wires[direction][at:at + len(data)]
+            self.assertEqual([int(text, 16) for _, _, text in line_bytes], data, (direction, at))
+            if verdict != "ok" or kind in ("claim byte", "noise"):
+                continue
+            first, last = line_bytes[0][0], line_bytes[-1][1]
+            found = sorted(f for f in fields if first <= f[0] and f[1] <= last)
+            wanted = sorted((line_bytes[offset][0], line_bytes[offset + count - 1][1], text)
+                            for offset, count, text in sigrok_field_texts(direction, data))
+            self.assertEqual(found, wanted, "%s %s" % (direction, " ".join("%02X" % b for b in data)))
+            checked += len(wanted)
+        self.assertEqual(taken, {d: len(w) for d, w in wires.items()})
+        # Six commands with arguments; heading 1 + 2, attitude 7 2, three
+        # 16-byte forms 6 each, the 18-byte form 7.
+        self.assertEqual(checked, 36)
+
     def test_the_decoder_reads_every_kind_as_the_monitor_does(self):
         trace, records = self.every_kind_trace()
         self.line("convert", trace, self.path("every.vcd"))

@@ -299,6 +299,32 @@ class Tshark(Tools):
                                    "raw", "bank", "pitch", "subformat", "slip", "g", "flags",
                                    "flags.range_exceeded", "flags.negative_g", "turn"})
 
+    def test_captures_as_other_writers_make_them_read_as_tshark_reads_them(self):
+        for big_endian in (False, True):
+            with self.subTest(big_endian=big_endian):
+                data, packets = pcapng_as_others_write_it(big_endian)
+                with open(self.path("other.pcapng"), "wb") as f:
+                    f.write(data)
+                out = tshark(self.path("other.pcapng"), "-T", "fields", "-E", "separator=|", "-e",
+                             "frame.time_epoch", "-e", "frame.packet_flags_direction", "-e",
+                             "exported_pdu.exported_pdu")
+                read = [row.split("|") for row in out.splitlines()]
+                self.assertEqual(len(read), len(packets), out)
+                self.line("convert", self.path("other.pcapng"), self.path("other.trace"))
+                with open(self.path("other.trace")) as f:
+                    records = trace_records(f.read())
+                # The claim byte and its frame, in one packet, are two records.
+                self.assertEqual(len(records), len(packets) + 1)
+                records = records[:1] + [(records[1][0], records[1][1], records[1][2] + records[2][2])] + records[3:]
+                said = [(round(float(t) * 1000, 3), "rx" if d == "0x00000001" else "tx", b.upper())
+                        for t, d, b in read]
+                self.assertEqual([(r[0], r[1], "".join(r[2])) for r in records], said)
+                # And the times as the standard reads them: microseconds by
+                # default, 10^-9 and 2^-10 s where the interface says so.
+                per_second = [1e6, 1e9, 1024]
+                self.assertEqual([round(r[0], 3) for r in records],
+                                 [round(ticks / per_second[i] * 1000, 3) for i, ticks, _, _ in packets])
+
     def test_a_bench_trace_shows_its_heading_command_and_bad_checksum(self):
         trace, records = self.bench_trace()
         self.line("convert", trace, self.path("bench.pcapng"))
@@ -436,6 +462,59 @@ def pcapng_of_link_type(link_type, dissector=None, ticks=(1000,), resolution=Non
     epbs = b"".join(block(6, struct.pack("<IIIII", 0, t >> 32, t & 0xFFFFFFFF, len(data), len(data)) + data)
                     for t in ticks)
     return shb + idb + epbs
+
+
+def pcapng_as_others_write_it(big_endian=False):
+    """A capture laid out as other writers lay it out, with the packets it holds.
+
+    Options in the section header, a name resolution block and an interface
+    statistics block among the others, three interfaces of exported PDUs: one
+    without if_tsresol (microseconds, the standard's default), one in
+    nanoseconds and one in 2^-10 s, the last described only after packets of
+    the first two; packets with a comment beside their direction flags.
+    Gives the file's bytes and [(interface, ticks, direction, frame bytes)].
+    """
+    import struct
+    order = ">" if big_endian else "<"
+
+    def block(kind, body):
+        body += b"\0" * (-len(body) % 4)
+        return struct.pack(order + "II", kind, len(body) + 12) + body + struct.pack(order + "I", len(body) + 12)
+
+    def option(code, value):
+        return struct.pack(order + "HH", code, len(value)) + value + b"\0" * (-len(value) % 4)
+
+    end = struct.pack(order + "HH", 0, 0)
+
+    def interface(resolution=None):
+        options = option(2, b"line")
+        if resolution is not None:
+            options += option(9, bytes([resolution]))
+        return block(1, struct.pack(order + "HHI", 252, 0, 0) + options + end)
+
+    tag = struct.pack(">HH", 12, 4) + b"zeph" + struct.pack(">HH", 0, 0)
+    packets = [
+        (0, 1_000, "rx", frame(229, [10])),
+        (1, 1_500_000_123, "tx", [0xE5] + frame(230, [53, 12])),
+        (0, 2_000_250, "rx", frame(229, [50, 0x2C, 0x01, 2])),
+        (2, 3_001, "rx", frame(229, [55, 0xF3, 0xFF, 5, 0, 0, 0])),
+        (1, 4_000_000_400, "rx", frame(229, [50, 0x2D, 0x01])),
+        (0, 5_000_000, "tx", frame(228, [52, 50])),  # no claim byte before it
+        (2, 6_000, "tx", [0x11, 0x22, 0x33]),  # bytes that are no frame: only the flags say which wire
+    ]
+
+    def epb(iface, ticks, direction, data):
+        data = tag + bytes(data)
+        flags = option(2, struct.pack(order + "I", 1 if direction == "rx" else 2))
+        body = struct.pack(order + "IIIII", iface, ticks >> 32, ticks & 0xFFFFFFFF, len(data), len(data))
+        return block(6, body + data + b"\0" * (-len(data) % 4) + option(1, b"seen") + flags + end)
+
+    shb = block(0x0A0D0D0A, struct.pack(order + "IHHq", 0x1A2B3C4D, 1, 0, -1) + option(4, b"another writer") + end)
+    nrb = block(4, struct.pack(order + "HH", 0, 0))
+    isb = block(5, struct.pack(order + "III", 0, 0, 0) + end)
+    out = shb + interface() + nrb + interface(9) + epb(*packets[0]) + epb(*packets[1]) + epb(*packets[2])
+    out += isb + interface(0x8A) + b"".join(epb(*p) for p in packets[3:])
+    return out, packets
 
 
 class Errors(Tools):

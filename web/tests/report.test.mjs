@@ -44,6 +44,30 @@ test("the HTML report of a red run opens on its own with the pictures of the dif
                    ["golden (expected)", "screen (actual)",
                     "difference: red only on the screen, blue only in the golden"]);
   for (const p of pictures) assert.deepEqual(p, { ...p, complete: true, width: 228, height: 128, data: true });
+  // What they show, read back through a canvas: the blank golden has no dark
+  // pixel and one colour; the splash on the screen has dark pixels, black.
+  const shown = await page.$$eval("img", (images) => images.map((i) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = i.naturalWidth;
+    canvas.height = i.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(i, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const colours = new Set();
+    let black = 0;
+    for (let at = 0; at < data.length; at += 4) {
+      colours.add((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+      if (data[at] + data[at + 1] + data[at + 2] === 0) black += 1;
+    }
+    return { colours: colours.size, black };
+  }));
+  assert.deepEqual(shown[0], { colours: 1, black: 0 }, "the golden (expected) picture is not the blank golden");
+  assert.equal(shown[1].colours, 2);
+  assert.ok(shown[1].black > 0 && shown[1].black % 4 === 0, "the screen (actual) picture shows no dark pixel");
+  // Every link leads to a section of the page: the failed script's and the broken one's.
+  const links = await page.$$eval("a[href^='#']", (as) =>
+    as.map((a) => ({ href: a.getAttribute("href"), found: document.getElementById(a.getAttribute("href").slice(1)) !== null })));
+  assert.deepEqual(links.map((l) => l.found), [true, true], JSON.stringify(links));
   const text = await page.textContent("body");
   assert.match(text, /1 passed, 1 failed, 1 error/);
   assert.match(text, /splash\.zb:3: expect lcd blank\.lcd: \d+ pixels differ/);

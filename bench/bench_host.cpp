@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "unit/run_loop.h"
 
 namespace zeph::bench {
 namespace {
@@ -41,10 +40,18 @@ void BenchHost::Install() {
     start_ = std::chrono::steady_clock::now();
     Installed = this;
     ResetAllState();
+    for (i32& position : sliders_)
+        position = 0;
     InstallHost(&table_);
     const auto now = std::chrono::steady_clock::now();
     nextTick_ = now + TickPeriod;
     passDue_ = now;
+}
+
+void BenchHost::MoveSlider(int index, i32 position) {
+    if (index < 0 || index >= SliderCount || sliders_[index] == position) return;
+    sliders_[index] = position;
+    SetSlider(index, position);
 }
 
 void BenchHost::Uninstall() {

@@ -26,6 +26,7 @@
 #include "monitor/record_keeper.h"
 #include "monitor/session.h"
 #include "monitor/trace_recorder.h"
+#include "unit/run_loop.h"
 
 namespace zeph::bench {
 
@@ -97,6 +98,10 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     void SetKeyFast(bool checked) { keyFast_ = checked; }
     // line paced or line instant: instant hands over what is still on the wire.
     void SetLinePace(hosting::LinePace pace) { unitLine_.SetPace(pace); }
+    // slider NAME V: the unit hears the slider only when it moves, as a
+    // window's slider tells only a change of its position. Every slider
+    // stands at 0 at the start, and where it was over off and on.
+    void MoveSlider(int index, i32 position);
     BenchPort& Port() { return port_; }
 
     // The run's clock for the frames: virtual time (40 ms a pass, 100 ms a
@@ -157,6 +162,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     std::chrono::steady_clock::time_point passDue_;
 
     bool keyFast_ = false;
+    i32 sliders_[SliderCount] = {};
     Lamp lamp_ = Lamp::Red; // the lamp's colour before the first frame
     u8 picture_[FrameBufferSize] = {};
     std::vector<std::string> log_;

@@ -225,7 +225,7 @@ void Executor::Execute(const Command& c) {
     case Op::Left: TurnKnobLeft(); break;
     case Op::F1: PressF1(); break;
     case Op::F2: PressF2(); break;
-    case Op::Slider: SetSlider(c.slider, static_cast<i32>(c.count)); break;
+    case Op::Slider: host_.MoveSlider(c.slider, static_cast<i32>(c.count)); break;
     case Op::KeyFast: host_.SetKeyFast(c.count != 0); break;
     case Op::Line:
         host_.SetLinePace(c.count != 0 ? hosting::LinePace::Paced : hosting::LinePace::Instant);

@@ -16,8 +16,10 @@ MonitorSendBar::MonitorSendBar(QWidget* parent) : QWidget(parent) {
     auto* label = new QLabel(QStringLiteral("Send:"), this);
     SendEdit = new QLineEdit(this);
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
+    // What the display would send: a range reset to the attitude sensor, and
+    // the same spoilt, which the sensor drops and the health counts as bad.
     SendEdit->setPlaceholderText(
-        QStringLiteral("82 E5 01 0A 4B 83 · frame E5 0A · badframe E5 0A · burst 5 frame E5 0A"));
+        QStringLiteral("frame E6 35 0C · 82 E6 02 35 0C 78 83 · badframe E6 35 0C · burst 5 frame E6 35 0C"));
     SendEdit->setToolTip(
         QStringLiteral("Hex bytes as they are, or frame ADDR B... (framed with its length and "
                        "checksum), badframe ADDR B... (its checksum spoilt), burst N FORM; "

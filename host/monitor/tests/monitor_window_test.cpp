@@ -7,11 +7,13 @@
 #include "core/state.h"
 #include "host/monitor/clock_text.h"
 #include "host/monitor/monitor_model.h"
+#include "host/monitor/monitor_send_bar.h"
 #include "host/monitor/monitor_window.h"
 #include "link/commands.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
 #include "monitor/link_health.h"
+#include "monitor/send_text.h"
 #include "monitor/trace.h"
 
 using namespace zeph;
@@ -72,6 +74,7 @@ class MonitorWindowTest : public QObject {
     void healthWarnsOfASilentSensorAndRecovers();
     void healthGivesTheLineLoadOfTheLastSecond();
     void healthSaysWhenTheLineIsFull();
+    void theSendFieldsExamplesAreCommandsASensorTakes();
 };
 
 void MonitorWindowTest::theTableKeepsTheNewestAndCountsTheDropped() {
@@ -553,6 +556,36 @@ void MonitorWindowTest::healthSaysWhenTheLineIsFull() {
         }
         QCOMPARE(QString::fromStdString(health.LoadText(1'999'999)), QString::fromUtf8(c.text));
     }
+}
+
+void MonitorWindowTest::theSendFieldsExamplesAreCommandsASensorTakes() {
+    // The field's examples, sent from the display, are what a user would
+    // send: a command a sensor takes, which the health line counts as good,
+    // and a frame spoilt on purpose, the one the health counts as bad.
+    MonitorModel model;
+    MonitorWindow window(&model, nullptr);
+    const QStringList examples = window.SendBar->SendEdit->placeholderText().split(QStringLiteral(" · "));
+    QVERIFY2(examples.size() >= 3, qPrintable(examples.join('|')));
+    bool sawBad = false;
+    for (const QString& example : examples) {
+        monitor::Bytes bytes;
+        std::string error;
+        QVERIFY2(monitor::ParseSendText(example.toStdString(), bytes, error), qPrintable(example));
+        const bool spoilt = example.contains(QStringLiteral("badframe"));
+        sawBad = sawBad || spoilt;
+        monitor::LinkHealth health;
+        const std::vector<monitor::Record> records = Decode(monitor::Direction::Tx, bytes);
+        QVERIFY2(!records.empty(), qPrintable(example));
+        for (const monitor::Record& r : records) {
+            health.Take(r);
+            QVERIFY2(r.kind == monitor::Kind::Command, qPrintable(example));
+            QVERIFY2(r.from == DisplayAddress, qPrintable(example));
+            QVERIFY2(r.to == AttitudeAddress || r.to == CompassAddress, qPrintable(example));
+            QCOMPARE(r.verdict, spoilt ? monitor::Verdict::BadChecksum : monitor::Verdict::Ok);
+        }
+        QCOMPARE(health.BadFrames(), spoilt ? records.size() : 0u);
+    }
+    QVERIFY(sawBad);
 }
 
 QTEST_MAIN(MonitorWindowTest)

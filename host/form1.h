@@ -90,6 +90,8 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // Moves the monitor's new records into its table and renews the health
     // line (each timer tick; frames move the records only).
     void FlushMonitor();
+    // The health line and its tooltip in the status bar.
+    void ShowHealth();
     // Bytes received since the port was last opened.
     qint64 BytesReceived() const { return bytesReceived_; }
     void SaveLogTo(const QString& path, QString* error) const;

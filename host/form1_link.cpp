@@ -116,8 +116,15 @@ void TForm1::FlushLog() {
 
 void TForm1::FlushMonitor() {
     line_.Idle();
+    ShowHealth();
+}
+
+void TForm1::ShowHealth() {
+    // Set only on a change: the timer and every frame come here.
     const QString health = Monitor1->HealthText();
     if (link_->LinkHealth->text() != health) link_->LinkHealth->setText(health);
+    const QString tip = Monitor1->HealthTip();
+    if (link_->LinkHealth->toolTip() != tip) link_->LinkHealth->setToolTip(tip);
 }
 
 void TForm1::ShowLinkMonitor() {
@@ -181,7 +188,7 @@ void TForm1::ShowPortState() {
     const QString name = open ? ComPort1->PortName() : link_->ChosenPortName();
     link_->ShowPortState(PortStatusText(name, open ? PortState::Open : PortState::Closed),
                          open ? QStringLiteral("%1 bytes received").arg(bytesReceived_) : QString());
-    link_->LinkHealth->setText(Monitor1->HealthText());
+    ShowHealth();
     ShowPortControls();
 }
 
@@ -194,7 +201,7 @@ void TForm1::ShowPortControls() {
 
 void TForm1::OnLinkLost(const QString& reason) {
     line_.Close();
-    link_->LinkHealth->setText(Monitor1->HealthText());
+    ShowHealth();
     session_.Input(QStringLiteral("disconnect"));
     const PortState lost = ComPort1->PseudoTerminal() ? PortState::PeerClosed : PortState::DeviceGone;
     link_->PortStatus->setText(PortStatusText(ComPort1->PortName(), lost));

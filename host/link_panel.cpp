@@ -57,10 +57,6 @@ LinkPanel::LinkPanel(QWidget* form, int logLines, const QString& port) : QWidget
     // The health line is also the way into the link monitor.
     LinkHealth = new HealthButton(StatusBar1);
     LinkHealth->setObjectName(QStringLiteral("LinkHealth"));
-    LinkHealth->setToolTip(
-        QStringLiteral("Link health: frames a second from each sensor, the age of its newest "
-                       "good frame, bad frames since Connect. Click to open the link monitor "
-                       "(Ctrl+L)"));
     LinkHealth->setAutoRaise(true);
     LinkHealth->setFixedHeight(17);
     LinkHealth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -81,7 +77,9 @@ LinkPanel::LinkPanel(QWidget* form, int logLines, const QString& port) : QWidget
     StatusBar1->addPermanentWidget(portLabel);
     PortBox = new PortComboBox(StatusBar1);
     PortBox->setObjectName(QStringLiteral("PortBox"));
-    PortBox->setFixedSize(170, 17);
+    // Room for a device path (/dev/ttyUSB0, /dev/pts/12); the health line
+    // beside it takes the rest.
+    PortBox->setFixedSize(140, 17);
     PortBox->setToolTip(QStringLiteral("Serial port: pick one or type a name or device path"));
     if (!port.isEmpty()) PortBox->setEditText(port);
     StatusBar1->addPermanentWidget(PortBox);

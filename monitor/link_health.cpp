@@ -41,16 +41,18 @@ LinkHealth::Sensor LinkHealth::Look(const Track& t, Micros now) {
     return s;
 }
 
-std::string LinkHealth::Part(const char* name, const Sensor& s) {
+std::string LinkHealth::Part(const char* name, const Sensor& s, bool withAge) {
     char text[96];
     if (s.silent) {
         std::snprintf(text, sizeof text, "no data from the %s sensor for %lld s", name,
                       static_cast<long long>(s.silentFor / 1'000'000));
     } else if (s.age < 0) {
         std::snprintf(text, sizeof text, "%s: waiting", name);
-    } else {
+    } else if (withAge) {
         std::snprintf(text, sizeof text, "%s %d/s %.1f s", name, s.perSecond,
                       static_cast<double>(s.age) / 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%s %d/s", name, s.perSecond);
     }
     return text;
 }
@@ -72,6 +74,14 @@ std::string LinkHealth::LoadText(Micros now) const {
 }
 
 std::string LinkHealth::Line(Micros now) const {
+    return Line(now, true);
+}
+
+std::string LinkHealth::BriefLine(Micros now) const {
+    return Line(now, false);
+}
+
+std::string LinkHealth::Line(Micros now, bool withAges) const {
     const Sensor attitude = Attitude(now);
     const Sensor compass = Compass(now);
     const std::string bad = std::to_string(bad_) + " bad";
@@ -80,8 +90,9 @@ std::string LinkHealth::Line(Micros now) const {
         const Micros silentFor = std::min(attitude.silentFor, compass.silentFor);
         return "no data from either sensor for " + std::to_string(silentFor / 1'000'000) + " s · " + bad;
     }
-    if (compass.silent) return Part("compass", compass) + " · " + Part("attitude", attitude) + " · " + bad;
-    return Part("attitude", attitude) + " · " + Part("compass", compass) + " · " + bad;
+    const std::string a = Part("attitude", attitude, withAges);
+    const std::string c = Part("compass", compass, withAges);
+    return (compass.silent ? c + " · " + a : a + " · " + c) + " · " + bad;
 }
 
 } // namespace monitor

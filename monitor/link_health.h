@@ -40,6 +40,9 @@ class LinkHealth : public Listener {
     // sensor for 3 s · attitude 10/s 0.1 s · 0 bad"; both silent, "no data
     // from either sensor for 3 s · 0 bad" (the shorter silence).
     std::string Line(Micros now) const;
+    // The same without the ages, for a status bar's narrow room:
+    // "attitude 10/s · compass 10/s · 0 bad"; the warnings as in Line.
+    std::string BriefLine(Micros now) const;
     // The share of the line's baud rate that the bytes of the last second
     // took, in one direction, 0..1.
     double Load(Direction d, Micros now) const;
@@ -55,7 +58,8 @@ class LinkHealth : public Listener {
         Micros newest = -1;
     };
     static Sensor Look(const Track& t, Micros now);
-    static std::string Part(const char* name, const Sensor& s);
+    static std::string Part(const char* name, const Sensor& s, bool withAge);
+    std::string Line(Micros now, bool withAges) const;
 
     struct Sent {
         Micros time;

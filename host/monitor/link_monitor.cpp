@@ -45,7 +45,18 @@ QString LinkMonitor::HealthText() const {
     // The port field beside it says that the port is closed.
     if (!line_.IsOpen()) return QStringLiteral("Link Monitor");
     const monitor::Micros now = line_.Now();
-    return QString::fromStdString(health_.Line(now) + " · " + health_.LoadText(now));
+    return QString::fromStdString(health_.BriefLine(now) + " · " + health_.LoadText(now));
+}
+
+QString LinkMonitor::HealthTip() const {
+    QString whole;
+    if (line_.IsOpen()) {
+        const monitor::Micros now = line_.Now();
+        whole = QString::fromStdString(health_.Line(now) + " · " + health_.LoadText(now)) + QLatin1Char('\n');
+    }
+    return whole + QStringLiteral("Link health: frames a second from each sensor and the age of its "
+                                  "newest good frame, bad frames since Connect, the line's load towards "
+                                  "the display and from it. Click to open the link monitor (Ctrl+L)");
 }
 
 MonitorWindow* LinkMonitor::ShowWindow(QWidget* owner) {

@@ -28,8 +28,12 @@ class LinkMonitor : public QObject, public monitor::Listener {
     void Closed(monitor::Micros at) override;
     void Idle(monitor::Micros now) override;
 
-    // The status bar's health line; "Link Monitor" while the port is closed.
+    // The status bar's health line, brief enough for its room at the
+    // window's size ("attitude 10/s · compass 10/s · 0 bad · line 17 % / 3 %");
+    // "Link Monitor" while the port is closed.
     QString HealthText() const;
+    // Its tooltip: the whole line, with each sensor's age, and what it says.
+    QString HealthTip() const;
     const monitor::LinkHealth& Health() const { return health_; }
     MonitorModel* Model() { return &model_; }
 

@@ -68,6 +68,7 @@ class LinkMonitorTest : public QObject {
     void ctrlLAndTheStatusBarOpenTheMonitor();
     void healthLineInTheStatusBar();
     void aLongHealthLineShowsItsWarningWhole();
+    void theHealthAndTheLoadShowWholeAtTheWindowsSize();
     void aLineTypedInTheSendFieldReachesThePortByteForByte();
 };
 
@@ -174,6 +175,35 @@ void LinkMonitorTest::aLongHealthLineShowsItsWarningWhole() {
     // What fits is shown as it is.
     Controls(form).LinkHealth->setText(QStringLiteral("7 bad"));
     QCOMPARE(health->ShownText(), QString("7 bad"));
+}
+
+void LinkMonitorTest::theHealthAndTheLoadShowWholeAtTheWindowsSize() {
+    // Both sensors talking: the status bar shows the rates, the bad count
+    // and the line's load uncut; its tooltip has the whole line with ages.
+    PseudoTerminal pty;
+    QVERIFY(pty.Open());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(Connect(form, pty.slaveName));
+    auto* health = qobject_cast<HealthButton*>(Controls(form).LinkHealth);
+    QVERIFY(health != nullptr);
+    const std::vector<u8> attitude = Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0});
+    QTimer feed;
+    connect(&feed, &QTimer::timeout, this, [&] { pty.Write(Join({attitude, HeadingFrame})); });
+    feed.start(50);
+    const QRegularExpression brief("^attitude \\d+/s · compass \\d+/s · \\d+ bad · line \\d+ % / \\d+ %$");
+    QTRY_VERIFY2_WITH_TIMEOUT(brief.match(health->text()).hasMatch(), qPrintable(health->text()), 15000);
+    QCOMPARE(health->ShownText(), health->text());
+    const QRegularExpression whole(
+        "attitude \\d+/s \\d+\\.\\d s · compass \\d+/s \\d+\\.\\d s · \\d+ bad · line \\d+ % / \\d+ %");
+    QVERIFY2(whole.match(health->toolTip()).hasMatch(), qPrintable(health->toolTip()));
+    QVERIFY2(health->toolTip().contains("Ctrl+L"), qPrintable(health->toolTip()));
+    // The widest such line a live session gives is shown whole as well.
+    const QString widest = QStringLiteral("attitude 100/s · compass 100/s · 9999 bad · line 100 % / 100 %");
+    health->setText(widest);
+    QCOMPARE(health->ShownText(), widest);
+    feed.stop();
 }
 
 void LinkMonitorTest::aLineTypedInTheSendFieldReachesThePortByteForByte() {

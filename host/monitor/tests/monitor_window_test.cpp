@@ -74,6 +74,7 @@ class MonitorWindowTest : public QObject {
     void healthWarnsOfASilentSensorAndRecovers();
     void healthGivesTheLineLoadOfTheLastSecond();
     void healthSaysWhenTheLineIsFull();
+    void theBriefHealthLineLeavesOutTheAges();
     void theSendFieldsExamplesAreCommandsASensorTakes();
 };
 
@@ -555,6 +556,41 @@ void MonitorWindowTest::healthSaysWhenTheLineIsFull() {
             health.Take(claim);
         }
         QCOMPARE(QString::fromStdString(health.LoadText(1'999'999)), QString::fromUtf8(c.text));
+    }
+}
+
+void MonitorWindowTest::theBriefHealthLineLeavesOutTheAges() {
+    // The status bar's line: the same warnings first, the same counts, no ages.
+    monitor::LinkHealth health;
+    const auto attitude =
+        Decode(monitor::Direction::Rx, Frame(DisplayAddress, {MsgAttitude, 0, 0, 0, 0, 0, 0}))[0];
+    const auto heading = Decode(monitor::Direction::Rx, HeadingFrame)[0];
+    const auto spoilt = Decode(monitor::Direction::Rx, Spoilt(HeadingFrame))[0];
+    auto take = [&](monitor::Record r, monitor::Micros t) {
+        r.time = t;
+        health.Take(r);
+    };
+    QCOMPARE(QString::fromStdString(health.BriefLine(500'000)),
+             QString("attitude: waiting · compass: waiting · 0 bad"));
+    // Both ten a second until 1 s, and a spoilt heading; then the attitude alone.
+    struct Case {
+        monitor::Micros attitudeUntil, now;
+        const char* brief;
+    };
+    const Case cases[] = {
+        {1'000'000, 1'050'000, "attitude 10/s · compass 10/s · 1 bad"},
+        {2'500'000, 2'500'000, "no data from the compass sensor for 1 s · attitude 10/s · 1 bad"},
+        {2'500'000, 5'000'000, "no data from either sensor for 2 s · 1 bad"},
+    };
+    monitor::Micros fed = 0;
+    for (const Case& c : cases) {
+        for (; fed < c.attitudeUntil; fed += 100'000) {
+            const monitor::Micros t = fed + 100'000;
+            take(attitude, t);
+            if (t <= 1'000'000) take(heading, t);
+            if (t == 1'000'000) take(spoilt, t);
+        }
+        QCOMPARE(QString::fromStdString(health.BriefLine(c.now)), QString(c.brief));
     }
 }
 

@@ -3,7 +3,7 @@
 XVFB_FBDIR=$(mktemp -d)
 for n in $(seq 90 140); do
   [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-  Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp -nocursor -fbdir "$XVFB_FBDIR" >/dev/null 2>&1 &
+  Xvfb ":${n}" -screen 0 1600x1000x24 -nolisten tcp -nocursor -fbdir "$XVFB_FBDIR" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 1 50); do
     [ -e "/tmp/.X11-unix/X${n}" ] && break

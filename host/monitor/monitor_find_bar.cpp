@@ -45,6 +45,11 @@ MonitorFindBar::MonitorFindBar(MonitorModel* model, QTableView* table, QWidget* 
     connect(FindEdit, &QLineEdit::returnPressed, this,
             [this] { FindNext((QApplication::keyboardModifiers() & Qt::ShiftModifier) == 0); });
     connect(JumpEdit, &QLineEdit::returnPressed, this, &MonitorFindBar::Jump);
+    // "Row 42 of 63" names a row of the rows shown: when others are shown
+    // (a filter, Clear, the oldest dropped) it would name another.
+    const auto forget = [this] { Status->clear(); };
+    connect(model_, &QAbstractItemModel::modelReset, this, forget);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, forget);
 }
 
 void MonitorFindBar::FocusFind() {

@@ -158,8 +158,9 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     Statistics = new QPlainTextEdit(this);
     Statistics->setObjectName(QStringLiteral("Statistics"));
     Statistics->setReadOnly(true);
-    // Beside the table, its long lines wrapped.
-    Statistics->setFixedWidth(340);
+    // Under the table, which keeps its width for the meanings; a line of the
+    // statistics stays one line, its figures whole.
+    Statistics->setLineWrapMode(QPlainTextEdit::NoWrap);
     Statistics->hide();
     FindBar = new MonitorFindBar(model_, Table, this);
     SendBar = new MonitorSendBar(this);
@@ -182,10 +183,8 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     layout->addLayout(tools);
     layout->addLayout(filters);
     layout->addWidget(FindBar);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(Table, 1);
-    middle->addWidget(Statistics);
-    layout->addLayout(middle, 1);
+    layout->addWidget(Table, 1);
+    layout->addWidget(Statistics);
     layout->addWidget(SendBar);
     layout->addWidget(Counts);
 
@@ -394,8 +393,18 @@ QString MonitorWindow::StatisticsText() const {
 }
 
 void MonitorWindow::ShowStatistics() {
-    const QString text = StatisticsText();
-    if (Statistics->toPlainText() != text.trimmed()) Statistics->setPlainText(text.trimmed());
+    const QString text = StatisticsText().trimmed();
+    if (Statistics->toPlainText() == text) return;
+    Statistics->setPlainText(text);
+    // As high as its lines, so that none hides behind a scroll bar, and the
+    // table takes the rest.
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    // The frame, the document's margins and some slack for the lines' leading.
+    const QFontMetrics metrics = Statistics->fontMetrics();
+    const int frame = 2 * Statistics->frameWidth() +
+                      static_cast<int>(2 * Statistics->document()->documentMargin()) +
+                      metrics.lineSpacing() / 2;
+    Statistics->setFixedHeight(std::min(lines, MostStatisticsLines) * metrics.lineSpacing() + frame);
 }
 
 void MonitorWindow::ShowAsOpenedTrace(const QString& name) {

@@ -99,6 +99,8 @@ class MonitorWindow : public QWidget {
     static constexpr int MostBytesShown = 32;
     // What the window opens with for the meaning, beside the other columns.
     static constexpr int MeaningRoom = 240;
+    // The statistics panel grows with its lines up to these; more scroll.
+    static constexpr int MostStatisticsLines = 14;
     // The longest kind but a command's.
     static constexpr const char* WidestKind = "raw magnetometer + Z";
     void AskSave(bool csv);

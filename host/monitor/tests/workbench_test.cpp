@@ -67,6 +67,8 @@ class WorkbenchTest : public QObject {
     void itsStatisticsCountEveryVerdictAsCountedByHand();
     void findAndJumpSelectTheRowsAsked();
     void aTraceThatCannotBeReadIsNamedWithItsLine();
+    void theStatisticsLeaveTheMeaningsInViewAndKeepTheirLinesWhole();
+    void aFilterChangeEndsTheFindBarsRowCount();
     void aPictureOfAnOpenedTraceForTheDocs();
 };
 
@@ -228,6 +230,62 @@ void WorkbenchTest::aTraceThatCannotBeReadIsNamedWithItsLine() {
     QVERIFY(error.contains("none.trace"));
 }
 
+void WorkbenchTest::theStatisticsLeaveTheMeaningsInViewAndKeepTheirLinesWhole() {
+    // An opened trace shows its statistics from the start: the table keeps
+    // its width, every column and the start of the meanings in view with
+    // no scrolling, and each line of the statistics is one line on screen.
+    QTemporaryDir dir;
+    const BenchRun run = RunBench(dir);
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(run.trace, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->Statistics->isVisible());
+    QTableView& table = *window->Table;
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    const int meaningLeft = table.horizontalHeader()->sectionViewportPosition(MonitorModel::Meaning);
+    QVERIFY2(
+        meaningLeft >= 0 && meaningLeft + 150 <= table.viewport()->width(),
+        qPrintable(QStringLiteral("meaning at %1 of %2").arg(meaningLeft).arg(table.viewport()->width())));
+    // A row found by its meaning shows the meaning.
+    window->FindBar->FindEdit->setText("heading 301");
+    QVERIFY(window->FindBar->FindNext(true));
+    const QRect found =
+        table.visualRect(table.model()->index(table.currentIndex().row(), MonitorModel::Meaning));
+    QVERIFY(table.viewport()->rect().intersects(found));
+    QCOMPARE(table.horizontalScrollBar()->value(), 0);
+
+    const QTextDocument& text = *window->Statistics->document();
+    QVERIFY(text.blockCount() >= 5);
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+    QCOMPARE(window->Statistics->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(window->Statistics->verticalScrollBar()->maximum(), 0);
+}
+
+void WorkbenchTest::aFilterChangeEndsTheFindBarsRowCount() {
+    // "Row 3 of 5" names a row of the rows shown: other rows shown, it says nothing.
+    QTemporaryDir dir;
+    const BenchRun run = RunBench(dir);
+    QString error;
+    std::unique_ptr<MonitorWindow> window(OpenTraceWindow(run.trace, nullptr, &error));
+    QVERIFY2(window != nullptr, qPrintable(error));
+    MonitorFindBar& find = *window->FindBar;
+    find.FindEdit->setText("bad checksum");
+    QVERIFY(find.FindNext(true));
+    QVERIFY2(find.Status->text().startsWith("Row "), qPrintable(find.Status->text()));
+    window->DirectionFilter->setCurrentIndex(
+        window->DirectionFilter->findData(static_cast<int>(monitor::Direction::Rx)));
+    QCOMPARE(ModelOf(*window).rowCount() < 5, true);
+    QCOMPARE(find.Status->text(), QString());
+    // Found again, it counts the rows shown now.
+    QVERIFY(find.FindNext(true));
+    QCOMPARE(find.Status->text(), QStringLiteral("Row %1 of %2")
+                                      .arg(window->Table->currentIndex().row() + 1)
+                                      .arg(ModelOf(*window).rowCount()));
+}
+
 // Not a check: with ZEPH_MONITOR_PICTURE=FILE.png set, a trace of a few
 // seconds of the line (a command answered, a spoilt frame) opened, the
 // spoilt frame found, and the window saved as the picture in docs/monitor.md.
@@ -267,7 +325,7 @@ void WorkbenchTest::aPictureOfAnOpenedTraceForTheDocs() {
     QString error;
     std::unique_ptr<MonitorWindow> window(OpenTraceWindow(path, nullptr, &error));
     QVERIFY2(window != nullptr, qPrintable(error));
-    window->resize(1180, 620);
+    // At the size it opens with, as a user sees it.
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->FindBar->FindEdit->setText("bad checksum");

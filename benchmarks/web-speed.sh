@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build-web.sh >/dev/null
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure-release.sh
 cmake --build build/release --target displays-benchmark >/dev/null
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 node web/speed.mjs build/release/benchmarks/displays-benchmark "${1:-20}"

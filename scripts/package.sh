@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 scripts/setup-debian.sh
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f "$build/CMakeCache.txt" ] || scripts/configure-release.sh "$build"
 # Only the package's path goes to standard output.
 cmake --build "$build" -j "${ZEPH_JOBS:-$(nproc)}" >&2
 # cpack names the package it wrote: "CPack: - package: PATH generated."

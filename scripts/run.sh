@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The options test.sh builds with, so that neither rebuilds what the other built.
+scripts/configure-release.sh
 # Only what the emulator needs; scripts/test.sh builds the rest.
 cmake --build build/release -j "$(nproc)" --target zeph zeph-sensors zeph-bench
 exec build/release/host/zeph "$@"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/build-web.sh
 if [ ! -x build/release/bench/zeph-bench ]; then
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPH_WERROR=ON >/dev/null
+  scripts/configure-release.sh
   cmake --build build/release -j "${ZEPH_JOBS:-$(nproc)}" --target zeph-bench
 fi
 node_major=$(node -p 'process.versions.node.split(".")[0]')

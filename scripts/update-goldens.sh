@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure-release.sh
 cmake --build build/release --target zeph-bench zeph-lcd-png
 build/release/bench/zeph-bench --update tests/scripts/*.zb
 docs/img/pictures.sh build/release/bench/zeph-lcd-png

@@ -200,7 +200,7 @@ void LinkMonitorTest::theHealthAndTheLoadShowWholeAtTheWindowsSize() {
     QVERIFY2(whole.match(health->toolTip()).hasMatch(), qPrintable(health->toolTip()));
     QVERIFY2(health->toolTip().contains("Ctrl+L"), qPrintable(health->toolTip()));
     // The widest such line a live session gives is shown whole as well.
-    const QString widest = QStringLiteral("attitude 100/s · compass 100/s · 9999 bad · line 100 % / 100 %");
+    const QString widest = QStringLiteral("attitude 100/s · compass 100/s · 9999 bad · line 94 % / 1 % · full");
     health->setText(widest);
     QCOMPARE(health->ShownText(), widest);
     feed.stop();

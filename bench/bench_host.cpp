@@ -27,6 +27,7 @@ BenchHost::BenchHost(const RunOptions& options, HostDriver& driver)
     line_.Listen(tally_);
     line_.Listen(health_);
     unitLine_.SetPace(options.linePace);
+    if (options.coverage != nullptr) line_.Listen(coverage_.emplace(*options.coverage));
     table_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                            KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
@@ -72,14 +73,21 @@ bool BenchHost::Close(std::string& error) {
 }
 
 void BenchHost::ProcessEventsThunk() {
+    auto& coverage = Installed->coverage_;
+    if (coverage) coverage->BeforePass();
     Installed->driver_.Pass();
+    if (coverage) coverage->AfterPass();
 }
 void BenchHost::PresentFrameThunk() {
     std::memcpy(Installed->picture_, FrameBuffer, FrameBufferSize);
+    if (Installed->coverage_) Installed->coverage_->FramePresented(Installed->picture_);
 }
-void BenchHost::SetLcdVisibleThunk(bool) {}
+void BenchHost::SetLcdVisibleThunk(bool visible) {
+    if (visible && Installed->coverage_) Installed->coverage_->LcdShown();
+}
 void BenchHost::SetLampThunk(Lamp colour) {
     Installed->lamp_ = colour;
+    if (Installed->coverage_) Installed->coverage_->LampSet(colour);
 }
 bool BenchHost::KeyFastCheckedThunk() {
     return Installed->keyFast_;

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/types.h"
 #include "bench/bench_port.h"
+#include "bench/coverage_recorder.h"
 #include "bench/frame_tally.h"
 #include "bench/replay.h"
 #include "bench/run_options.h"
@@ -178,6 +180,8 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     monitor::TraceRecorder trace_;
     FrameTally tally_;
     monitor::LinkHealth health_;
+    // With --coverage: what the run exercises, watched at the calls above.
+    std::optional<CoverageRecorder> coverage_;
 };
 
 } // namespace zeph::bench

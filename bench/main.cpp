@@ -4,6 +4,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/coverage.h"
+#include "bench/coverage_report.h"
 #include "bench/executor.h"
 #include "bench/html_report.h"
 #include "bench/options.h"
@@ -28,6 +30,19 @@ int main(int argc, char** argv) {
         zeph::cli::PrintVersion("zeph-bench");
         return ExitOk;
     }
+    if (line.coverageReport)
+        return CoverageReport(line.scripts, line.runner.htmlPath, line.runner.coveragePath,
+                              line.runner.commandLine);
+    // Counted in this process: the served bench, and one script run on its own.
+    Coverage coverage;
+    const std::string& coveragePath = line.runner.coveragePath;
+    if (!coveragePath.empty()) line.runner.run.coverage = &coverage;
+    const auto written = [&](int status) {
+        std::string error;
+        if (coveragePath.empty() || WriteCoverageFile(coveragePath, coverage, error)) return status;
+        std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
+        return static_cast<int>(ExitScriptError);
+    };
     if (line.serve) {
         zeph::hosting::PathRoot root;
         std::string reason;
@@ -36,7 +51,7 @@ int main(int argc, char** argv) {
                          reason.c_str());
             return zeph::cli::UsageStatus;
         }
-        return Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO, root.IsOpen() ? &root : nullptr);
+        return written(Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO, root.IsOpen() ? &root : nullptr));
     }
     if (line.shards > 0) {
         const std::set<std::string> given(line.scripts.begin(), line.scripts.end());
@@ -56,7 +71,10 @@ int main(int argc, char** argv) {
             std::printf("%s\n", s.c_str());
         return ExitOk;
     }
-    if (line.ManyScripts()) return RunScripts(line.scripts, line.runner);
+    if (line.ManyScripts()) {
+        line.runner.run.coverage = nullptr; // each script's process counts its own
+        return RunScripts(line.scripts, line.runner);
+    }
     Script script;
     std::string error;
     if (!LoadScript(line.scripts.front(), script, error)) {
@@ -66,5 +84,7 @@ int main(int argc, char** argv) {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     Executor executor(script, line.runner.run);
-    return executor.Run();
+    const int status = executor.Run();
+    std::fflush(stdout);
+    return written(status);
 }

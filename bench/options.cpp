@@ -15,6 +15,8 @@ namespace {
 const char* const UsageHead =
     "Usage: zeph-bench [OPTIONS] SCRIPT...\n"
     "  or:  zeph-bench --serve [--root DIR] [--port PATH] [--update] [--artifacts DIR]\n"
+    "                         [--coverage FILE]\n"
+    "  or:  zeph-bench --coverage-report FILE... [--html PAGE] [--coverage MERGED]\n"
     "  or:  zeph-bench --help | --version\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
@@ -59,6 +61,14 @@ const char* const UsageHead =
     "                     matrix of N machines\n"
     "  --list             print the scripts the run would take, one a line, and\n"
     "                     run none\n"
+    "  --coverage FILE    count what the run exercised of the unit (pages, key\n"
+    "                     events on each page, settings, commands and their\n"
+    "                     outcome, message forms by verdict, display modes,\n"
+    "                     compass styles, lamp, splash and power) into FILE, JSON\n"
+    "  --coverage-report  the operands are coverage files: merge them and print\n"
+    "                     what they reached and never reached; --html PAGE\n"
+    "                     writes a page with the pictures of the pages, and\n"
+    "                     --coverage FILE the merged file\n"
     "  --trace FILE       write every frame of one script's run, both ways,\n"
     "                     decoded, to FILE in the link trace format, in\n"
     "                     milliseconds from the start (virtual: 40 a pass, 100 a\n"
@@ -224,6 +234,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.runner.htmlPath = args.Value();
         } else if (args.Option("-j", "a number") || args.Option("--jobs", "a number")) {
             if (args.Whole(1, 1024, line.runner.jobs)) line.jobsGiven = true;
+        } else if (args.Option("--coverage", "a file name")) {
+            line.runner.coveragePath = args.Value();
+        } else if (args.Switch("--coverage-report")) {
+            line.coverageReport = true;
         } else if (args.Option("--trace", "a file") || args.Option("--record", "a file")) {
             run.tracePath = args.Value();
         } else if (args.Operand()) {
@@ -235,6 +249,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     // Without --realtime passes follow no clock at all.
     if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
     if (!args.Failed() && !line.root.empty() && !line.serve) args.Fail("--root goes with --serve");
+    if (!args.Failed() && line.coverageReport) {
+        if (line.scripts.empty()) args.Fail("--coverage-report: no coverage file given");
+        return !args.Failed();
+    }
     if (!args.Failed() && line.serve) {
         // A served bench is driven by its client, one request at a time, in virtual time.
         if (!line.scripts.empty())

@@ -25,6 +25,8 @@ struct CommandLine {
     int shards = 0;
     bool serve = false; // --serve: requests on standard input instead of a script
     std::string root;   // --root: the folder a served request's files are taken from
+    // --coverage-report: the operands are coverage files to merge and report.
+    bool coverageReport = false;
     // One script without a report runs in this process, printing as it goes;
     // anything else runs through the runner.
     bool ManyScripts() const {

@@ -8,6 +8,8 @@
 
 namespace zeph::bench {
 
+struct Coverage;
+
 struct RunOptions {
     std::string portPath; // empty: the virtual port
     bool realtime = false;
@@ -19,6 +21,7 @@ struct RunOptions {
     int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
     // The line's pace at the start (a script's line command changes it).
     hosting::LinePace linePace = hosting::LinePace::Paced;
+    Coverage* coverage = nullptr; // what the run exercises is counted here; nullptr: not counted
 };
 
 // Exit statuses of the bench.

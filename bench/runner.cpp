@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/coverage.h"
 #include "bench/executor.h"
 #include "bench/html_report.h"
 #include "bench/junit_report.h"
@@ -61,6 +62,8 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
             o.withheld.push_back(a);
         } else if (tag == 'E' && GetField(in, at, a)) {
             o.error = a;
+        } else if (tag == 'C' && GetField(in, at, a)) {
+            o.coverage = a;
         } else {
             return; // a torn record: the child ended while writing it
         }
@@ -78,7 +81,8 @@ std::string ReadAll(std::FILE* f) {
 
 // In the child: runs the script with standard output and error on the files
 // given, writes the records, and ends the process with the script's status.
-[[noreturn]] void RunChild(const std::string& path, const RunOptions& run, int out, int err, int records) {
+[[noreturn]] void RunChild(const std::string& path, RunOptions run, bool counted, int out, int err,
+                           int records) {
     sigset_t childEnded;
     sigemptyset(&childEnded);
     sigaddset(&childEnded, SIGCHLD);
@@ -97,8 +101,14 @@ std::string ReadAll(std::FILE* f) {
         PutField(report, error);
         status = ExitScriptError;
     } else {
+        Coverage coverage;
+        if (counted) run.coverage = &coverage;
         Executor executor(script, run);
         status = executor.Run();
+        if (counted) {
+            report += 'C';
+            PutField(report, CoverageJson(coverage));
+        }
         for (const Failure& f : executor.Failures()) {
             report += 'F';
             PutField(report, std::to_string(f.line));
@@ -148,7 +158,7 @@ void Close(Running& r) {
 }
 
 // Starts one script; false (with outcome filled in) when no process could be made.
-bool Start(const std::string& script, std::size_t index, const RunOptions& run, Running& r,
+bool Start(const std::string& script, std::size_t index, const RunnerOptions& options, Running& r,
            ScriptOutcome& outcome) {
     r.index = index;
     r.out = std::tmpfile();
@@ -163,7 +173,9 @@ bool Start(const std::string& script, std::size_t index, const RunOptions& run, 
     std::fflush(stdout);
     std::fflush(stderr);
     r.pid = fork();
-    if (r.pid == 0) RunChild(script, run, fileno(r.out), fileno(r.err), fileno(r.records));
+    if (r.pid == 0)
+        RunChild(script, options.run, !options.coveragePath.empty(), fileno(r.out), fileno(r.err),
+                 fileno(r.records));
     if (r.pid < 0) {
         outcome.error = cli::ShownPath(script) + ": cannot start a process: " + std::strerror(errno);
         Close(r);
@@ -217,6 +229,24 @@ pid_t WaitForChild(int& status, Clock::time_point until, const sigset_t& childEn
     }
 }
 
+// What every script exercised, in one file. A script that ended before it
+// could tell counts for nothing.
+bool WriteMergedCoverage(const std::vector<ScriptOutcome>& outcomes, const std::string& path) {
+    Coverage merged;
+    std::string error;
+    for (const ScriptOutcome& o : outcomes) {
+        if (o.coverage.empty()) continue;
+        if (!ParseCoverage(o.coverage, merged, error)) {
+            std::fprintf(stderr, "zeph-bench: %s: its coverage: %s\n", cli::ShownPath(o.script).c_str(),
+                         error.c_str());
+            return false;
+        }
+    }
+    if (WriteCoverageFile(path, merged, error)) return true;
+    std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
+    return false;
+}
+
 int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options,
            const sigset_t& childEnded) {
     const RunHeading heading{options.commandLine, std::time(nullptr)};
@@ -230,7 +260,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
         while (running.size() < jobs && next < scripts.size()) {
             outcomes[next].script = scripts[next];
             Running r;
-            if (Start(scripts[next], next, options.run, r, outcomes[next])) {
+            if (Start(scripts[next], next, options, r, outcomes[next])) {
                 running.push_back(r);
             } else {
                 done[next] = true;
@@ -292,6 +322,8 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
         if (o.result == ScriptOutcome::Result::Error) status = ExitScriptError;
         if (o.result == ScriptOutcome::Result::Failed && status == ExitOk) status = ExitExpectFailed;
     }
+    if (!options.coveragePath.empty() && !WriteMergedCoverage(outcomes, options.coveragePath))
+        status = ExitScriptError;
     const struct {
         const std::string& path;
         bool page;
@@ -313,7 +345,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
 
 int RunScripts(const std::vector<std::string>& scripts, const RunnerOptions& options) {
     // A report that cannot be written is found out before a long run, not after.
-    for (const std::string* path : {&options.junitPath, &options.htmlPath}) {
+    for (const std::string* path : {&options.junitPath, &options.htmlPath, &options.coveragePath}) {
         if (path->empty()) continue;
         std::FILE* report = std::fopen(path->c_str(), "a");
         if (report == nullptr) {

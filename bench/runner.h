@@ -13,10 +13,11 @@ namespace zeph::bench {
 
 struct RunnerOptions {
     RunOptions run;
-    int jobs = 1;            // scripts running at once
-    std::string junitPath;   // empty: no report
-    std::string htmlPath;    // empty: no page
-    std::string commandLine; // how the run was started, for the page
+    int jobs = 1;             // scripts running at once
+    std::string junitPath;    // empty: no report
+    std::string htmlPath;     // empty: no page
+    std::string coveragePath; // what the scripts exercised, merged; empty: not counted
+    std::string commandLine;  // how the run was started, for the page
 };
 
 // Runs every script and prints its line and the summary on standard output.

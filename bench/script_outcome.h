@@ -35,6 +35,7 @@ struct ScriptOutcome {
     std::string out;                   // what it printed on standard output
     std::string err;                   // and on standard error
     double seconds = 0;
+    std::string coverage; // with --coverage: what it exercised, as a coverage file's text
 };
 
 // "PASS  s.zb", "FAIL  s.zb:12: expected ..., found ...", "ERROR ...".

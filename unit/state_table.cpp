@@ -71,7 +71,6 @@ const char* StateValueText(const StateVariable& variable, u32 index, char (&out)
     return out;
 }
 
-namespace {
 const PageName PageNames[] = {
     {MainDisplayPage, "MainDisplayPage"},
     {MainMenuPage, "MainMenuPage"},
@@ -90,7 +89,7 @@ const PageName PageNames[] = {
     {ClearDevCalPage, "ClearDevCalPage"},
     {AlignmentPage, "AlignmentPage"},
 };
-} // namespace
+const u32 PageNameCount = sizeof PageNames / sizeof PageNames[0];
 
 const char* PageRoutineName(PageRoutine page) {
     if (page == nullptr) return "none";

@@ -44,6 +44,10 @@ struct PageName {
     const char* name;
 };
 
+// The page table: every page routine with its name, in the unit's order.
+extern const PageName PageNames[];
+extern const u32 PageNameCount;
+
 // The name of a page routine, "none" for no page, "unknown" for a routine
 // missing from the table.
 const char* PageRoutineName(PageRoutine page);

@@ -1,0 +1,148 @@
+#include "bench/coverage_recorder.h"
+
+#include <algorithm>
+
+#include "bench/coverage_names.h"
+#include "core/state.h"
+#include "menus/main_display_page.h"
+#include "unit/state_table.h"
+
+namespace zeph::bench {
+namespace {
+
+// The answers' flags, as bits.
+constexpr u8 AckBit = 1;
+constexpr u8 CalDataBit = 2;
+constexpr u8 CompassMsgBit = 4;
+
+u8 AnswerFlags() {
+    return static_cast<u8>((AckReceived != 0 ? AckBit : 0) | (CalDataReceived != 0 ? CalDataBit : 0) |
+                           (CompassMsgReceived != 0 ? CompassMsgBit : 0));
+}
+
+i32 ValueOf(const StateVariable& v) {
+    return v.kind == StateKind::I32 ? *static_cast<const i32*>(v.address)
+                                    : *static_cast<const u8*>(v.address);
+}
+
+template <typename Each> void ForEachSetting(Each each) {
+    std::size_t i = 0;
+    for (const StateVariable& v : AllStateVariables)
+        if (v.powerOn == PowerOnRule::Default) each(i++, v);
+}
+
+} // namespace
+
+void CoverageRecorder::LcdShown() {
+    if (afterFrame_) {
+        afterFrame_ = false;
+        return;
+    }
+    phase_ = Phase::InPage;
+    inSplash_ = false;
+    before_ = Before{PageRoutineName(CurrentPage), PendingEvent, EditMode};
+    sentInPage_.clear();
+    exchangePumped_ = false;
+    roseInLastPump_ = false;
+    if (CurrentPage == nullptr) return;
+    into_.Count(PageEntered(before_.page));
+    if (EditMode != 0) into_.Count(PageInEditMode(before_.page));
+    into_.Count(RowEntered(before_.page, Cursor, EditMode != 0));
+    if (CurrentPage == MainDisplayPage) {
+        into_.Count(DisplayDrawn(MainDisplay));
+        if (MainDisplay == DisplayCompass) into_.Count(CompassStyleDrawn(CompassStyle));
+    }
+    if (PowerOnDepth > 1) into_.Count(NestedPowerOn);
+    SettingsNow();
+}
+
+void CoverageRecorder::FramePresented(const u8* picture) {
+    if (phase_ != Phase::InPage) {
+        // A splash frame: the settings are their power-on values now.
+        into_.Count(SplashShown);
+        inSplash_ = true;
+        if (PowerOnDepth > 1) into_.Count(NestedPowerOn);
+        SettingsFromPowerOn();
+        return;
+    }
+    phase_ = Phase::Between;
+    afterFrame_ = true;
+    if (before_.page == nullptr) return;
+    if (before_.pending != EvNone && PendingEvent == EvNone)
+        into_.Count(KeyTaken(before_.page, before_.pending, before_.editMode != 0));
+    if (before_.editMode == 0) into_.Picture(before_.page, picture);
+    EndExchange();
+    SettingsNow();
+}
+
+void CoverageRecorder::EndExchange() {
+    for (u8 kind : sentInPage_) {
+        const CommandOutcome outcome = !exchangePumped_  ? CommandOutcome::NoExchange
+                                       : roseInLastPump_ ? CommandOutcome::Acknowledged
+                                                         : CommandOutcome::RanOut;
+        into_.Count(CommandSeen(kind, outcome));
+    }
+    sentInPage_.clear();
+}
+
+void CoverageRecorder::LampSet(Lamp colour) {
+    into_.Count(LampShown(colour));
+}
+
+void CoverageRecorder::BeforePass() {
+    if (phase_ != Phase::InPage) return;
+    if (!exchangePumped_) {
+        exchangePumped_ = true;
+        waitingFlags_ = static_cast<u8>(~AnswerFlags() & (AckBit | CalDataBit | CompassMsgBit));
+    }
+    roseInLastPump_ = false;
+}
+
+void CoverageRecorder::AfterPass() {
+    if (PowerOnRestartRequested != 0) into_.Count(PowerOnRestarted);
+    if (phase_ == Phase::InPage) {
+        const u8 rose = static_cast<u8>(waitingFlags_ & AnswerFlags());
+        // A flag that rose without ending the exchange was not the one it waits for.
+        roseInLastPump_ = rose != 0;
+        waitingFlags_ = static_cast<u8>(waitingFlags_ & ~rose);
+        return;
+    }
+    if (PowerOffRequested != 0 && PowerOnDepth > 0 && !inSplash_) into_.Count(PoweredOff);
+}
+
+void CoverageRecorder::Take(const monitor::Record& r) {
+    if (r.direction == monitor::Direction::Tx) {
+        if (r.kind != monitor::Kind::Command || r.command < 0) return;
+        const u8 kind = static_cast<u8>(r.command);
+        into_.Count(CommandSeen(kind, CommandOutcome::Sent));
+        // An exchange sends its command up to ten times: it has one outcome.
+        if (phase_ == Phase::InPage &&
+            std::find(sentInPage_.begin(), sentInPage_.end(), kind) == sentInPage_.end())
+            sentInPage_.push_back(kind);
+        return;
+    }
+    if (r.verdict == monitor::Verdict::Noise || MessageFormName(r.kind).empty()) return;
+    into_.Count(MessageSeen(r.kind, r.verdict));
+}
+
+void CoverageRecorder::SettingsFromPowerOn() {
+    powerOnValues_.clear();
+    ForEachSetting([this](std::size_t, const StateVariable& v) { powerOnValues_.push_back(ValueOf(v)); });
+    changed_.assign(powerOnValues_.size(), false);
+}
+
+void CoverageRecorder::SettingsNow() {
+    if (powerOnValues_.empty()) return;
+    ForEachSetting([this](std::size_t i, const StateVariable& v) {
+        const bool atPowerOn = ValueOf(v) == powerOnValues_[i];
+        if (!atPowerOn && !changed_[i]) {
+            changed_[i] = true;
+            into_.Count(SettingChanged(v.name));
+        } else if (atPowerOn && changed_[i]) {
+            changed_[i] = false;
+            into_.Count(SettingBack(v.name));
+        }
+    });
+}
+
+} // namespace zeph::bench

@@ -69,6 +69,7 @@ bool BenchHost::Close(std::string& error) {
     }
     unitLine_.SetPace(hosting::LinePace::Instant);
     line_.Close();
+    if (coverage_) coverage_->Flush();
     return trace_.Close(error);
 }
 

@@ -45,15 +45,37 @@ void CoverageRecorder::LcdShown() {
     exchangePumped_ = false;
     roseInLastPump_ = false;
     if (CurrentPage == nullptr) return;
-    into_.Count(PageEntered(before_.page));
-    if (EditMode != 0) into_.Count(PageInEditMode(before_.page));
-    into_.Count(RowEntered(before_.page, Cursor, EditMode != 0));
-    if (CurrentPage == MainDisplayPage) {
-        into_.Count(DisplayDrawn(MainDisplay));
-        if (MainDisplay == DisplayCompass) into_.Count(CompassStyleDrawn(CompassStyle));
+    // Frames come by the thousand and mostly alike: alike ones are counted
+    // together, and named when another comes.
+    const FrameSeen seen{before_.page,  Cursor,
+                         EditMode != 0, CurrentPage == MainDisplayPage ? MainDisplay : NoDisplay,
+                         CompassStyle,  PowerOnDepth > 1};
+    if (!(seen == frame_)) {
+        CountFrames();
+        frame_ = seen;
     }
-    if (PowerOnDepth > 1) into_.Count(NestedPowerOn);
+    ++frames_;
     SettingsNow();
+}
+
+void CoverageRecorder::CountFrames() {
+    if (frames_ == 0) return;
+    const FrameSeen& f = frame_;
+    into_.Count(PageEntered(f.page), frames_);
+    if (f.editMode) into_.Count(PageInEditMode(f.page), frames_);
+    into_.Count(RowEntered(f.page, f.cursor, f.editMode), frames_);
+    if (f.mainDisplay != NoDisplay) {
+        into_.Count(DisplayDrawn(f.mainDisplay), frames_);
+        if (f.mainDisplay == DisplayCompass) into_.Count(CompassStyleDrawn(f.compassStyle), frames_);
+    }
+    if (f.nested) into_.Count(NestedPowerOn, frames_);
+    frames_ = 0;
+}
+
+void CoverageRecorder::Flush() {
+    CountFrames();
+    if (lampFrames_ > 0) into_.Count(LampShown(lamp_), lampFrames_);
+    lampFrames_ = 0;
 }
 
 void CoverageRecorder::FramePresented(const u8* picture) {
@@ -70,7 +92,8 @@ void CoverageRecorder::FramePresented(const u8* picture) {
     if (before_.page == nullptr) return;
     if (before_.pending != EvNone && PendingEvent == EvNone)
         into_.Count(KeyTaken(before_.page, before_.pending, before_.editMode != 0));
-    if (before_.editMode == 0) into_.Picture(before_.page, picture);
+    // A page's first picture in the run: of those of several runs, the merge keeps one.
+    if (before_.editMode == 0 && pictured_.insert(before_.page).second) into_.Picture(before_.page, picture);
     EndExchange();
     SettingsNow();
 }
@@ -86,7 +109,9 @@ void CoverageRecorder::EndExchange() {
 }
 
 void CoverageRecorder::LampSet(Lamp colour) {
-    into_.Count(LampShown(colour));
+    if (lampFrames_ > 0 && colour != lamp_) Flush();
+    lamp_ = colour;
+    ++lampFrames_;
 }
 
 void CoverageRecorder::BeforePass() {

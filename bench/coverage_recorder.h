@@ -12,6 +12,8 @@
 // with no "shown" before it is a splash frame.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <vector>
 
 #include "bench/coverage.h"
@@ -32,6 +34,8 @@ class CoverageRecorder final : public monitor::Listener {
     void AfterPass();
 
     void Take(const monitor::Record& r) override;
+    // Counts what is still held; before the coverage is read.
+    void Flush();
 
   private:
     enum class Phase { Between, InPage };
@@ -41,6 +45,18 @@ class CoverageRecorder final : public monitor::Listener {
         u8 pending = 0;
         u8 editMode = 0;
     };
+    // What a frame showed, as far as it is counted.
+    static constexpr u8 NoDisplay = 255; // a page other than the main display
+    struct FrameSeen {
+        const char* page = nullptr;
+        u8 cursor = 0;
+        bool editMode = false;
+        u8 mainDisplay = NoDisplay;
+        u8 compassStyle = 0;
+        bool nested = false;
+        bool operator==(const FrameSeen&) const = default;
+    };
+    void CountFrames();
     void SettingsFromPowerOn();
     void SettingsNow();
     void EndExchange();
@@ -61,6 +77,12 @@ class CoverageRecorder final : public monitor::Listener {
     bool roseInLastPump_ = false;
     // The settings as the last power-on left them, and those changed since.
     std::vector<i32> powerOnValues_;
+    // Frames alike, and the lamp's colour, not counted yet.
+    FrameSeen frame_;
+    std::uint64_t frames_ = 0;
+    Lamp lamp_ = Lamp::Maroon;
+    std::uint64_t lampFrames_ = 0;
+    std::set<const char*> pictured_; // pages whose picture was taken
     std::vector<bool> changed_;
 };
 

@@ -1,5 +1,6 @@
 """The pytest plugin, in suites of its own run by pytester."""
 
+import json
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
@@ -74,3 +75,29 @@ def test_each_worker_has_one_server_for_all_its_tests(pytester, zeph_server):
     pids = {line.split()[1] for line in lines}
     assert len(lines) == 12
     assert len(pids) == len(workers)
+
+
+COUNTED = """
+import pytest
+
+
+@pytest.mark.parametrize("i", range(4))
+def test_into_the_menu(unit, i):
+    unit.press("on")
+    unit.wait(82)
+    unit.press("push")
+    unit.wait(2)
+"""
+
+
+@pytest.mark.parametrize("workers", [[], ["-n", "2"]])
+def test_coverage_is_merged_over_every_worker(pytester, zeph_server, workers):
+    pytester.makepyfile(COUNTED)
+    result = run(pytester, zeph_server, "--zeph-coverage", "cov.json", *workers)
+    result.assert_outcomes(passed=4)
+    counts = json.loads((pytester.path / "cov.json").read_text())["counts"]
+    # Four tests, each one power-on of 80 splash frames and one push on the main display.
+    assert counts["push on MainDisplayPage"] == 4
+    assert counts["splash"] == 4 * 80
+    assert not (pytester.path / "cov.json.parts").exists()
+    result.stdout.fnmatch_lines(["*zeph coverage*", "pages 2/16 · key events on pages 1/80 · *"])

@@ -6,15 +6,23 @@ one zeph-bench server, and every test gets that server's instrument reset
 to its state at program start. The pictures of a differing screen are
 written under pytest's base temporary folder, in zeph-screens/TESTNAME0/
 (the test's name as tmp_path names it), and named in the failure.
+
+With `--zeph-coverage FILE.json` each server counts what its tests
+exercised of the unit into a part of its own, and once every worker has
+ended the parts are merged into FILE.json with `zeph-bench
+--coverage-report`, whose summary ends the run's report.
 """
 
 from __future__ import annotations
 
+import os
 import re
+import subprocess
+from pathlib import Path
 
 import pytest
 
-from zeph.unit import ScreenMismatch, Unit
+from zeph.unit import ScreenMismatch, Unit, find_bench
 
 
 def pytest_addoption(parser):
@@ -22,14 +30,68 @@ def pytest_addoption(parser):
     group.addoption("--zeph-bench", metavar="PATH", default=None,
                     help="the zeph-bench program that serves the unit (default: $ZEPH_BENCH, "
                          "the one built in the source tree, then the one on PATH)")
+    group.addoption("--zeph-coverage", metavar="FILE", default=None,
+                    help="count what the tests exercised of the unit (pages, key events, commands, "
+                         "messages, ...) into FILE, JSON, merged over every worker")
+
+
+def _coverage_parts(config) -> Path | None:
+    # The parts beside the file, one a pytest process: each worker's own
+    # server writes its part as it ends.
+    path = config.getoption("zeph_coverage")
+    return None if path is None else Path(path + ".parts")
 
 
 @pytest.fixture(scope="session")
 def zeph_server(pytestconfig):
     """The one served bench of this pytest process."""
-    unit = Unit(pytestconfig.getoption("zeph_bench"))
+    parts = _coverage_parts(pytestconfig)
+    coverage = None
+    if parts is not None:
+        parts.mkdir(parents=True, exist_ok=True)
+        coverage = parts / f"{os.environ.get('PYTEST_XDIST_WORKER', 'main')}.json"
+    unit = Unit(pytestconfig.getoption("zeph_bench"), coverage=coverage)
     yield unit
     unit.close()
+
+
+_coverage_summary = pytest.StashKey[str]()
+
+
+def pytest_configure(config):
+    parts = _coverage_parts(config)
+    # The parts of an earlier run are not this run's.
+    if parts is not None and not hasattr(config, "workerinput") and parts.is_dir():
+        for old in parts.glob("*.json"):
+            old.unlink()
+
+
+def pytest_sessionfinish(session):
+    config = session.config
+    parts = _coverage_parts(config)
+    # The workers' sessions end first; the process that ran them merges.
+    if parts is None or hasattr(config, "workerinput") or not parts.is_dir():
+        return
+    files = sorted(str(p) for p in parts.glob("*.json"))
+    if not files:
+        return
+    result = subprocess.run([find_bench(config.getoption("zeph_bench")), "--coverage-report", "--coverage",
+                             config.getoption("zeph_coverage"), *files], capture_output=True, text=True)
+    if result.returncode != 0:
+        config.stash[_coverage_summary] = f"zeph coverage not merged: {result.stderr.strip()}"
+        return
+    for f in files:
+        os.remove(f)
+    parts.rmdir()
+    config.stash[_coverage_summary] = result.stdout.split("\n", 1)[0]
+
+
+def pytest_terminal_summary(terminalreporter, config):
+    summary = config.stash.get(_coverage_summary, None)
+    if summary is not None:
+        terminalreporter.write_sep("-", "zeph coverage")
+        terminalreporter.write_line(summary)
+        terminalreporter.write_line(f"written to {config.getoption('zeph_coverage')}")
 
 
 @pytest.fixture

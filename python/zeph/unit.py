@@ -96,12 +96,15 @@ class Unit:
     picture), a refused request BenchError."""
 
     def __init__(self, bench: str | os.PathLike | None = None, *, artifacts: str | os.PathLike | None = None,
-                 timeout: float = DEFAULT_TIMEOUT):
+                 timeout: float = DEFAULT_TIMEOUT, coverage: str | os.PathLike | None = None):
         self.bench = find_bench(bench)
         self.timeout = timeout
         args = [self.bench, "--serve"]
         if artifacts is not None:
             args += ["--artifacts", os.fspath(artifacts)]
+        # What the server's instruments exercise, written when it ends (docs/bench.md).
+        if coverage is not None:
+            args += ["--coverage", os.fspath(coverage)]
         self._process: subprocess.Popen | None = None
         self._start(args)
 

@@ -75,16 +75,18 @@ void CoverageRecorder::CountFrames() {
 void CoverageRecorder::Flush() {
     CountFrames();
     if (lampFrames_ > 0) into_.Count(LampShown(lamp_), lampFrames_);
-    lampFrames_ = 0;
+    if (splashFrames_ > 0) into_.Count(SplashShown, splashFrames_);
+    if (nestedSplashFrames_ > 0) into_.Count(NestedPowerOn, nestedSplashFrames_);
+    lampFrames_ = splashFrames_ = nestedSplashFrames_ = 0;
 }
 
 void CoverageRecorder::FramePresented(const u8* picture) {
     if (phase_ != Phase::InPage) {
         // A splash frame: the settings are their power-on values now.
-        into_.Count(SplashShown);
+        ++splashFrames_;
+        if (PowerOnDepth > 1) ++nestedSplashFrames_;
+        if (!inSplash_) SettingsFromPowerOn();
         inSplash_ = true;
-        if (PowerOnDepth > 1) into_.Count(NestedPowerOn);
-        SettingsFromPowerOn();
         return;
     }
     phase_ = Phase::Between;

@@ -82,6 +82,8 @@ class CoverageRecorder final : public monitor::Listener {
     std::uint64_t frames_ = 0;
     Lamp lamp_ = Lamp::Maroon;
     std::uint64_t lampFrames_ = 0;
+    std::uint64_t splashFrames_ = 0;
+    std::uint64_t nestedSplashFrames_ = 0;
     std::set<const char*> pictured_; // pages whose picture was taken
     std::vector<bool> changed_;
 };

@@ -61,6 +61,7 @@ std::vector<std::string> WithoutExchange(const Coverage& c) {
 const char* const Style = R"(body { font: 14px/1.4 sans-serif; margin: 2em; color: #222; }
 table { border-collapse: collapse; margin-bottom: 1.5em; }
 th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ddd; vertical-align: top; }
+td.figure { white-space: nowrap; }
 td.yes { background: #d8f0d8; } td.no { background: #f6d6d6; } td.none { color: #999; }
 .never { color: #b00000; font-size: 12px; }
 .pages { display: flex; flex-wrap: wrap; gap: 12px; }
@@ -128,12 +129,9 @@ std::string CoverageHtml(const Coverage& c, const std::string& commandLine) {
     html += Style;
     html += "</style>\n</head>\n<body>\n<h1>Behaviour coverage</h1>\n";
     if (!commandLine.empty()) html += "<p><code>" + XmlEscaped(commandLine) + "</code></p>\n";
-    html += "<table>\n<tr><th>what</th><th>reached</th><th>share</th><th>never</th></tr>\n";
-    for (const GroupFigure& f : GroupFigures(c))
-        html += "<tr><td>" + XmlEscaped(f.title) + "</td><td>" + std::to_string(f.reached) + "/" +
-                std::to_string(f.total) + "</td><td>" + Share(f.reached, f.total) +
-                "</td><td class=\"never\">" + XmlEscaped(Joined(f.never)) + "</td></tr>\n";
-    html += "</table>\n<h2>Pages and their key events</h2>\n<div class=\"pages\">\n";
+    const std::string summary = CoverageSummary(c);
+    html += "<p>" + XmlEscaped(summary.substr(0, summary.find('\n'))) + "</p>\n";
+    html += "<h2>The pages and their key events</h2>\n<div class=\"pages\">\n";
     for (u32 i = 0; i < PageNameCount; ++i) {
         const char* page = PageNames[i].name;
         html += "<figure>" + PagePicture(c, page) + "<figcaption><b>" + XmlEscaped(page) + "</b> (" +
@@ -149,7 +147,13 @@ std::string CoverageHtml(const Coverage& c, const std::string& commandLine) {
         }
         html += "</table></figcaption></figure>\n";
     }
-    html += "</div>\n</body>\n</html>\n";
+    html += "</div>\n<h2>What was "
+            "reached</h2>\n<table>\n<tr><th>what</th><th>reached</th><th>share</th><th>never</th></tr>\n";
+    for (const GroupFigure& f : GroupFigures(c))
+        html += "<tr><td>" + XmlEscaped(f.title) + "</td><td class=\"figure\">" + std::to_string(f.reached) +
+                "/" + std::to_string(f.total) + "</td><td class=\"figure\">" + Share(f.reached, f.total) +
+                "</td><td class=\"never\">" + XmlEscaped(Joined(f.never)) + "</td></tr>\n";
+    html += "</table>\n</body>\n</html>\n";
     return html;
 }
 

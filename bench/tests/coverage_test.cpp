@@ -20,9 +20,10 @@ using Json = nlohmann::json;
 const char* const KeysScript = "on\nwait 80\npush\nwait 2\nright\nwait 2\nleft\nwait 2\n";
 
 // The bump factor page, with the port open, from the main display: the main menu, two rows down
-// to HORIZON SETUP, four rows down to BUMP FACTOR, one entry to the right.
+// to HORIZON SETUP, four rows down to BUMP FACTOR, one entry to the right. The line is
+// instant: an answer is there in the pass that gives it.
 const char* const ToBumpFactor =
-    "connect\non\nwait 80\nautotick 1\npush\nwait 2\nright\nwait 1\nright\nwait 2\n"
+    "connect\nline instant\non\nwait 80\nautotick 1\npush\nwait 2\nright\nwait 1\nright\nwait 2\n"
     "push\nwait 2\nright\nwait 1\nright\nwait 1\nright\nwait 1\nright\nwait 2\n"
     "push\nwait 2\nright\nwait 2\n";
 // Sent ten times unanswered: COMMS ERROR after 20 ticks; F2 goes back.

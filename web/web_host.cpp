@@ -42,6 +42,10 @@ double NextTick = 0;
 double FrameStart = 0;
 
 void SetLine(PageLine line) {
+    // The simulated pair's frames cross the wire at its pace, as zeph-sensors
+    // writes them; a serial port's bytes have crossed a real one already.
+    // Leaving the simulated line hands over what is still on its wire.
+    Unit.SetPace(line == PageLineSimulated ? hosting::LinePace::Paced : hosting::LinePace::Instant);
     if (line != PageLineSimulated) Simulated.Disconnect();
     if (Line == PageLineSerial && line != PageLineSerial) zeph_page_serial_close();
     if (line == PageLineSimulated && !Simulated.Connected()) Simulated.Connect();
@@ -110,6 +114,7 @@ void RunReceived() {
 void RunHandlers() {
     RunTimer();
     if (Line == PageLineSimulated) Simulated.Deliver(Unit);
+    Unit.Carry();
     RunReceived();
     LineSession.Idle();
     int value = 0;
@@ -118,11 +123,24 @@ void RunHandlers() {
     }
 }
 
+// Milliseconds until the simulated pair has a frame due or a byte on the
+// wire arrives, at most `most`.
+int SimulatedWake(int most) {
+    int ms = Simulated.MillisecondsToWake(most);
+    monitor::Micros arrives = 0;
+    if (Unit.NextArrival(arrives)) {
+        const double left = static_cast<double>(arrives) / 1000 - emscripten_get_now();
+        const int byte = left <= 0 ? 0 : static_cast<int>(left) + 1;
+        if (byte < ms) ms = byte;
+    }
+    return ms;
+}
+
 int MillisecondsToWake(int most) {
     const double untilTick = NextTick - emscripten_get_now();
     int ms = untilTick < most ? static_cast<int>(untilTick) + 1 : most;
     if (ms < 0) ms = 0;
-    return Line == PageLineSimulated ? Simulated.MillisecondsToWake(ms) : ms;
+    return Line == PageLineSimulated ? SimulatedWake(ms) : ms;
 }
 
 void ProcessEvents() {
@@ -137,7 +155,7 @@ void ProcessEvents() {
         const double left = FramePeriodMs - (emscripten_get_now() - FrameStart);
         if (left <= 0 || CloseRequested != 0) break;
         const int ms = static_cast<int>(left) + 1;
-        zeph_page_wait(Line == PageLineSimulated ? Simulated.MillisecondsToWake(ms) : ms);
+        zeph_page_wait(Line == PageLineSimulated ? SimulatedWake(ms) : ms);
         RunHandlers();
     }
     FrameStart = emscripten_get_now();

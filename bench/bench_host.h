@@ -104,6 +104,8 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     // window's slider tells only a change of its position. Every slider
     // stands at 0 at the start, and where it was over off and on.
     void MoveSlider(int index, i32 position);
+    // The line's faults: noise, baud, gap, break and glitch.
+    hosting::UnitLine& Wire() { return unitLine_; }
     BenchPort& Port() { return port_; }
 
     // The run's clock for the frames: virtual time (40 ms a pass, 100 ms a

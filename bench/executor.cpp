@@ -227,6 +227,13 @@ void Executor::Execute(const Command& c) {
     case Op::F2: PressF2(); break;
     case Op::Slider: host_.MoveSlider(c.slider, static_cast<i32>(c.count)); break;
     case Op::KeyFast: host_.SetKeyFast(c.count != 0); break;
+    case Op::Noise: host_.Wire().Faults().SetNoise(c.value); break;
+    case Op::Baud: host_.Wire().Faults().SetBaudError(c.value); break;
+    case Op::Gap: host_.Wire().SetGap(c.count * 1000); break;
+    case Op::Break:
+        if (host_.Port().Connected()) host_.Wire().Break(c.count * 1000);
+        break;
+    case Op::Glitch: host_.Wire().Faults().Glitch(); break;
     case Op::Line:
         host_.SetLinePace(c.count != 0 ? hosting::LinePace::Paced : hosting::LinePace::Instant);
         break;

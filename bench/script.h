@@ -26,6 +26,11 @@ enum class Op {
     Slider,  // slider index and value
     KeyFast, // value 0 or 1
     Line,    // value 1 paced, 0 instant
+    Noise,   // value: the bit error rate
+    Baud,    // value: the sender's clock error in percent
+    Gap,     // count: milliseconds
+    Break,   // count: milliseconds
+    Glitch,
     Connect,
     Disconnect,
     Rx,           // bytes (a whole frame already built for rxframe and rxbadframe)
@@ -54,6 +59,7 @@ struct Command {
     Op op = Op::Close;
     int line = 0;
     std::int64_t count = 0; // tick, wait, autotick; slider value; keyfast 0/1
+    double value = 0;       // noise, baud
     int slider = 0;         // index into SliderRanges
     Subject subject = Subject::Lcd;
     const StateVariable* variable = nullptr;

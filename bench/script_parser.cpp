@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -346,6 +347,30 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
             throw LineError{"line takes paced or instant, not " + Quoted(t[1])};
         c.op = Op::Line;
         c.count = t[1] == "paced" ? 1 : 0;
+        return c;
+    }
+    if (word == "noise" || word == "baud") {
+        Arguments(t, 1, 1);
+        const bool noise = word == "noise";
+        char* end = nullptr;
+        c.value = std::strtod(t[1].c_str(), &end);
+        const double most = noise ? 1 : 50;
+        if (t[1].empty() || *end != '\0' || !(c.value >= (noise ? 0 : -most) && c.value <= most))
+            throw LineError{noise ? "noise takes a bit error rate from 0 to 1 (1e-4), not " + Quoted(t[1])
+                                  : "baud takes the sender's clock error in percent, -50 to 50, not " +
+                                        Quoted(t[1])};
+        c.op = noise ? Op::Noise : Op::Baud;
+        return c;
+    }
+    if (word == "gap" || word == "break") {
+        Arguments(t, 1, 1);
+        c.op = word == "gap" ? Op::Gap : Op::Break;
+        c.count = Milliseconds(t[1], c.op == Op::Gap ? 0 : 1);
+        return c;
+    }
+    if (word == "glitch") {
+        Arguments(t, 0, 0);
+        c.op = Op::Glitch;
         return c;
     }
     if (word == "rx") {

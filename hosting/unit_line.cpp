@@ -1,5 +1,6 @@
 #include "hosting/unit_line.h"
 
+#include <cmath>
 #include <vector>
 
 #include "link/framing.h"
@@ -21,22 +22,72 @@ void UnitLine::SetPace(LinePace pace) {
 }
 
 void UnitLine::FromPort(const u8* bytes, std::size_t count) {
+    if (faults_.Any()) {
+        PutFaulted(bytes, count);
+        return;
+    }
     if (pace_ == LinePace::Paced) {
         for (std::size_t i = 0; i < count; ++i)
             Put(monitor::Direction::Rx, bytes[i]);
         return;
     }
-    session_.Feed(monitor::Direction::Rx, bytes, count);
-    ReceiveBytes(bytes, static_cast<u32>(count));
+    Deliver(bytes, count);
 }
 
 void UnitLine::FromPort(const u8* bytes, std::size_t count, monitor::Micros arrived) {
-    if (pace_ == LinePace::Paced) {
+    if (pace_ == LinePace::Paced || faults_.Any()) {
         FromPort(bytes, count);
         return;
     }
     session_.Feed(monitor::Direction::Rx, arrived, bytes, count);
     ReceiveBytes(bytes, static_cast<u32>(count));
+}
+
+void UnitLine::Deliver(const u8* bytes, std::size_t count) {
+    session_.Feed(monitor::Direction::Rx, bytes, count);
+    ReceiveBytes(bytes, static_cast<u32>(count));
+}
+
+void UnitLine::SetGap(monitor::Micros us) {
+    gapUs_ = us;
+    faults_.SetGapBits(static_cast<double>(us) * monitor::LineBaud / 1e6);
+}
+
+void UnitLine::PutFaulted(const u8* bytes, std::size_t count) {
+    const std::vector<Sampled> got = faults_.Cross(bytes, count);
+    if (pace_ == LinePace::Instant) {
+        std::vector<u8> delivered;
+        for (const Sampled& s : got)
+            delivered.push_back(s.byte);
+        if (!delivered.empty()) Deliver(delivered.data(), delivered.size());
+        return;
+    }
+    const monitor::Micros now = HostNow();
+    const monitor::Micros start = clock_.NextStart(now);
+    // The wire is taken for the bytes and the pauses between them.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && gapUs_ > 0) clock_.Hold(now, gapUs_);
+        clock_.Put(now);
+    }
+    // Each byte the UART made of them arrives at its stop bit's end, counted
+    // from the edge its start was found after (on average 1/32 bit before).
+    for (const Sampled& s : got) {
+        const double bits = s.bits + 0.5 - 1.0 / 32;
+        const auto after = static_cast<monitor::Micros>(std::ceil(bits * 1e6 / monitor::LineBaud - 1e-6));
+        wire_.push_back(Crossing{start + after, monitor::Direction::Rx, s.byte});
+    }
+}
+
+void UnitLine::Break(monitor::Micros us) {
+    const u8 zero = 0;
+    if (pace_ == LinePace::Instant) {
+        Deliver(&zero, 1);
+        return;
+    }
+    const monitor::Micros now = HostNow();
+    const monitor::Micros start = clock_.NextStart(now);
+    wire_.push_back(Crossing{start + LineTimeUs(1), monitor::Direction::Rx, zero});
+    clock_.Hold(now, us);
 }
 
 void UnitLine::FromUnit(u8 b) {

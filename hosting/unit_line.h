@@ -21,6 +21,7 @@
 
 #include "base/types.h"
 #include "hosting/wire_clock.h"
+#include "hosting/wire_faults.h"
 #include "monitor/session.h"
 
 namespace zeph::hosting {
@@ -56,6 +57,14 @@ class UnitLine {
     // A byte the unit sends.
     void FromUnit(u8 b);
 
+    // The faults of the wire the bytes from the port cross (wire_faults.h).
+    WireFaults& Faults() { return faults_; }
+    // The sender's pause between bytes.
+    void SetGap(monitor::Micros us);
+    // The line held low for `us` from when the wire is free: a zero byte
+    // with a framing error.
+    void Break(monitor::Micros us);
+
     // Paced: the bytes whose stop bit has ended by now on the session's host
     // clock are handed over, in the order they crossed the wire; the
     // received ones reach the unit as one receive event.
@@ -87,7 +96,14 @@ class UnitLine {
     PortEnd& port_;
     LinePace pace_ = LinePace::Instant;
     std::deque<Crossing> wire_;
+    // Bytes from the port through the faults, put on the wire from when it is free.
+    void PutFaulted(const u8* bytes, std::size_t count);
+    // Hands over received bytes at once (an instant line).
+    void Deliver(const u8* bytes, std::size_t count);
+
     WireClock clock_;
+    WireFaults faults_;
+    monitor::Micros gapUs_ = 0;
 };
 
 } // namespace zeph::hosting

@@ -35,6 +35,15 @@ class WireClock {
         freeAt_ = burstStart_ + LineTimeUs(++burstBytes_);
         return freeAt_;
     }
+    // When a byte put on the wire at `now` starts.
+    monitor::Micros NextStart(monitor::Micros now) const { return freeAt_ < now ? now : freeAt_; }
+    // The wire stays as it is for `us` after its last byte (a sender's
+    // pause, a break): whatever comes next starts after it.
+    void Hold(monitor::Micros now, monitor::Micros us) {
+        burstStart_ = NextStart(now) + us;
+        burstBytes_ = 0;
+        freeAt_ = burstStart_;
+    }
     // When the last byte put on the wire has crossed it.
     monitor::Micros FreeAt() const { return freeAt_; }
     // How long a byte put on the wire now waits before it starts.

@@ -84,6 +84,44 @@ const PaceCase PaceCases[] = {
      "Heading=0\nHeading=300\n"},
 };
 
+// Faults of the wire: the heading's 8 bytes take 4.167 ms; a gap of 2 ms
+// between them adds 7 x 2 ms (18.167 ms); a break of 10 ms is a zero byte
+// (there at 0.521 ms) and the line held low until 10 ms, the heading then
+// there at 14.167 ms. 16x sampling reads a sender 4 % fast well, 6 % fast
+// wrong (see hosting/tests/wire_faults_test.cpp); a glitch spoils one byte,
+// here the first frame's start byte (82 read as 8A), so that frame is noise.
+const PaceCase FaultCases[] = {
+    {"AGapPausesBetweenBytes",
+     {},
+     "connect\ngap 2ms\nrxframe E5 32 2C 01\nwait 18ms\nprint Heading\nwait 1ms\nprint Heading\n",
+     "Heading=0\nHeading=300\n"},
+    {"ABreakIsAZeroByteAndTheLineHeldLow",
+     {},
+     "connect\nbreak 10ms\nrxframe E5 32 2C 01\nwait 14ms\nprint Heading\nwait 1ms\nprint Heading\n"
+     "wait 300ms\nprint frames\n",
+     std::string(
+         "Heading=0\nHeading=300\n0.521 rx 00 # ? → display | noise | 1 byte between frames | noise between "
+         "frames\n14.167 rx ") +
+         HeadingLine},
+    {"AGlitchSpoilsOneFrame",
+     {},
+     "connect\nglitch\nrxframe E5 32 2C 01\nrxframe E5 32 2D 01\nwait 10ms\nprint Heading\n"
+     "expect frames rx noise = 1\nexpect frames rx heading ok = 1\n",
+     "Heading=301\n"},
+    {"ASenderFourPercentFastIsReadWell",
+     {},
+     "connect\nbaud 4\nrxframe E5 32 2C 01\nwait 5ms\nprint Heading\n",
+     "Heading=300\n"},
+    {"ASenderSixPercentFastIsReadWrong",
+     {},
+     "connect\nbaud 6\nrxframe E5 32 2C 01\nwait 5ms\nprint Heading\n",
+     "Heading=0\n"},
+    {"AllTheWorseOnAnInstantLine",
+     {"--line", "instant"},
+     "connect\nglitch\nrxframe E5 32 2C 01\nprint Heading\nrxframe E5 32 2C 01\nprint Heading\n",
+     "Heading=0\nHeading=300\n"},
+};
+
 class LinePace : public testing::TestWithParam<PaceCase> {};
 
 TEST_P(LinePace, BytesArriveAtTheLinesPace) {
@@ -93,6 +131,10 @@ TEST_P(LinePace, BytesArriveAtTheLinesPace) {
     EXPECT_EQ(o.out, c.out);
 }
 
+INSTANTIATE_TEST_SUITE_P(Faults, LinePace, testing::ValuesIn(FaultCases),
+                         [](const testing::TestParamInfo<PaceCase>& param) {
+                             return std::string(param.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(Bench, LinePace, testing::ValuesIn(PaceCases),
                          [](const testing::TestParamInfo<PaceCase>& param) {
                              return std::string(param.param.name);
@@ -111,6 +153,27 @@ TEST(LinePace, TheTraceHoldsWhatWasStillOnTheWire) {
                     "from it\n"
                     "4.167 rx ") +
             HeadingLine);
+}
+
+TEST(LinePace, AFaultOutOfItsRangeIsRefused) {
+    const struct {
+        const char* line;
+        const char* err;
+    } cases[] = {
+        {"noise 2", "s.zb:1: noise takes a bit error rate from 0 to 1 (1e-4), not '2'\n"},
+        {"noise -1e-3", "s.zb:1: noise takes a bit error rate from 0 to 1 (1e-4), not '-1e-3'\n"},
+        {"baud 3%", "s.zb:1: baud takes the sender's clock error in percent, -50 to 50, not '3%'\n"},
+        {"baud 60", "s.zb:1: baud takes the sender's clock error in percent, -50 to 50, not '60'\n"},
+        {"glitch 2", nullptr},
+        {"break 0ms", nullptr},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunScript(std::string(c.line) + "\n");
+        EXPECT_EQ(o.status, 2) << c.line;
+        if (c.err != nullptr) {
+            EXPECT_EQ(o.err, c.err) << c.line;
+        }
+    }
 }
 
 TEST(LinePace, APaceOtherThanPacedOrInstantIsRefused) {

@@ -69,13 +69,8 @@ void UnitLine::PutFaulted(const u8* bytes, std::size_t count) {
         if (i > 0 && gapUs_ > 0) clock_.Hold(now, gapUs_);
         clock_.Put(now);
     }
-    // Each byte the UART made of them arrives at its stop bit's end, counted
-    // from the edge its start was found after (on average 1/32 bit before).
-    for (const Sampled& s : got) {
-        const double bits = s.bits + 0.5 - 1.0 / 32;
-        const auto after = static_cast<monitor::Micros>(std::ceil(bits * 1e6 / monitor::LineBaud - 1e-6));
-        wire_.push_back(Crossing{start + after, monitor::Direction::Rx, s.byte});
-    }
+    for (const Sampled& s : got)
+        wire_.push_back(Crossing{start + ArrivalUs(s), monitor::Direction::Rx, s.byte});
 }
 
 void UnitLine::Break(monitor::Micros us) {

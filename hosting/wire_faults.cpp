@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "monitor/line_stats.h"
+
 namespace zeph::hosting {
 namespace {
 
@@ -71,6 +73,11 @@ std::vector<Sampled> SampleUart(const u8* bytes, std::size_t count, double error
         t = start + 9.5 + Sample;
     }
     return got;
+}
+
+monitor::Micros ArrivalUs(const Sampled& s) {
+    const double bits = s.bits + 0.5 - 1.0 / 32;
+    return static_cast<monitor::Micros>(std::ceil(bits * 1e6 / monitor::LineBaud - 1e-6));
 }
 
 std::uint64_t WireFaults::Next() {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "monitor/record.h"
 
 namespace zeph::hosting {
 
@@ -47,6 +48,11 @@ struct Sampled {
 // flips may be empty). The line is high before and after.
 std::vector<Sampled> SampleUart(const u8* bytes, std::size_t count, double error, double gapBits,
                                 const std::vector<std::uint16_t>& flips);
+
+// When a byte the UART delivered arrives, in microseconds after the edge
+// that began its burst: at its stop bit's end, counted from the edge its
+// start was found after (on average 1/32 bit before it).
+monitor::Micros ArrivalUs(const Sampled& s);
 
 class WireFaults {
   public:

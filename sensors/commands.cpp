@@ -281,6 +281,54 @@ const CommandForm Forms[] = {
          };
          return true;
      }},
+    {"noise", "BER",
+     [](const Words& w, Command& c, std::string& e) {
+         double ber = 0;
+         if (!Value(w, Quantity::BitErrors, ber, e)) return false;
+         c = [ber](Session& s) {
+             if (s.wire != nullptr) s.wire->Faults().SetNoise(ber);
+             return "ok: noise " + Number(ber) + " bit errors a bit";
+         };
+         return true;
+     }},
+    {"baud", "PCT",
+     [](const Words& w, Command& c, std::string& e) {
+         double percent = 0;
+         if (!Value(w, Quantity::BaudError, percent, e)) return false;
+         c = [percent](Session& s) {
+             if (s.wire != nullptr) s.wire->Faults().SetBaudError(percent);
+             return "ok: baud " + Number(percent) + "% off";
+         };
+         return true;
+     }},
+    {"gap", "T",
+     [](const Words& w, Command& c, std::string& e) {
+         double ms = 0;
+         if (!Value(w, Quantity::DelayMs, ms, e)) return false;
+         c = [ms](Session& s) {
+             if (s.wire != nullptr) s.wire->SetGap(static_cast<monitor::Micros>(ms) * 1000);
+             return "ok: gap " + Number(ms) + " ms between bytes";
+         };
+         return true;
+     }},
+    {"break", "T",
+     [](const Words& w, Command& c, std::string& e) {
+         double ms = 0;
+         if (!Value(w, Quantity::DelayMs, ms, e)) return false;
+         c = [ms](Session& s) {
+             if (s.wire != nullptr) s.wire->Break(static_cast<monitor::Micros>(ms) * 1000, s.now);
+             return "ok: break " + Number(ms) + " ms";
+         };
+         return true;
+     }},
+    {"glitch", "",
+     [](const Words&, Command& c, std::string&) {
+         c = [](Session& s) {
+             if (s.wire != nullptr) s.wire->Faults().Glitch();
+             return std::string("ok: glitch, the next byte spoilt");
+         };
+         return true;
+     }},
     {"rate", "N", [](const Words& w, Command& c, std::string& e) { return Rate(w, true, true, c, e); }},
     {"attitude-rate", "N",
      [](const Words& w, Command& c, std::string& e) { return Rate(w, true, false, c, e); }},

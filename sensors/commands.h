@@ -1,7 +1,8 @@
 // The command language of zeph-sensors' console and scenarios: one command
 // a line, each answered with one line. Values: heading, pitch, bank, slip,
 // turn, g; the flight: gentle, fixed, circle; status bits: range,
-// negative-g; faults: silent, drop, corrupt, delay; rates: rate,
+// negative-g; faults: silent, drop, corrupt, delay; faults of the wire:
+// noise, baud, gap, break, glitch; rates: rate,
 // attitude-rate, heading-rate; bytes by hand: send, frame, badframe, burst;
 // and show, help, quit.
 #pragma once

@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
     sensors::SensorPair pair(*options, start);
     sensors::FrameReceiver receiver;
     sensors::PacedWriter wire(options->overload, start);
+    wire.Faults().SetNoise(options->noise);
+    wire.Faults().SetBaudError(options->baudError);
+    wire.SetGap(static_cast<monitor::Micros>(options->gapMs) * 1000);
     LineSink sink(line, trace, pair);
     sensors::Control control(pair, receiver, wire, std::move(scenario), start);
     sensors::Bytes in;

@@ -46,7 +46,8 @@ Standard input (a terminal or a pipe) is a console: one command a line, each
 answered with one line ('help' lists them): heading DEG, pitch DEG, bank DEG,
 slip N, turn N, g VALUE (1.5 in g, or 384 raw); gentle, fixed, circle RATE
 (degrees per second); range on|off, negative-g on|off; silent
-attitude|compass|none, drop P, corrupt P, delay T; rate N, attitude-rate N,
+attitude|compass|none, drop P, corrupt P, delay T; noise BER, baud PCT, gap T,
+break T, glitch; rate N, attitude-rate N,
 heading-rate N; show, help, quit. A value command holds the flight where it
 is and sets that value.
 
@@ -110,6 +111,12 @@ Faults:
   --drop PERCENT       leave out PERCENT per cent of the frames to send
   --corrupt PERCENT    spoil the checksum of PERCENT per cent of them
   --seed N             seed of the drop and corrupt choices (default 1)
+Faults of the wire, as the display's UART reads the bytes (16 samples a bit):
+  --noise BER          independent bit errors at the rate BER (1e-4)
+  --baud PCT           the sensors' clock PCT per cent fast (negative: slow);
+                       beyond about 4.6 % bytes arrive wrong
+  --gap T              a pause of T between bytes (a plain number is
+                       milliseconds)
 
 Trace:
   --trace FILE         write every frame on the line, both ways, decoded, to
@@ -217,6 +224,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             const int which = args.Word({"attitude", "compass"});
             if (which == 0) o.attitudeSilent = true;
             if (which == 1) o.compassSilent = true;
+        } else if (args.Option("--noise", "a bit error rate")) {
+            value(Quantity::BitErrors, o.noise);
+        } else if (args.Option("--baud", "a percentage")) {
+            value(Quantity::BaudError, o.baudError);
+        } else if (args.Option("--gap", "milliseconds")) {
+            value(Quantity::DelayMs, o.gapMs);
         } else if (args.Option("--delay", "milliseconds")) {
             value(Quantity::DelayMs, o.delayMs);
         } else if (args.Option("--drop", "a percentage")) {

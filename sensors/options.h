@@ -21,6 +21,9 @@ struct Options : PairSettings {
     double replaySpeed = 1;              // trace time runs this many times as fast
     bool replayLoop = false;             // start the trace over after its end
     Overload overload = Overload::Queue; // what a line offered more than it carries does
+    double noise = 0;                    // the wire's bit error rate
+    double baudError = 0;                // the sender's clock off, in percent
+    int gapMs = 0;                       // the sender's pause between bytes
 };
 
 // Parses argv. On a bad option prints a message to stderr and returns

@@ -17,12 +17,39 @@ bool PacedWriter::Offer(const Bytes& frame, From from, Clock::time_point now) {
         ++dropped_;
         return false;
     }
+    if (faults_.Any()) {
+        // The bytes as the display's UART reads them, at their times.
+        const monitor::Micros start = clock_.NextStart(at);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (i > 0 && gapUs_ > 0) clock_.Hold(at, gapUs_);
+            clock_.Put(at);
+        }
+        Frame f{{}, {}, 0, from};
+        for (const zeph::hosting::Sampled& s : faults_.Cross(frame.data(), frame.size())) {
+            f.bytes.push_back(s.byte);
+            f.ends.push_back(start + zeph::hosting::ArrivalUs(s));
+        }
+        if (!f.bytes.empty()) frames_.push_back(std::move(f));
+        return true;
+    }
     Frame f{frame, {}, 0, from};
     f.ends.reserve(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i)
         f.ends.push_back(clock_.Put(at));
     frames_.push_back(std::move(f));
     return true;
+}
+
+void PacedWriter::SetGap(monitor::Micros us) {
+    gapUs_ = us;
+    faults_.SetGapBits(static_cast<double>(us) * monitor::LineBaud / 1e6);
+}
+
+void PacedWriter::Break(monitor::Micros us, Clock::time_point now) {
+    const monitor::Micros at = Us(now);
+    const monitor::Micros start = clock_.NextStart(at);
+    frames_.push_back(Frame{{0x00}, {start + zeph::hosting::LineTimeUs(1)}, 0, From::Pair});
+    clock_.Hold(at, us);
 }
 
 void PacedWriter::Flush(Clock::time_point now, Sink& sink) {

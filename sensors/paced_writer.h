@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hosting/wire_clock.h"
+#include "hosting/wire_faults.h"
 #include "simulation/sensor_pair.h"
 
 namespace sensors {
@@ -56,6 +57,15 @@ class PacedWriter {
     monitor::Micros DelayUs(Clock::time_point now) const { return clock_.Backlog(Us(now)); }
     // Bytes offered in the last second.
     std::uint64_t OfferedPerSecond(Clock::time_point now);
+    // The faults of the wire (hosting/wire_faults.h): what is offered from
+    // now on goes out as a UART would read it.
+    zeph::hosting::WireFaults& Faults() { return faults_; }
+    // The sender's pause between bytes.
+    void SetGap(monitor::Micros us);
+    monitor::Micros Gap() const { return gapUs_; }
+    // The line held low for `us` from when the wire is free: a zero byte.
+    void Break(monitor::Micros us, Clock::time_point now);
+
     // Frames the drop policy left out.
     unsigned long Dropped() const { return dropped_; }
     // "line: delay 0 ms, offered 300 B/s of 1,920": for show.
@@ -77,6 +87,8 @@ class PacedWriter {
     Overload policy_;
     Clock::time_point start_;
     zeph::hosting::WireClock clock_;
+    zeph::hosting::WireFaults faults_;
+    monitor::Micros gapUs_ = 0;
     std::deque<Frame> frames_;
     struct Offered {
         monitor::Micros at;

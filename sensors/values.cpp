@@ -32,6 +32,8 @@ constexpr Range RangeOf(Quantity q) {
     case Quantity::Percent: return {0, 100, false, 0, nullptr};
     case Quantity::DelayMs: return {0, 60000, true, 0, nullptr};
     case Quantity::Rate: return {0, 100, false, MinRate, "must be 0, or 0.0000116 (one a day) to 100"};
+    case Quantity::BitErrors: return {0, 1, false, 0, nullptr};
+    case Quantity::BaudError: return {-50, 50, false, 0, nullptr};
     }
     return {0, 0, false, 0, nullptr};
 }

@@ -18,6 +18,8 @@ enum class Quantity {
     Percent,    // 0..100
     DelayMs,    // whole milliseconds, 0..60000; or any time, "0.5s"
     Rate,       // messages per second: 0 (none), or one a day to 100
+    BitErrors,  // a bit error rate, 0..1
+    BaudError,  // the sender's clock off, percent, -50..50
 };
 
 // Reads text as the quantity. On a fault returns false, leaves out as it was

@@ -132,6 +132,45 @@ TEST(PacedWriter, AFrameThatCouldNotBeWrittenIsGivenUpAndTold) {
     EXPECT_EQ(out.Total(), 0u);
 }
 
+// Faults of the wire reach the bytes as the display's UART would read them:
+// a glitch flips a byte's middle data bit (82 read as 8A); a gap of 2 ms
+// between 3 bytes puts the last at 3 x 520.833 + 2 x 2000 = 5562.5 us (the
+// UART's sampling finds each start up to 1/16 bit, 3.3 us, late); a break of
+// 10 ms is one zero byte (there at 521 us) and a frame after it waits until
+// 10 ms: 8 bytes, there at 14167 us.
+TEST(PacedWriter, FaultsOfTheWireReachTheBytesWritten) {
+    {
+        PacedWriter wire(Overload::Queue, T0);
+        Written out;
+        wire.Faults().Glitch();
+        wire.Offer({0x82, 0xE5, 0x03}, PacedWriter::From::Pair, T0);
+        wire.Flush(T0 + microseconds(10'000), out);
+        EXPECT_EQ(out.chunks, (std::vector<Bytes>{{0x8A, 0xE5, 0x03}}));
+    }
+    {
+        PacedWriter wire(Overload::Queue, T0);
+        Written out;
+        wire.SetGap(2000);
+        wire.Offer({0x82, 0xE5, 0x03}, PacedWriter::From::Pair, T0);
+        wire.Flush(T0 + microseconds(5562), out);
+        EXPECT_EQ(out.Total(), 2u);
+        wire.Flush(T0 + microseconds(5562 + 4), out);
+        EXPECT_EQ(out.Total(), 3u);
+    }
+    {
+        PacedWriter wire(Overload::Queue, T0);
+        Written out;
+        wire.Break(10'000, T0);
+        wire.Offer(Frame(8), PacedWriter::From::Pair, T0);
+        wire.Flush(T0 + microseconds(521), out);
+        EXPECT_EQ(out.chunks, (std::vector<Bytes>{{0x00}}));
+        wire.Flush(T0 + microseconds(14'166), out);
+        EXPECT_EQ(out.Total(), 8u);
+        wire.Flush(T0 + microseconds(14'167), out);
+        EXPECT_EQ(out.Total(), 9u);
+    }
+}
+
 TEST(PacedWriter, ThousandsAreGroupedInThrees) {
     EXPECT_EQ(Thousands(0), "0");
     EXPECT_EQ(Thousands(999), "999");

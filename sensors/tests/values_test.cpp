@@ -79,6 +79,17 @@ TEST(SensorValues, TheConsoleTheScenarioAndTheOptionsShareEachRange) {
         {"heading", "0x10", false},
         {"heading", "inf", false},
         {"heading", "1e2", true},
+        // Faults of the wire: a bit error rate 0..1, a clock off -50..50 %,
+        // a gap as a delay.
+        {"noise", "1e-4", true},
+        {"noise", "1", true},
+        {"noise", "1.5", false},
+        {"noise", "-1e-4", false},
+        {"baud", "-50", true},
+        {"baud", "4.5", true},
+        {"baud", "51", false},
+        {"gap", "2ms", true},
+        {"gap", "60001", false},
     };
     for (const auto& c : cases) {
         const std::string line = std::string(c.name) + " " + c.value;

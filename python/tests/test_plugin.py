@@ -101,3 +101,26 @@ def test_coverage_is_merged_over_every_worker(pytester, zeph_server, workers):
     assert counts["splash"] == 4 * 80
     assert not (pytester.path / "cov.json.parts").exists()
     result.stdout.fnmatch_lines(["*zeph coverage*", "pages 2/16 · key events on pages 1/80 · *"])
+
+
+def test_a_failed_check_shows_the_tests_own_line_not_the_packages(pytester, zeph_server):
+    # As pytest's own helpers do, the unit's methods leave their frames out
+    # of a failure's traceback: it ends at the test's line.
+    pytester.makepyfile(
+        """
+        def test_no_such_frame(unit):
+            unit.expect_frames("rx", "heading", ">=", 1)
+
+        def test_no_such_health(unit):
+            unit.health("bad", ">", 0)
+
+        def test_no_such_wait(unit):
+            unit.wait_until("Cursor", "=", 3, within_ms=100)
+        """
+    )
+    result = run(pytester, zeph_server, "--tb=long")
+    result.assert_outcomes(failed=3)
+    text = result.stdout.str()
+    assert 'unit.expect_frames("rx", "heading", ">=", 1)' in text
+    assert "expected 1 or more rx heading, the line had 0" in text
+    assert "zeph/unit.py" not in text, text

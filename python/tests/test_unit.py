@@ -77,6 +77,78 @@ def test_a_wait_until_that_runs_out_is_a_failed_check(unit):
     assert not isinstance(e.value, zeph.ScreenMismatch)
 
 
+def a_heading_received(unit):
+    unit.press("on")
+    unit.wait_until("CurrentPage", "=", "MainDisplayPage")
+    unit.run("connect")
+    unit.rx_frame(0xE5, 0x32, 0x2C, 0x01)  # a compass heading of 300
+    unit.wait(2)
+
+
+def outcome(act):
+    # What a call came to: None, or the failed check's class and text.
+    try:
+        act()
+    except zeph.CheckFailed as e:
+        return type(e).__name__, str(e)
+    return None
+
+
+@pytest.mark.parametrize("act, line", [
+    (lambda u: u.expect_frames("rx", "heading", "=", 1), "expect frames rx heading = 1"),
+    (lambda u: u.expect_frames("rx", "heading", "=", 2), "expect frames rx heading = 2"),
+    (lambda u: u.expect_frames("any", "heading", ">=", 1, verdict="bad"), "expect frames any heading bad >= 1"),
+    (lambda u: u.expect_frame("rx", "heading", "ok"), "expect frame rx heading ok"),
+    (lambda u: u.expect_frame("tx", "command"), "expect frame tx command"),
+    (lambda u: u.health("bad", "=", 0), "expect health bad = 0"),
+    (lambda u: u.health("compass_fps", ">", 5), "expect health compass_fps > 5"),
+    (lambda u: u.health("age_ms", "<", "0.5s"), "expect health age_ms < 0.5s"),
+])
+def test_the_line_assertions_are_the_benchs_lines(unit, act, line):
+    # Each holds or fails as its line does, in the bench's words.
+    a_heading_received(unit)
+    expected = outcome(lambda: unit.run(line))
+    assert outcome(lambda: act(unit)) == expected
+
+
+def test_the_line_assertions_fail_in_the_benchs_words(unit):
+    a_heading_received(unit)
+    with pytest.raises(zeph.CheckFailed) as e:
+        unit.expect_frames("rx", "heading", "=", 2)
+    assert str(e.value) == "expected exactly 2 rx heading, the line had 1 (1 rx: heading)"
+    with pytest.raises(zeph.CheckFailed) as e:
+        unit.health("bad", ">", 0)
+    assert str(e.value).startswith("expected health bad > 0, found 0 (")
+
+
+def test_wait_until_frame_counts_from_its_start(unit):
+    a_heading_received(unit)
+    # The heading came before the wait: it does not end it.
+    with pytest.raises(zeph.CheckFailed) as e:
+        unit.wait_until_frame("rx", "heading", within_ms=200)
+    assert "before the wait began" in str(e.value)
+    # F2 on the main display: the display sends a range reset within the wait.
+    unit.press("f2")
+    unit.wait_until_frame("tx", "command", "ok", within_ms=500)
+    unit.expect_frame("tx", "command:16")
+    unit.clear_frames()
+    unit.expect_frames("rx", "heading", "=", 0)
+
+
+@pytest.mark.parametrize("act", [
+    lambda u: u.expect_frames("up", "heading", "=", 1),
+    lambda u: u.expect_frames("rx", "heading", "==", 1),
+    lambda u: u.expect_frames("rx", "heading", "=", -1),
+    lambda u: u.expect_frames("rx", "heading bad", "=", 1),
+    lambda u: u.wait_until_frame("rx", "heading", "ok # no"),
+    lambda u: u.health("bad", "=>", 0),
+], ids=["direction up", "comparison ==", "count -1", "kind of two words", "verdict with #", "comparison =>"])
+def test_a_line_assertion_the_bench_could_not_take_is_refused_before_it_is_sent(unit, act):
+    with pytest.raises(ValueError):
+        act(unit)
+    assert unit.run("print lamp") == "Lamp=red\n"
+
+
 def test_frames_are_decoded_and_handed_out_once(unit):
     unit.run("line instant")  # the frame is there at once, at time 0
     unit.run("connect")

@@ -13,6 +13,7 @@ from pathlib import Path
 
 KEYS = ("on", "off", "push", "right", "left", "f1", "f2")
 COMPARISONS = ("=", "!=", "<", ">", "<=", ">=")
+DIRECTIONS = ("rx", "tx", "any")  # towards the display, from it, either
 
 # How long an answer may take by default: generous, for a loaded machine and
 # long waits in virtual time; it only ends a server that has stopped answering.
@@ -81,6 +82,29 @@ def find_bench(bench: str | os.PathLike | None = None) -> str:
     if not (os.path.isfile(bench) and os.access(bench, os.X_OK)):
         raise BenchError(f"zeph-bench {os.fspath(bench)!r} is not a program that can run")
     return os.fspath(bench)
+
+
+def _comparison(op: str) -> str:
+    if op not in COMPARISONS:
+        raise ValueError(f"unknown comparison {op!r} (one of {' '.join(COMPARISONS)})")
+    return op
+
+
+def _word(value, what: str) -> str:
+    # One word of a script line: the bench names a bad kind, verdict or figure.
+    text = str(value)
+    if not text or any(c.isspace() or c == "#" for c in text):
+        raise ValueError(f"{what} {value!r} is not one word")
+    return text
+
+
+def _records(direction: str, kind: str, verdict: str | None) -> str:
+    if direction not in DIRECTIONS:
+        raise ValueError(f"unknown direction {direction!r} (one of {', '.join(DIRECTIONS)})")
+    words = [direction, _word(kind, "frame kind")]
+    if verdict is not None:
+        words.append(_word(verdict, "verdict"))
+    return " ".join(words)
 
 
 def _byte(value: int) -> str:
@@ -179,6 +203,7 @@ class Unit:
 
     def run(self, line: str) -> str:
         """Runs one bench script line and returns what it printed."""
+        __tracebackhide__ = True
         answer = self.request(line=line)
         if not answer["ok"]:
             raise BenchError(f"{line}: {answer['error']}")
@@ -189,35 +214,39 @@ class Unit:
 
     def press(self, key: str) -> None:
         """A button, key or knob click: on off push right left f1 f2."""
+        __tracebackhide__ = True
         if key not in KEYS:
             raise ValueError(f"unknown key {key!r} (one of {', '.join(KEYS)})")
         self.run(key)
 
     def slider(self, name: str, value: int) -> None:
         """A slider moved: heading, pitch, roll, slip, turn or g."""
+        __tracebackhide__ = True
         self.run(f"slider {name} {int(value)}")
 
     def wait(self, passes: int = 1) -> None:
         """Ends this event-processing pass and lets passes - 1 more go by."""
+        __tracebackhide__ = True
         self.run(f"wait {int(passes)}")
 
     def wait_ms(self, ms: int) -> None:
         """Lets ms milliseconds of virtual time go by, the timer with them."""
+        __tracebackhide__ = True
         self.run(f"wait {int(ms)}ms")
 
     def wait_until(self, name: str, op: str, value, within_ms: int | None = None) -> None:
         """Lets passes go by until the variable (or "lamp") compares so with
         value; raises CheckFailed when it does not within 1000 passes or
         within_ms of virtual time."""
-        if op not in COMPARISONS:
-            raise ValueError(f"unknown comparison {op!r} (one of {' '.join(COMPARISONS)})")
-        line = f"wait until {name} {op} {value}"
+        __tracebackhide__ = True
+        line = f"wait until {name} {_comparison(op)} {value}"
         if within_ms is not None:
             line += f" within {int(within_ms)}ms"
         self.run(line)
 
     def rx_frame(self, address: int, *body: int) -> None:
         """A whole frame arriving on the port, framing and checksum added."""
+        __tracebackhide__ = True
         self.run(" ".join(["rxframe", _byte(address), *map(_byte, body)]))
 
     def expect_lcd(self, golden: str | os.PathLike) -> None:
@@ -225,10 +254,51 @@ class Unit:
         ScreenMismatch with the differing pixels, their box and the pictures
         written of it. A golden that does not exist yet is written from the
         picture and fails as new."""
+        __tracebackhide__ = True
         path = os.path.abspath(golden)
         if "#" in path or "\n" in path:
             raise ValueError(f"a golden's path cannot hold '#' or a line end: {path!r}")
         self.run(f"expect lcd {path}")
+
+    # -- the line's records -------------------------------------------------
+
+    def expect_frames(self, direction: str, kind: str, op: str, count: int, verdict: str | None = None) -> None:
+        """`expect frames DIR KIND [VERDICT] OP N`: the line's records of that
+        direction (rx, tx or any), kind and verdict since the start or the
+        last clear_frames(), counted; raises CheckFailed when the count does
+        not compare so with count."""
+        __tracebackhide__ = True
+        if not isinstance(count, int) or count < 0:
+            raise ValueError(f"{count!r} is not a count (0 or more)")
+        self.run(f"expect frames {_records(direction, kind, verdict)} {_comparison(op)} {count}")
+
+    def expect_frame(self, direction: str, kind: str, verdict: str | None = None) -> None:
+        """`expect frame DIR KIND [VERDICT]`: at least one such record."""
+        __tracebackhide__ = True
+        self.run(f"expect frame {_records(direction, kind, verdict)}")
+
+    def wait_until_frame(self, direction: str, kind: str, verdict: str | None = None,
+                         within_ms: int | None = None) -> None:
+        """`wait until frame DIR KIND [VERDICT] [within Tms]`: passes go by
+        until such a record comes (one that came before the wait does not
+        count); raises CheckFailed when none does within 1000 passes or
+        within_ms of virtual time."""
+        __tracebackhide__ = True
+        line = f"wait until frame {_records(direction, kind, verdict)}"
+        if within_ms is not None:
+            line += f" within {int(within_ms)}ms"
+        self.run(line)
+
+    def health(self, name: str, op: str, value) -> None:
+        """`expect health NAME OP V`: one of the link's health figures (bad,
+        ...: zeph-bench --help names them) compared with value; raises
+        CheckFailed, with the whole health line, when it does not hold."""
+        __tracebackhide__ = True
+        self.run(f"expect health {_word(name, 'health figure')} {_comparison(op)} {value}")
+
+    def clear_frames(self) -> None:
+        """`clear frames`: the counts of expect_frames start again."""
+        self.run("clear frames")
 
     # -- what the unit shows ------------------------------------------------
 

@@ -59,6 +59,11 @@ def trace_records(text):
     return records
 
 
+def trace_lines(text):
+    """The record lines of a trace, its comments left out."""
+    return [line for line in text.splitlines() if line and not line.startswith("#")]
+
+
 def every_kind_dump():
     """A hex dump with every kind of frame the display meets, and bad ones."""
     display, compass, attitude = 229, 228, 230
@@ -324,6 +329,21 @@ class Tshark(Tools):
                 per_second = [1e6, 1e9, 1024]
                 self.assertEqual([round(r[0], 3) for r in records],
                                  [round(ticks / per_second[i] * 1000, 3) for i, ticks, _, _ in packets])
+
+    def test_the_source_and_destination_columns_name_the_monitors_units(self):
+        # The monitor's route, "compass sensor → display", in Wireshark's two
+        # columns; where the monitor knows no unit ("?"), the column is empty.
+        trace, _ = self.every_kind_trace()
+        with open(trace) as f:
+            routes = [line.partition(" # ")[2].split(" | ")[0] for line in trace_lines(f.read())]
+        self.line("convert", trace, self.path("every.pcapng"))
+        rows = self.fields(self.path("every.pcapng"), ["_ws.col.Source", "_ws.col.Destination"])
+        self.assertEqual(len(rows), len(routes))
+        for route, row in zip(routes, rows):
+            expected = ["" if side == "?" else side for side in route.split(" → ")]
+            self.assertEqual(row, expected, route)
+        self.assertIn(["compass sensor", "display"], rows)
+        self.assertIn(["display", "attitude sensor"], rows)
 
     def test_a_bench_trace_shows_its_heading_command_and_bad_checksum(self):
         trace, records = self.bench_trace()

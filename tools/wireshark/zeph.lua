@@ -146,6 +146,24 @@ end
 
 -- The display's direction of a packet: "rx" towards it, "tx" from it, from
 -- the packet's flags, else from the frame's address.
+-- The sender the tree's From names, for the Source column.
+local sender
+local function addFrom(tree, name)
+    tree:add(f.from, name)
+    sender = name
+end
+
+-- An acknowledge names no sender: as the link monitor does, it is put down
+-- to the sensor the display last sent a known command to. Packets are first
+-- dissected in their order; what each acknowledge was put down to is kept
+-- for the later passes, which come in any order.
+local lastCommandTo
+local ackFrom = {}
+function zeph.init()
+    lastCommandTo = nil
+    ackFrom = {}
+end
+
 local function directionOf(address)
     local d = directionField()
     if d and d.value == 1 then return "rx" end
@@ -190,7 +208,7 @@ local function dissectBody(tvb, tree, address, length, have)
     local id = body(0)
     tree:add(f.id, tvb(3, 1))
     if id == CompassCommand or id == AttitudeCommand then
-        tree:add(f.from, "display")
+        addFrom(tree, "display")
         local k = commandKind(address, body, length, have)
         if not k then return "unknown command", length .. "-byte body fits no command" end
         local form = commands[k]
@@ -220,7 +238,7 @@ local function dissectBody(tvb, tree, address, length, have)
     end
     if id == MsgAck then return "acknowledge", "acknowledge" end
     if id == MsgHeading then
-        tree:add(f.from, "compass sensor")
+        addFrom(tree, "compass sensor")
         if length < 3 then return "heading", "too short" end
         local heading = p16(0)
         tree:add(f.heading, pr(0, 2), heading)
@@ -230,7 +248,7 @@ local function dissectBody(tvb, tree, address, length, have)
         return "heading + tilt", "heading " .. heading .. "°, tilt mode " .. mode
     end
     if id == MsgRaw then
-        tree:add(f.from, "compass sensor")
+        addFrom(tree, "compass sensor")
         if length < 13 then return "raw magnetometer", "too short" end
         local text = string.format("EW max %d min %d value %d; NS max %d min %d value %d", p16(0), p16(2), p16(8),
             p16(4), p16(6), p16(10))
@@ -241,7 +259,7 @@ local function dissectBody(tvb, tree, address, length, have)
         return length == 19 and "raw magnetometer + Z" or "raw magnetometer", text
     end
     if id == MsgAttitude then
-        tree:add(f.from, "attitude sensor")
+        addFrom(tree, "attitude sensor")
         local sub = p(0)
         if length == 7 then
             -- The short form is read without sign conversion.
@@ -290,16 +308,21 @@ function zeph.dissector(tvb, pinfo, root)
     local tree = root:add(zeph, tvb())
     local first = tvb(0, 1):uint()
     local kind, verdict, info
+    local to -- the addressee's name, for the Destination column
+    sender = nil
 
     if n == 1 and first == Display then
         kind, info = "claim byte", "the display takes the line"
         verdict = "ok"
-        tree:add(f.from, "display")
+        addFrom(tree, "display")
+        to = "line"
     elseif first ~= FrameStart or n < 2 or (n >= 2 and tvb(1, 1):uint() < LowestAddress) or
         (n >= 3 and tvb(2, 1):uint() == 0) then
         kind, verdict, info = "noise", "noise between frames", n .. " bytes between frames"
         tree:add(f.noise, tvb())
         tree:add_proto_expert_info(e.noise)
+        -- Between frames: only the side of the line it was heard on.
+        if directionOf(nil) == "tx" then sender = "display" else to = "display" end
     else
         local address = tvb(1, 1):uint()
         tree:add(f.start, tvb(0, 1))
@@ -314,6 +337,14 @@ function zeph.dissector(tvb, pinfo, root)
             if have > 1 then tree:add(f.payload, tvb(4, have - 1)) end
         end
         local direction = directionOf(address)
+        to = units[address] or tostring(address)
+        if kind == "acknowledge" then
+            if not pinfo.visited then ackFrom[pinfo.number] = lastCommandTo end
+            local from = ackFrom[pinfo.number]
+            if from then addFrom(tree, units[from]) end
+        elseif direction == "tx" and kind:sub(1, 8) == "command " and units[address] then
+            if not pinfo.visited then lastCommandTo = address end
+        end
         if n < length + 4 then
             verdict = "cut short"
             info = string.format("cut short after %d of %d bytes", n, length + 5)
@@ -349,5 +380,7 @@ function zeph.dissector(tvb, pinfo, root)
     local text = kind .. ": " .. info
     if verdict ~= "ok" then text = text .. " [" .. verdict .. "]" end
     pinfo.cols.info = text
+    pinfo.cols.src = sender or ""
+    pinfo.cols.dst = to or ""
     return n
 end

@@ -40,6 +40,7 @@ bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std
     const monitor::Micros origin =
         !entries.empty() && entries.front().time > WallClockAfter ? entries.front().time : 0;
     lines.Clear();
+    if (origin > 0) lines.SetStart(origin);
     for (const monitor::TraceEntry& e : entries) {
         const monitor::Micros time = e.time - origin;
         lines.Add(lines.Empty() ? time : std::max(time, lines.Back().time), e.direction, e.bytes);

@@ -160,6 +160,13 @@ int Sniff(int argc, char** argv) {
         std::fprintf(stderr, "zeph-line: listening on %s (rx) and %s (tx), 19200 baud 8N1; Ctrl+C ends\n",
                      ShownPath(paths[0]).c_str(), ShownPath(paths[1]).c_str());
     }
+    // The wall clock at time 0, so that a capture made of the trace is dated.
+    const std::string started =
+        monitor::TraceStartComment(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+    file.Comment(started);
+    tap.Trace().Comment(started);
     const Ending ending = Listen(ports, tap, 0, [] { return true; });
     std::string traceError;
     bool written = tap.Finish(traceError);

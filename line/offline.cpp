@@ -218,6 +218,7 @@ int Convert(int argc, char** argv) {
     if (to == Format::Trace) {
         Tap tap;
         tap.Trace().Adopt(file.Take(), "the start of " + ShownPath(in), ShownPath(out));
+        if (lines.Start() != monitor::NoStart) tap.Trace().Comment(monitor::TraceStartComment(lines.Start()));
         if (!Replay(lines, tap, error)) {
             std::fprintf(stderr, "zeph-line: %s\n", error.c_str());
             return WriteFailed;
@@ -229,8 +230,10 @@ int Convert(int argc, char** argv) {
     if (to == Format::Pcapng) {
         analysers::PcapngWriter writer(file.File());
         writer.Start(std::string("zeph-line ") + zeph::cli::Version);
+        // Dated by the trace's start where it has one; else from 1970.
+        const monitor::Micros start = lines.Start() == monitor::NoStart ? 0 : lines.Start();
         for (const monitor::TraceFileLine l : lines)
-            writer.Packet(l.time, l.direction, l.bytes);
+            writer.Packet(start + l.time, l.direction, l.bytes);
         good = writer.Good();
         failure = errno;
     } else if (to == Format::Vcd) {

@@ -35,6 +35,18 @@ std::string TraceTime(Micros time);
 // names where its times count from ("the bench's start").
 std::string TraceHeading(std::string_view origin);
 
+// The wall clock at a trace's time 0, when the program that wrote it knew it
+// (zeph-line sniff does): an optional comment line, which readers that do
+// not know it skip like any other,
+//   # started: 2027-01-04T05:33:44.123456Z
+// in UTC, to the microsecond. Times are microseconds since 1970 (UTC).
+inline constexpr Micros NoStart = -1;
+// "started: 2027-01-04T05:33:44.123456Z", for TraceWriter::Comment.
+std::string TraceStartComment(Micros wallClock);
+// True, with the time, for a line that is such a start; false for any other
+// line (a comment that only looks like one included).
+bool ParseTraceStart(std::string_view line, Micros& wallClock);
+
 struct TraceEntry {
     Micros time = 0;
     Direction direction = Direction::Rx;

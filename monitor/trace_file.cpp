@@ -27,7 +27,9 @@ class LineReader {
         Micros time = 0;
         Direction direction = Direction::Rx;
         switch (ParseTraceLine(line, time, direction, lines_.Unkept(), reason_)) {
-        case TraceLineType::Skip: return true;
+        case TraceLineType::Skip:
+            if (Micros start = 0; ParseTraceStart(line, start)) lines_.SetStart(start);
+            return true;
         case TraceLineType::Bad: error_ = Where() + reason_; return false;
         case TraceLineType::Record: break;
         }
@@ -88,6 +90,7 @@ void TraceFileLines::Reserve(std::size_t records, std::size_t bytes) {
 void TraceFileLines::Clear() {
     index_.clear();
     pool_.clear();
+    start_ = NoStart;
 }
 
 TraceFileLine TraceFileLines::operator[](std::size_t i) const {

@@ -74,6 +74,9 @@ class TraceFileLines {
         index_.push_back(Place{time, pool_.size(), line, direction});
     }
     void DropUnkept() { pool_.resize(ByteCount()); }
+    // The wall clock at time 0 (a trace's "started:" line), or NoStart.
+    Micros Start() const { return start_; }
+    void SetStart(Micros wallClock) { start_ = wallClock; }
     void Clear();
     // Makes room for so many records holding so many bytes in all.
     void Reserve(std::size_t records, std::size_t bytes);
@@ -96,6 +99,7 @@ class TraceFileLines {
     };
     std::vector<Place> index_;
     Bytes pool_;
+    Micros start_ = NoStart;
 };
 
 // Parses the text of a trace; name is how messages call it. warning is

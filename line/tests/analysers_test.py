@@ -7,6 +7,7 @@ own decoding (the trace zeph-line writes), from frames built here, or from
 the tools' output: never from the code under test alone.
 """
 import csv
+import datetime
 import os
 import re
 import resource
@@ -356,6 +357,41 @@ class Tshark(Tools):
         spoilt = [i + 1 for i, r in enumerate(records) if r[5] == "bad checksum"]
         self.assertEqual(len(spoilt), 1)
         self.assertEqual(bad.split(), [str(spoilt[0]), "Bad", "checksum", "0x00,", "should", "be", "0x59"])
+
+    def test_a_trace_s_start_dates_its_capture_and_comes_back_with_it(self):
+        # Traces as any program writes them: with a start line (the wall
+        # clock at time 0), or without one, as every trace before it was.
+        dump = hex_line(0, frame(229, [50, 0x2C, 0x01])) + hex_line(1500.25, frame(229, [10]))
+        trace = self.line("decode", stdin=dump).stdout
+        cases = [
+            ("# started: 2027-01-04T05:33:44.123456Z\n", 1799040824.123456),
+            ("", 0.0),
+        ]
+        for started, epoch in cases:
+            with self.subTest(started=started):
+                head, _, rest = trace.partition("\n")
+                with open(self.path("t.trace"), "w") as f:
+                    f.write(head + "\n" + started + rest)
+                self.line("convert", self.path("t.trace"), self.path("t.pcapng"))
+                times = [float(t) for t in tshark(self.path("t.pcapng"), "-T", "fields", "-e",
+                                                  "frame.time_epoch").split()]
+                expected = [epoch + r[0] / 1000 for r in trace_records(trace)]
+                self.assertEqual(len(times), len(expected))
+                for got, want in zip(times, expected):
+                    self.assertAlmostEqual(got, want, delta=2e-6)
+                # Back to a trace: the same records at the same moments. A
+                # dated capture's times count from its first packet, the
+                # start line saying when that was.
+                self.line("convert", self.path("t.pcapng"), self.path("back.trace"))
+                with open(self.path("back.trace")) as f:
+                    back = f.read()
+                starts = [l for l in back.splitlines() if l.startswith("# started: ")]
+                self.assertEqual(len(starts), 1 if started else 0, back)
+                back_epoch = datetime.datetime.strptime(starts[0], "# started: %Y-%m-%dT%H:%M:%S.%fZ").replace(
+                    tzinfo=datetime.timezone.utc).timestamp() if starts else 0.0
+                self.assertEqual([r[1:3] for r in trace_records(back)], [r[1:3] for r in trace_records(trace)])
+                for got, want in zip(trace_records(back), expected):
+                    self.assertAlmostEqual(back_epoch + got[0] / 1000, want, delta=2e-6)
 
     def test_a_capture_read_back_is_the_trace(self):
         trace, records = self.bench_trace()
@@ -952,6 +988,33 @@ class Sniff(Tools):
         self.assertIn("stopped by Ctrl+C", err)
         self.assertIn("rx (towards the display): 1 frames, 1 ok", err)
         self.assertEqual((rx.written_to(), tx.written_to()), (b"", b""))
+
+    def test_a_sniffed_trace_is_dated_and_so_is_its_capture(self):
+        # The trace says when its time 0 was on the wall clock; the pcapng
+        # made of it carries the time of day, not 1970.
+        rx = Pty()
+        self.addCleanup(rx.close)
+        before = time.time()
+        p = self.start(rx.path, "--trace", self.path("sniffed.trace"))
+        rx.write(HEADING)
+        read_until(p.stdout, lambda lines: len(trace_records("".join(lines))) >= 1)
+        after = time.time()
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=BOUND)
+        self.assertEqual(p.returncode, 0, err)
+        with open(self.path("sniffed.trace")) as f:
+            text = f.read()
+        started = [l for l in text.splitlines() if l.startswith("# started: ")]
+        self.assertEqual(len(started), 1, text)
+        start = datetime.datetime.strptime(started[0], "# started: %Y-%m-%dT%H:%M:%S.%fZ").replace(
+            tzinfo=datetime.timezone.utc).timestamp()
+        self.assertTrue(before - 1 <= start <= after, (before, start, after))
+        records = trace_records(text)
+        self.line("convert", self.path("sniffed.trace"), self.path("sniffed.pcapng"))
+        epochs = tshark(self.path("sniffed.pcapng"), "-T", "fields", "-e", "frame.time_epoch").split()
+        self.assertEqual(len(epochs), len(records))
+        for epoch, record in zip(epochs, records):
+            self.assertAlmostEqual(float(epoch), start + record[0] / 1000, delta=2e-6)
 
     def test_one_port_by_address_and_a_port_that_goes_away(self):
         line = Pty()

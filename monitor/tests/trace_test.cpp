@@ -82,6 +82,59 @@ TEST(MonitorTrace, CommentsAndBlankLinesAreSkipped) {
     }
 }
 
+// The wall clock at time 0: written and read back to the microsecond (the
+// figures are Python's datetime's, since 1970 in UTC); any other comment,
+// one that only looks like a start included, is no start.
+TEST(MonitorTrace, AStartLineGivesTheWallClockAtTimeZero) {
+    struct Case {
+        const char* line;
+        Micros wallClock; // NoStart: not a start line
+    };
+    const Case cases[] = {
+        {"# started: 2027-01-04T05:33:44.123456Z", 1'799'040'824'123'456},
+        {"# started: 1970-01-01T00:00:00.000000Z", 0},
+        {"# started: 2024-02-29T23:59:59.999999Z\r", 1'709'251'199'999'999},
+        {"#started: 2000-03-01T00:00:00.000001Z", 951'868'800'000'001},
+        {"# started: 2023-02-29T00:00:00.000000Z", NoStart},
+        {"# started: 2027-01-04T24:00:00.000000Z", NoStart},
+        {"# started: 2027-01-04T05:33:44Z", NoStart},
+        {"# started: 2027-01-04 05:33:44.123456", NoStart},
+        {"# started: yesterday", NoStart},
+        {"# started: 2027-01-04T05:33:44.123456Z and more", NoStart},
+        {"# ZEPH link trace: TIME DIR BYTES # MEANING", NoStart},
+        {"0.000 rx 82 # started: 2027-01-04T05:33:44.123456Z", NoStart},
+    };
+    for (const Case& c : cases) {
+        Micros wallClock = NoStart;
+        EXPECT_EQ(ParseTraceStart(c.line, wallClock), c.wallClock != NoStart) << c.line;
+        if (c.wallClock != NoStart) {
+            EXPECT_EQ(wallClock, c.wallClock) << c.line;
+            EXPECT_EQ(TraceStartComment(c.wallClock), std::string(c.line).substr(c.line[1] == ' ' ? 2 : 1, 36))
+                << c.line;
+        }
+    }
+}
+
+TEST(MonitorTrace, ATraceKeepsItsStartAndAnOldOneHasNone) {
+    const std::string records = "0.000 rx 82 E5 01 0A 4B 83\n1.000 rx 82 E5 01 0A 4B 83\n";
+    struct Case {
+        std::string text;
+        Micros start;
+    };
+    const Case cases[] = {
+        {"# ZEPH link trace\n# started: 2027-01-04T05:33:44.123456Z\n" + records, 1'799'040'824'123'456},
+        {"# ZEPH link trace\n" + records, NoStart},
+        {"# started: 2027-01-04T05:33:44.123456Z\n" + records + "# started: yesterday\n", 1'799'040'824'123'456},
+    };
+    for (const Case& c : cases) {
+        TraceFileLines lines;
+        std::string warning, error;
+        ASSERT_TRUE(ParseTraceText(c.text, "t.trace", lines, warning, error)) << error;
+        EXPECT_EQ(lines.Size(), 2u);
+        EXPECT_EQ(lines.Start(), c.start) << c.text;
+    }
+}
+
 TEST(MonitorTrace, ABadLineSaysWhatIsWrong) {
     const struct {
         const char* line;

@@ -6,8 +6,10 @@ Run by ctest with ZEPH_LINE, ZEPH_BENCH and ZEPH_SOURCE in the environment;
 own decoding (the trace zeph-line writes), from frames built here, or from
 the tools' output: never from the code under test alone.
 """
+import ast
 import csv
 import datetime
+import glob
 import os
 import re
 import resource
@@ -872,6 +874,45 @@ class Sigrok(Tools):
         # Six commands with arguments; heading 1 + 2, attitude 7 2, three
         # 16-byte forms 6 each, the 18-byte form 7.
         self.assertEqual(checked, 36)
+
+    def test_the_documented_command_shows_every_record_claims_and_noise_too(self):
+        # docs/analysers.md's sigrok-cli line, run as it stands there: the
+        # frames' row holds the claim bytes and the noise beside the frames.
+        with open(os.path.join(SOURCE, "docs", "analysers.md")) as f:
+            documented = [l for l in f.read().splitlines() if l.startswith("sigrok-cli ")]
+        self.assertEqual(len(documented), 1, documented)
+        words = documented[0].split()
+        trace, records = self.every_kind_trace()
+        self.line("convert", trace, self.path("cabin.vcd"))
+        env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR, PYTHONDONTWRITEBYTECODE="1")
+        r = run(words, env=env, cwd=self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        shown = [l.partition(": ")[2] for l in r.stdout.splitlines() if l.startswith("zeph-")]
+        self.assertEqual(len(shown), len(records), r.stdout)
+        self.assertEqual(shown.count("claim byte"), sum(1 for r in records if r[3] == "claim byte"))
+        self.assertEqual(sum(1 for r in records if r[3] == "noise"),
+                         sum(1 for l in shown if l.endswith("bytes between frames")))
+
+    def test_the_decoder_names_a_license_and_tags_sigrok_knows(self):
+        # The license as sigrok-cli reads it, and the tags among those of the
+        # decoders sigrok itself ships (PulseView groups decoders by them).
+        env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR, PYTHONDONTWRITEBYTECODE="1")
+        r = run(["sigrok-cli", "-P", "zeph", "--show"], env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        licenses = re.findall(r"^License: (.*)$", r.stdout, re.M)
+        self.assertIn(licenses, [["gplv2+"], ["gplv3+"]], r.stdout)
+        shipped = set()
+        for pd in glob.glob("/usr/share/libsigrokdecode/decoders/*/pd.py"):
+            with open(pd) as f:
+                for line in f:
+                    if line.strip().startswith("tags = "):
+                        shipped.update(ast.literal_eval(line.split("=", 1)[1].strip()))
+        if not shipped:
+            self.skipTest("no decoders of sigrok's own to hold the tags to")
+        with open(os.path.join(SIGROK_DIR, "zeph", "pd.py")) as f:
+            tags = ast.literal_eval(re.search(r"^    tags = (.*)$", f.read(), re.M).group(1))
+        self.assertTrue(tags)
+        self.assertLessEqual(set(tags), shipped)
 
     def test_the_decoder_reads_every_kind_as_the_monitor_does(self):
         trace, records = self.every_kind_trace()

@@ -85,10 +85,12 @@ class Decoder(srd.Decoder):
     name = 'ZEPH'
     longname = 'ZEPH sensor line'
     desc = 'Frames between the ZEPH display and its attitude and compass sensors.'
-    license = 'unknown'
+    # As the decoders it stacks on and is run by; sigrok's tags, by which
+    # PulseView groups its decoders.
+    license = 'gplv2+'
     inputs = ['uart']
     outputs = []
-    tags = ['Embedded/industrial']
+    tags = ['Embedded/industrial', 'Sensor']
     annotations = (
         ('frame', 'Frame'),
         ('kind', 'Kind'),

@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr const char* Help = R"(usage: zeph-line COMMAND ...
+constexpr const char* Help = R"(Usage: zeph-line sniff PORT [PORT2] [--trace FILE]
+  or:  zeph-line decode [FILE|-] [--raw]
+  or:  zeph-line convert IN OUT [--baud N] [--rx NAME] [--tx NAME]
+  or:  zeph-line stats FILE [--baud N] [--rx NAME] [--tx NAME]
+  or:  zeph-line --help | --version
 
 The ZEPH sensor line (19200 baud 8N1) for people and for the field's
 analysers. Records are written in the link monitor's trace format, one a

@@ -57,6 +57,19 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6seria
   tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
 
+# What the rest of the package works with: the Python package is a module of
+# Debian's python3; the plugin runs under pytest, the dissector under
+# Wireshark or tshark, the decoder under sigrok-cli or PulseView.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+suggests=$(dpkg-deb -f "$deb" Suggests)
+fields() { tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ *$//'; }
+for needed in man-db python3; do
+  fields "$recommends" | grep -qxF "$needed" || fail "Recommends lacks $needed: $recommends"
+done
+for needed in python3-pytest python3-pytest-xdist 'wireshark | tshark' sigrok-cli pulseview; do
+  fields "$suggests" | grep -qxF "$needed" || fail "Suggests lacks $needed: $suggests"
+done
+
 # Debian's package checker. A team address has no real mail host, and the
 # package carries neither a Debian changelog nor a copyright file.
 lintian --fail-on error,warning --suppress-tags bogus-mail-host,no-changelog,no-copyright-file "$deb" \
@@ -94,6 +107,17 @@ for p in "${programs[@]}"; do
   if [ -s "$work/man-warnings" ]; then fail "man $p warns: $(cat "$work/man-warnings")"; fi
   grep -qF "$p $version" <<<"$text" || fail "man $p does not give the version $version"
   grep -qE '^ +--version$' <<<"$text" || fail "man $p does not list --version among the options"
+  # It opens with how the program is called, and names each document where
+  # the package puts it, a document that is there.
+  grep -qx 'SYNOPSIS' <<<"$text" || fail "man $p has no SYNOPSIS"
+  grep -qiE '^ +usage:' <<<"$text" && fail "man $p says usage: in its text"
+  for doc in $(grep -oE '[^ ()]*docs/[a-z_-]+\.md' <<<"$text" | sort -u); do
+    case $doc in
+      /usr/share/doc/zeph/docs/*) [ -f "$prefix/share/doc/zeph/${doc#/usr/share/doc/zeph/}" ] ||
+        fail "man $p names $doc, which the package does not hold" ;;
+      *) fail "man $p names $doc, not where the package puts it" ;;
+    esac
+  done
 done
 man_bench=$(MANWIDTH=200 man -l "$prefix/share/man/man1/zeph-bench.1.gz")
 for topic in 'rxframe ADDR B' 'expect NAME VALUE' 'TIME DIR BYTES' 'docs/bench.md'; do
@@ -108,6 +132,15 @@ if out=$(zeph-bench "$prefix/share/doc/zeph/examples/power-on.zb" 2>&1); then
   done
 else
   fail "zeph-bench on the installed example failed: $out"
+fi
+
+# The Python documents' first example, as it stands in the installed
+# docs/python.md, run with the installed package and bench alone: it needs
+# nothing the package does not bring.
+awk '/^```python$/ { f = 1; next } /^```$/ { if (f) exit } f' "$prefix/share/doc/zeph/docs/python.md" >example.py
+if ! out=$(PYTHONPATH=$prefix/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 ZEPH_BENCH='' \
+  python3 example.py 2>&1); then
+  fail "the installed docs/python.md example failed: $out"
 fi
 
 # A pytest suite of its own, with nothing but the installed package on the

@@ -42,6 +42,8 @@ def test_a_refused_request_is_a_bench_error_and_the_unit_goes_on(unit, act, mess
     lambda u: u.wait_until("Cursor", "==", 3),
     lambda u: u.rx_frame(0xE5, 256),
     lambda u: u.expect_lcd("a#b.lcd"),
+    lambda u: u.slider("pitch", 5.7),  # a slider has no fractions
+    lambda u: u.slider("pitch", "5"),
 ])
 def test_what_the_bench_could_not_take_is_refused_before_it_is_sent(unit, act):
     with pytest.raises(ValueError):
@@ -245,3 +247,27 @@ def test_the_bench_is_the_one_given_then_zeph_bench_then_the_build(zeph_server, 
         zeph.find_bench()
     monkeypatch.setenv("ZEPH_BENCH", zeph_server.bench)
     assert zeph.find_bench() == zeph_server.bench
+
+
+@pytest.mark.parametrize("answer, outcome", [
+    # Not JSON, or JSON that is no answer: the bench's error, not the decoder's.
+    (b"zeph-bench: something went wrong", "answered request 1 with 'zeph-bench: something went wrong', not a JSON object"),
+    (b"[1, 2]", "answered request 1 with '[1, 2]', not a JSON object"),
+    # A field a later bench adds is left out; one that is missing is told.
+    (b'{"id": 1, "ok": true, "frames": [{"time_us": 5, "dir": "rx", "bytes": [130], "kind": "noise",'
+     b' "verdict": "noise", "meaning": "", "route": "?", "since": 3}]}', None),
+    (b'{"id": 1, "ok": true, "frames": [{"time_us": 5, "dir": "rx", "bytes": [130]}]}',
+     "a frame without kind, verdict, meaning, route"),
+])
+def test_an_answer_the_package_cannot_read_is_a_bench_error(tmp_path, answer, outcome):
+    # A stand-in for the bench that gives one answer to the first request.
+    bench = tmp_path / "fake-bench"
+    bench.write_text("#!/bin/sh\nread request\nprintf '%s\\n' '" + answer.decode() + "'\n")
+    bench.chmod(0o755)
+    with zeph.Unit(bench, timeout=10) as u:
+        if outcome is None:
+            assert u.frames() == [zeph.Frame(5, "rx", b"\x82", "noise", "noise", "", "?")]
+        else:
+            with pytest.raises(zeph.BenchError) as e:
+                u.frames()
+            assert outcome in str(e.value)

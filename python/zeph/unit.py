@@ -169,7 +169,14 @@ class Unit:
             self._process.stdin.flush()
         except BrokenPipeError:
             raise self._ended() from None
-        answer = json.loads(self._read_line())
+        line = self._read_line()
+        try:
+            answer = json.loads(line)
+        except ValueError:
+            answer = None
+        if not isinstance(answer, dict):
+            shown = line[:80].decode("utf-8", "replace") + ("..." if len(line) > 80 else "")
+            raise BenchError(f"zeph-bench answered request {self._last_id} with {shown!r}, not a JSON object")
         if answer.get("id") != self._last_id:
             raise BenchError(f"answer {answer!r} to request {self._last_id}")
         return answer
@@ -220,8 +227,11 @@ class Unit:
         self.run(key)
 
     def slider(self, name: str, value: int) -> None:
-        """A slider moved: heading, pitch, roll, slip, turn or g."""
+        """A slider moved: heading, pitch, roll, slip, turn or g, to a whole
+        number (a slider has no fractions: 5.7 is refused, not cut to 5)."""
         __tracebackhide__ = True
+        if isinstance(value, bool) or not isinstance(value, (int, float)) or value != int(value):
+            raise ValueError(f"a slider takes a whole number, not {value!r}")
         self.run(f"slider {name} {int(value)}")
 
     def wait(self, passes: int = 1) -> None:
@@ -322,7 +332,15 @@ class Unit:
 
     def frames(self) -> list[Frame]:
         """The link monitor's records completed since the last call."""
-        return [Frame(**{**r, "bytes": bytes(r["bytes"])}) for r in self._get("frames")["frames"]]
+        # Fields a later bench adds are left out; one that is missing is the bench's error.
+        names = [f.name for f in dataclasses.fields(Frame)]
+        frames = []
+        for r in self._get("frames")["frames"]:
+            missing = [n for n in names if n not in r]
+            if missing:
+                raise BenchError(f"a frame without {', '.join(missing)}: {r!r}")
+            frames.append(Frame(**{**{n: r[n] for n in names}, "bytes": bytes(r["bytes"])}))
+        return frames
 
     # -- life ---------------------------------------------------------------
 

@@ -79,10 +79,11 @@ std::string ResolvePath(const Place& place, const std::string& file) {
     return p.string();
 }
 
-// The rest of a line after its first two words, so that a path may hold blanks.
+// The rest of a line after its first two words, so that a path may hold
+// blanks ("a  b.lcd" in quotes keeps them all).
 std::string PathArgument(const Tokens& t) {
     if (t.size() < 3) throw LineError{Quoted(t[0] + " " + t[1]) + " needs a file name"};
-    return Join(t, 2);
+    return PathWords(t, 2, t.size());
 }
 
 const std::string ScriptTooLong = cli::LongerThanMb(MaxScriptBytes, "a script");
@@ -287,7 +288,7 @@ Command ParseReplay(Command c, const Tokens& t, const Place& folder) {
         throw LineError{"from " + monitor::TraceTime(source->fromUs) + " is after to " +
                         monitor::TraceTime(source->toUs)};
     }
-    source->name = Join(std::vector<std::string>(t.begin(), t.begin() + static_cast<long>(end)), 1);
+    source->name = PathWords(t, 1, end);
     std::string error;
     if (!monitor::ReadTraceFile(ResolvePath(folder, source->name), source->name, source->lines,
                                 source->warning, error))

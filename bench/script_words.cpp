@@ -1,19 +1,47 @@
 #include "bench/script_words.h"
 
-#include <sstream>
-
 #include "cli/durations.h"
 #include "cli/message_text.h"
 #include "monitor/hex_text.h"
 
 namespace zeph::bench::script_words {
 
+namespace {
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool InQuotes(const std::string& word) {
+    return word.size() >= 2 && word.front() == '"' && word.back() == '"';
+}
+
+} // namespace
+
 Tokens Split(const std::string& line) {
     Tokens tokens;
-    std::istringstream in(line);
-    for (std::string t; in >> t;)
-        tokens.push_back(t);
-    return tokens;
+    for (std::size_t at = 0;;) {
+        while (at < line.size() && Blank(line[at]))
+            ++at;
+        if (at == line.size()) return tokens;
+        std::size_t end = at;
+        // A word in double quotes runs to the quote that ends a word, blanks
+        // and all; a quote that none ends starts a word like any character.
+        if (line[at] == '"') {
+            for (std::size_t q = line.find('"', at + 1); q != std::string::npos; q = line.find('"', q + 1)) {
+                if (q + 1 == line.size() || Blank(line[q + 1])) {
+                    end = q + 1;
+                    break;
+                }
+            }
+        }
+        if (end == at) {
+            while (end < line.size() && !Blank(line[end]))
+                ++end;
+        }
+        tokens.push_back(line.substr(at, end - at));
+        at = end;
+    }
 }
 
 std::string Quoted(const std::string& s) {
@@ -64,6 +92,11 @@ std::string Join(const Tokens& t, std::size_t from) {
         text += t[i];
     }
     return text;
+}
+
+std::string PathWords(const Tokens& t, std::size_t from, std::size_t end) {
+    if (end == from + 1 && InQuotes(t[from])) return t[from].substr(1, t[from].size() - 2);
+    return Join(Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(end)), 0);
 }
 
 void Arguments(const Tokens& t, std::size_t min, std::size_t max) {

@@ -22,7 +22,8 @@ struct LineError {
 // The largest count or time in milliseconds a line takes.
 inline constexpr std::int64_t MaxCount = 2147483647;
 
-// The words of a line, split at blanks.
+// The words of a line, split at blanks; a word in double quotes ("a  b.lcd")
+// keeps its blanks, and its quotes.
 Tokens Split(const std::string& line);
 // A word as a message shows it: quoted, what a terminal would act on escaped.
 std::string Quoted(const std::string& s);
@@ -36,6 +37,9 @@ u8 Byte(const std::string& s);
 std::vector<u8> Bytes(const Tokens& t, std::size_t from);
 // The words from `from` on, joined by one blank.
 std::string Join(const Tokens& t, std::size_t from);
+// The words from..end as a file's name: one word in double quotes is the
+// name between them, blanks and all; more words are joined by one blank.
+std::string PathWords(const Tokens& t, std::size_t from, std::size_t end);
 // The line's first word takes min..max arguments.
 void Arguments(const Tokens& t, std::size_t min, std::size_t max);
 // A time with its unit ("200ms", "1.5s", "2m") in whole milliseconds of

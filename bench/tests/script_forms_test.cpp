@@ -4,6 +4,8 @@
 // long-known twin, through the real program, and must do exactly the same.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bench/tests/bench_run.h"
 
 namespace zeph::bench::test {
@@ -66,6 +68,27 @@ TEST(ScriptForms, TheTwinsSeeWhatTheyCheck) {
     const Outcome until = RunScript("on\nwait 80\nwait until Contrast == 36 within 1\n");
     EXPECT_EQ(until.status, 1);
     EXPECT_EQ(until.err, "s.zb:3: wait until Contrast == 36: not so after 1 pass, found Contrast=37\n");
+}
+
+// A file's name in double quotes keeps its blanks, as it stands between the
+// quotes; without them (or with a quote that no other ends) its words are
+// joined by one blank, as they always were.
+TEST(ScriptForms, AFileNameInQuotesKeepsItsBlanks) {
+    const std::string folder = MakeFolder();
+    WriteText(folder + "/t  t.trace", "10.000 rx 82 E5 01 0A 4B 83\n");
+    const Outcome o = RunScript("on\nwait 52\nexpect lcd \"a  b.lcd\"\nsave lcd \"c \t d.png\"\n"
+                                "expect lcd e   f.lcd\nreplay \"t  t.trace\"\nexpect lcd \"g  h.lcd\n",
+                                {}, folder);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.err, "s.zb:3: new golden written: a  b.lcd\n"
+                     "s.zb:3: expect lcd a  b.lcd: new golden written: review it\n"
+                     "s.zb:5: new golden written: e f.lcd\n"
+                     "s.zb:5: expect lcd e f.lcd: new golden written: review it\n"
+                     "s.zb:7: new golden written: \"g h.lcd\n"
+                     "s.zb:7: expect lcd \"g h.lcd: new golden written: review it\n");
+    for (const char* name : {"a  b.lcd", "c \t d.png", "e f.lcd", "\"g h.lcd"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/a b.lcd"));
 }
 
 } // namespace

@@ -187,13 +187,15 @@ def test_a_differing_screen_names_its_pixels_box_and_pictures(unit, tmp_path):
         assert Path(path).read_bytes().startswith(b"\x89PNG\r\n\x1a\n" if kind != "actual_lcd" else b".")
 
 
-def test_a_golden_not_made_yet_is_written_and_fails_as_new(unit, tmp_path):
-    golden = tmp_path / "new.lcd"
+@pytest.mark.parametrize("name", ["new.lcd", "a new  one.lcd", "tab\there.lcd"])
+def test_a_golden_not_made_yet_is_written_and_fails_as_new(unit, tmp_path, name):
+    golden = tmp_path / name
     with pytest.raises(zeph.CheckFailed) as e:
         unit.expect_lcd(golden)
     assert not isinstance(e.value, zeph.ScreenMismatch)
     assert "new golden written: review it" in str(e.value)
     assert golden.read_text() == picture_with()
+    assert os.listdir(tmp_path) == [name]
 
 
 def test_reset_gives_a_fresh_unit_in_the_same_server(unit):

@@ -268,7 +268,8 @@ class Unit:
         path = os.path.abspath(golden)
         if "#" in path or "\n" in path:
             raise ValueError(f"a golden's path cannot hold '#' or a line end: {path!r}")
-        self.run(f"expect lcd {path}")
+        # A name whose blanks a plain line would join into one goes in quotes.
+        self.run(f'expect lcd "{path}"' if path != " ".join(path.split()) else f"expect lcd {path}")
 
     # -- the line's records -------------------------------------------------
 

@@ -76,6 +76,19 @@ lintian --fail-on error,warning --suppress-tags bogus-mail-host,no-changelog,no-
   >"$work/lintian" 2>&1 || fail "lintian:
 $(cat "$work/lintian")"
 
+# Debian's hardening of the programs (dpkg-buildflags): relocations
+# read-only and bound at start, and the library's checked calls in use.
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+for p in "${programs[@]}"; do
+  elf=$work/unpacked/usr/bin/$p
+  # Read whole first: grep -q ending early would fail the pipe under pipefail.
+  segments=$(readelf -lW "$elf") dynamic=$(readelf -dW "$elf") symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q GNU_RELRO <<<"$segments" || fail "$p is not linked with relro"
+  grep -Eq 'BIND_NOW|\(FLAGS_1\).* NOW' <<<"$dynamic" || fail "$p is not linked with bindnow"
+  grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$p is not built with _FORTIFY_SOURCE"
+done
+
 # The same install into a scratch prefix, as cmake --install makes it.
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -437,6 +438,7 @@ int main(int argc, char** argv) {
     InFlightCalibration(argv[1]);
     BytesByHand(argv[1], dir);
     RecordingPastTheFileSizeLimit(argv[1], dir);
-    std::system(("rm -rf " + std::string(dir)).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return e2e::Summary();
 }

@@ -179,7 +179,8 @@ void NamedDevice(const std::string& program) {
     std::string heard;
     int acks = 0;
     for (int round = 0; round < 2; ++round) {
-        (void)write(master, frame.data(), frame.size());
+        Check(write(master, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size()),
+              "the command is written to the sensors' line");
         const auto until = Clock::now() + std::chrono::seconds(15);
         std::size_t from = heard.size();
         while (Clock::now() < until) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <pty.h>
@@ -104,7 +105,8 @@ void StartedFromScript(const std::string& program) {
     std::ifstream printed(out);
     const std::string text{std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>()};
     Check(text.find("frames sent") != std::string::npos, "it printed its counts");
-    std::system(("rm -rf " + std::string(dir)).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 // A background job of an interactive shell whose terminal is being typed

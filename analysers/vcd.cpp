@@ -7,6 +7,7 @@
 
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
+#include "monitor/decoder.h"
 
 namespace analysers {
 namespace {
@@ -227,16 +228,30 @@ void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& repo
 
 // Where each byte of the lines starts, in nanoseconds, wire by wire: laid
 // back to back to end at its record's time, or just after the byte before
-// it on its wire where it would overlap that one (or start before 0).
+// it on its wire where it would overlap that one (or start before 0). A
+// record that came more than the monitor's gap after the one before it on
+// its wire (which the gap closed, had it been left open) starts more than
+// the gap after that one's last byte: in a trace its bytes share its time,
+// and laid back to back its first byte could come within the gap, joining
+// the two when the dump is read.
 template <typename Take> void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, Take take) {
+    // A microsecond or two more, for the reader's rounding of both times.
+    constexpr std::int64_t PastTheGap = monitor::DefaultGap * 1000 + 2000;
     std::int64_t freeAt[2] = {0, 0};
+    monitor::Micros lastTime[2] = {0, 0};
+    bool any[2] = {false, false};
     for (std::size_t record = 0; record < lines.Size(); ++record) {
         const monitor::TraceFileLine e = lines[record];
-        std::int64_t& free = freeAt[e.direction == Direction::Rx ? 0 : 1];
+        const int w = e.direction == Direction::Rx ? 0 : 1;
+        std::int64_t& free = freeAt[w];
+        const bool apart = any[w] && e.time - lastTime[w] > monitor::DefaultGap;
+        const std::int64_t firstFree = apart ? free - byteNs + PastTheGap : free;
+        any[w] = true;
+        lastTime[w] = e.time;
         const auto n = static_cast<std::int64_t>(e.bytes.size());
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t due = e.time * 1000 - (n - i) * byteNs;
-            const std::int64_t start = std::max(due, free);
+            const std::int64_t start = std::max(due, i == 0 ? firstFree : free);
             take(e, record, static_cast<std::size_t>(i), start, start - due);
             free = start + byteNs;
         }
@@ -282,7 +297,9 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
                " baud 8N1: rx towards the display, tx from it $end\n");
     if (report.shifted > 0)
         dump.Print("$comment " + std::to_string(records) +
-                   " records are laid later than their time, as they would overlap the byte before them: " +
+                   " records are laid later than their time, as they would overlap the byte before them or "
+                   "come within "
+                   "the gap after it: " +
                    moved + (records > 20 ? ", ..." : "") + " $end\n");
     dump.Print("$timescale 1 us $end\n$scope module zeph $end\n$var wire 1 r rx $end\n$var wire 1 t tx $end\n"
                "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n1r\n1t\n$end\n");

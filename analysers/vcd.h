@@ -6,8 +6,9 @@
 // Writing: a trace's record time is the arrival of its last byte, so its
 // bytes are laid back to back ending there. A byte that would overlap the
 // one before it on its wire (or start before time 0) is laid just after
-// it instead, and a comment in the dump says by how much. The dump ends
-// with idle time after the last byte.
+// it instead, a record more than the monitor's gap after the one before it
+// on its wire starts more than the gap after that one, and a comment in the
+// dump says by how much. The dump ends with idle time after the last byte.
 //
 // Reading: the signals are found by name (rx and tx unless told), the time
 // scale taken from the file, and each wire read as a UART at the given baud

@@ -244,7 +244,7 @@ int Convert(int argc, char** argv) {
         if (report.shifted > 0)
             std::fprintf(stderr,
                          "zeph-line: %zu of %zu bytes laid up to %.3f ms later than their time, as they "
-                         "would have overlapped (noted in the dump)\n",
+                         "would have overlapped or come within the gap (noted in the dump)\n",
                          report.shifted, report.bytes, static_cast<double>(report.mostShift) / 1000);
     } else {
         good = std::fputs(analysers::CsvHeading().c_str(), file.File()) >= 0;

@@ -931,6 +931,30 @@ class Sigrok(Tools):
         self.assertEqual(errors, ["bad checksum 0x00, should be 0x59", "bad checksum"])
         self.assertIn("command 12 bump factor", sigrok(self.path("bench.vcd"), ["kind"]))
 
+    def test_records_the_gap_kept_apart_stay_apart_through_a_dump(self):
+        """A trace's record shares one time for its bytes: through a VCD dump the gap still parts them."""
+        cut = "82 E5 05"  # the start of a frame, left open until the gap closes it
+        cases = [
+            # (ms after the cut frame, the bytes that follow, on the same wire)
+            (200.1, "01 02 03 04 05 06 07 08"),
+            (200.6, "11 12"),
+            (220.0, " ".join("%02X" % b for b in range(0x20, 0x60))),  # 33 ms of bytes
+        ]
+        for after, noise in cases:
+            with self.subTest(after=after, noise=noise):
+                with open(self.path("gap.trace"), "w") as f:
+                    f.write("1000.000 rx %s\n%.3f rx %s\n" % (cut, 1000 + after, noise))
+                self.line("convert", self.path("gap.trace"), self.path("again.trace"))
+                self.line("convert", self.path("gap.trace"), self.path("gap.vcd"))
+                self.line("convert", self.path("gap.vcd"), self.path("back.trace"))
+                with open(self.path("again.trace")) as f:
+                    again = trace_records(f.read())
+                with open(self.path("back.trace")) as f:
+                    back = trace_records(f.read())
+                # As the trace itself reads: the cut frame, then the noise apart.
+                self.assertEqual([r[2] for r in again], [cut.split(), noise.split()])
+                self.assertEqual([(r[1], r[2], r[3]) for r in back], [(r[1], r[2], r[3]) for r in again])
+
     def test_a_dump_read_back_gives_the_bytes_in_order_within_a_byte_time(self):
         trace, records = self.bench_trace()
         self.line("convert", trace, self.path("bench.vcd"))

@@ -11,6 +11,7 @@ import csv
 import datetime
 import glob
 import os
+import random
 import re
 import resource
 import select
@@ -189,6 +190,39 @@ def spec_fields(direction, data):
     return fields
 
 
+def mangled_dump(seed=35, lines=400):
+    """Frames of every kind spoilt as a line spoils them: cut short, bytes
+    changed, dropped or put in, junk between, a lone start byte, a good frame
+    inside a bad one; now and then a pause past the monitor's gap."""
+    rng = random.Random(seed)
+    whole = []
+    for line in every_kind_dump().splitlines():
+        words = line.split()
+        whole.append([int(w, 16) for w in words[1:]])
+    out, t = "", 100.0
+    for _ in range(lines):
+        data = list(rng.choice(whole))
+        how = rng.randrange(8)
+        if how == 0:
+            data = data[:rng.randrange(1, max(2, len(data)))]  # cut short
+        elif how == 1:
+            data[rng.randrange(len(data))] ^= 1 << rng.randrange(8)  # a bit changed
+        elif how == 2:
+            del data[rng.randrange(len(data))]  # a byte lost
+        elif how == 3:
+            data.insert(rng.randrange(len(data) + 1), rng.randrange(256))  # a byte put in
+        elif how == 4:
+            data = [rng.randrange(256) for _ in range(rng.randrange(1, 6))] + data  # junk before
+        elif how == 5:
+            data = [0x82] if rng.randrange(2) else data[:2]  # a lone start byte, or two bytes of a frame
+        elif how == 6:
+            data = data[:rng.randrange(3, max(4, len(data)))] + list(rng.choice(whole))  # a good frame inside a bad one
+        if data:
+            out += hex_line(t, data)
+        t += 300.0 if rng.randrange(4) == 0 else 50.0
+    return out
+
+
 class Tools(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="zeph-line-test.")
@@ -347,6 +381,29 @@ class Tshark(Tools):
             self.assertEqual(row, expected, route)
         self.assertIn(["compass sensor", "display"], rows)
         self.assertIn(["display", "attitude sensor"], rows)
+
+    def test_the_dissector_reads_mangled_lines_as_the_monitor_does(self):
+        """Each record of a spoilt line: the dissector's kind, verdict and words are the monitor's."""
+        with open(self.path("mangled.trace"), "w") as f:
+            f.write(self.line("decode", stdin=mangled_dump()).stdout)
+        with open(self.path("mangled.trace")) as f:
+            records = trace_records(f.read())
+        self.assertGreater(len({r[5] for r in records}), 5)  # many verdicts among them
+        self.line("convert", self.path("mangled.trace"), self.path("mangled.pcapng"))
+        rows = self.fields(self.path("mangled.pcapng"), ["zeph.kind", "zeph.verdict", "_ws.col.Info"])
+        said = [[r[3], r[5], "%s: %s" % (r[3], r[4]) + ("" if r[5] == "ok" else " [%s]" % r[5])]
+                for r in records]
+        self.assertEqual(len(rows), len(said))
+        for record, row, monitor in zip(records, rows, said):
+            # The two single bytes the monitor tells by the byte after them, which
+            # the dissector, seeing one packet at a time, cannot (docs/analysers.md):
+            # a display address it calls a claim, a start byte a frame cut short.
+            if record[2] == ["E5"] and record[3] == "noise":
+                monitor = ["claim byte", "ok", "claim byte: " + ("claim byte: the display drops the byte after it"
+                                                                 if record[1] == "rx" else "the display takes the line")]
+            if record[2] == ["82"] and record[3] == "noise":
+                monitor = ["fragment", "cut short", "fragment: cut short after 1 byte [cut short]"]
+            self.assertEqual(row, monitor, "%s %s %s" % (record[0], record[1], " ".join(record[2])))
 
     def test_a_bench_trace_shows_its_heading_command_and_bad_checksum(self):
         trace, records = self.bench_trace()
@@ -921,6 +978,32 @@ class Sigrok(Tools):
         said = ["%s: %s" % (r[3], r[4]) + ("" if r[5] == "ok" else " [%s]" % r[5])
                 for r in records if r[3] not in ("noise", "claim byte")]
         self.assertEqual(frames, said)
+
+    def test_the_decoder_reads_mangled_lines_as_the_monitor_does(self):
+        """The same spoilt line, as a logic analyser records it: the decoder's frames are the monitor's."""
+        with open(self.path("mangled.trace"), "w") as f:
+            f.write(self.line("decode", stdin=mangled_dump()).stdout)
+        self.line("convert", self.path("mangled.trace"), self.path("mangled.vcd"))
+        # The monitor's reading of the very dump the decoder reads.
+        self.line("convert", self.path("mangled.vcd"), self.path("back.trace"))
+        with open(self.path("back.trace")) as f:
+            records = trace_records(f.read())
+        said = ["%s: %s" % (r[3], r[4]) + ("" if r[5] == "ok" else " [%s]" % r[5])
+                for r in records if r[3] not in ("noise", "claim byte")]
+        self.assertGreater(sum(1 for r in records if r[5] == "cut short"), 20)
+        # In the monitor's order, by the end of each frame's last byte: a frame
+        # on one wire may be settled only after one on the other has ended.
+        env = dict(os.environ, SIGROKDECODE_DIR=SIGROK_DIR, PYTHONDONTWRITEBYTECODE="1")
+        r = run(["sigrok-cli", "-I", "vcd", "-i", self.path("mangled.vcd"), "-P",
+                 "uart:baudrate=19200:rx=rx:tx=tx,zeph", "-A", "zeph=frame", "--protocol-decoder-samplenum"], env=env)
+        self.assertEqual((r.returncode, "Failed" in r.stderr), (0, False), r.stderr)
+        ends = [(int(span.split("-")[1]), text.partition(": ")[2])
+                for span, _, text in (l.partition(" ") for l in r.stdout.splitlines())]
+        frames = [text for _, text in sorted(ends, key=lambda e: e[0])]
+        # The decoder is not told the dump's end, which settles what each wire
+        # still holds there: those few records alone it leaves out.
+        self.assertEqual(frames, said[:len(frames)])
+        self.assertGreaterEqual(len(frames), len(said) - 4)
 
     def test_a_bench_trace_shows_its_heading_and_the_bad_checksum(self):
         trace, _ = self.bench_trace()

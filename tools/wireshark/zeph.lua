@@ -210,7 +210,9 @@ local function dissectBody(tvb, tree, address, length, have)
     if id == CompassCommand or id == AttitudeCommand then
         addFrom(tree, "display")
         local k = commandKind(address, body, length, have)
-        if not k then return "unknown command", length .. "-byte body fits no command" end
+        if not k then
+            return "unknown command", string.format("%d-byte body for unit %d fits no command", length, address)
+        end
         local form = commands[k]
         tree:add(f.command, k)
         tree:add(f.command_name, form[5])
@@ -229,17 +231,24 @@ local function dissectBody(tvb, tree, address, length, have)
             local value = a + 256 * b
             tree:add(f.value, value)
             info = form[5] .. " " .. value .. factorText(value, k == 12 and bumpValues or slewValues)
+        elseif k == 5 then
+            info = string.format("arguments 0x%02X 0x%02X", a, b)
+        elseif k == 15 then
+            info = string.format("argument 0x%02X", a)
+        elseif k == 16 then
+            info = "range reset (kind 14 sends the same bytes)"
         elseif k == 6 then
             info = "tilt mode " .. (tiltModes[a] or tostring(a))
         elseif k == 17 then
             info = "turn and bank source " .. ((a == 0 and "BANK") or (a == 4 and "GYRO") or tostring(a))
+            if b ~= a then info = info .. " (second byte " .. b .. ")" end
         end
         return "command " .. k .. " " .. form[5], info
     end
     if id == MsgAck then return "acknowledge", "acknowledge" end
     if id == MsgHeading then
         addFrom(tree, "compass sensor")
-        if length < 3 then return "heading", "too short" end
+        if length < 3 then return "heading", length .. "-byte heading message: too short, ignored" end
         local heading = p16(0)
         tree:add(f.heading, pr(0, 2), heading)
         if length == 3 then return "heading", "heading " .. heading .. "°" end
@@ -249,7 +258,7 @@ local function dissectBody(tvb, tree, address, length, have)
     end
     if id == MsgRaw then
         addFrom(tree, "compass sensor")
-        if length < 13 then return "raw magnetometer", "too short" end
+        if length < 13 then return "raw magnetometer", length .. "-byte raw data message: too short, ignored" end
         local text = string.format("EW max %d min %d value %d; NS max %d min %d value %d", p16(0), p16(2), p16(8),
             p16(4), p16(6), p16(10))
         if length == 19 then
@@ -268,7 +277,8 @@ local function dissectBody(tvb, tree, address, length, have)
             return "attitude 7", "bank " .. p16(0) .. "°, pitch " .. p16(2) .. "°"
         end
         if not ((length == 16 or length == 18) and have >= 2 and (sub == 0 or sub == 4 or sub == 5)) then
-            return "attitude", "not decoded"
+            if length == 16 or length == 18 then return "attitude", "sub-format " .. sub .. ": not decoded" end
+            return "attitude", length .. "-byte attitude message: not decoded"
         end
         tree:add(f.subformat, pr(0, 1))
         local bank, pitch, heading = p16(1), p16(3), p16(11)
@@ -296,6 +306,16 @@ local function dissectBody(tvb, tree, address, length, have)
             info = info .. ", turn rate " .. turn
             kind = "attitude 18/" .. sub
         end
+        -- The status bits by name, as the monitor writes them.
+        local words = {}
+        for bitNumber = 0, 7 do
+            local value = bit.lshift(1, bitNumber)
+            if bit.band(flags, value) ~= 0 then
+                words[#words + 1] = (value == RangeExceeded and "range exceeded") or
+                    (value == NegativeG and "negative G") or ("bit " .. bitNumber)
+            end
+        end
+        info = info .. (#words == 0 and ", no flags" or ", flags " .. table.concat(words, " + "))
         return kind, info
     end
     return "unknown message", "message id " .. id .. ": ignored"
@@ -312,21 +332,26 @@ function zeph.dissector(tvb, pinfo, root)
     sender = nil
 
     if n == 1 and first == Display then
-        kind, info = "claim byte", "the display takes the line"
+        -- Towards the display (inbound, the packet's flags) the claim byte
+        -- is a stray: the display drops the byte after it.
+        kind = "claim byte"
+        info = pinfo.p2p_dir == 1 and "claim byte: the display drops the byte after it" or "the display takes the line"
         verdict = "ok"
         addFrom(tree, "display")
         to = "line"
-    elseif first ~= FrameStart or n < 2 or (n >= 2 and tvb(1, 1):uint() < LowestAddress) or
+    elseif first ~= FrameStart or (n >= 2 and tvb(1, 1):uint() < LowestAddress) or
         (n >= 3 and tvb(2, 1):uint() == 0) then
-        kind, verdict, info = "noise", "noise between frames", n .. " bytes between frames"
+        -- A start byte alone is a frame cut short after it, as the monitor says.
+        kind, verdict = "noise", "noise between frames"
+        info = n .. (n == 1 and " byte" or " bytes") .. " between frames"
         tree:add(f.noise, tvb())
         tree:add_proto_expert_info(e.noise)
         -- Between frames: only the side of the line it was heard on.
         if directionOf(nil) == "tx" then sender = "display" else to = "display" end
     else
-        local address = tvb(1, 1):uint()
+        local address = n >= 2 and tvb(1, 1):uint() or 0
         tree:add(f.start, tvb(0, 1))
-        tree:add(f.to, tvb(1, 1))
+        if n >= 2 then tree:add(f.to, tvb(1, 1)) end
         local length = n >= 3 and tvb(2, 1):uint() or 0
         if n >= 3 then tree:add(f.length, tvb(2, 1)) end
         local have = math.min(length, math.max(n - 3, 0))
@@ -347,7 +372,11 @@ function zeph.dissector(tvb, pinfo, root)
         end
         if n < length + 4 then
             verdict = "cut short"
-            info = string.format("cut short after %d of %d bytes", n, length + 5)
+            if n >= 3 then
+                info = string.format("cut short after %d of %d bytes", n, length + 5)
+            else
+                info = string.format("cut short after %d byte%s", n, n == 1 and "" or "s")
+            end
             tree:add_proto_expert_info(e.cut_short)
         else
             local sum = tvb(3 + length, 1):uint()
@@ -362,9 +391,11 @@ function zeph.dissector(tvb, pinfo, root)
                 info = string.format("checksum 0x%02X, should be 0x%02X; %s", sum, good, info)
             elseif n == length + 4 or tvb(4 + length, 1):uint() ~= FrameEnd then
                 verdict = "missing end byte"
+                info = info .. " (no end byte)"
                 tree:add_proto_expert_info(e.missing_end)
             elseif direction == "rx" and length > RxPayloadSize + 1 then
                 verdict = "body too long"
+                info = string.format("%d-byte body: the display takes at most %d", length, RxPayloadSize + 1)
                 tree:add_proto_expert_info(e.too_long)
             elseif not takenBy(direction, address) then
                 verdict = "for another unit"

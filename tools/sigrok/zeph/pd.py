@@ -69,14 +69,53 @@ def command_kind(address, body, length):
     return best
 
 
+NOISE_LIMIT = 64  # a stretch of noise is closed at this many bytes
+
+
+def checksum_holds(p, i):
+    '''The checksum of the frame at p[i] (its bytes all there) holds.'''
+    length = p[i + 2][0]
+    good = CHECKSUM_SEED ^ p[i + 1][0] ^ length
+    for b in p[i + 3:i + 3 + length]:
+        good ^= b[0]
+    return good == p[i + 3 + length][0]
+
+
+NEED_MORE = -1
+
+
+def find_good_frame(p, start, stop, final):
+    '''Where a whole good frame starts in p[start:stop], or None: a frame
+    with a wrong checksum that holds one was cut short by it. NEED_MORE
+    while one cannot be checked yet, unless this is the end.'''
+    n = len(p)
+    for q in range(start, stop):
+        if p[q][0] != FRAME_START:
+            continue
+        if q + 3 > n:
+            if final:
+                continue
+            return NEED_MORE
+        if p[q + 1][0] < LOWEST_ADDRESS or p[q + 2][0] == 0:
+            continue
+        whole = p[q + 2][0] + 5
+        if q + whole > n:
+            if final:
+                continue
+            return NEED_MORE
+        if checksum_holds(p, q) and p[q + whole - 1][0] == FRAME_END:
+            return q
+    return None
+
+
 class Wire:
     '''The bytes of one direction: (value, ss, es) each.'''
 
     def __init__(self, direction):
         self.direction = direction
-        self.frame = []  # the frame being received
+        self.bytes = []  # not yet in a record
+        self.start = 0  # the first of them not yet in one
         self.noise = []
-        self.claim = None
 
 
 class Decoder(srd.Decoder):
@@ -127,20 +166,19 @@ class Decoder(srd.Decoder):
         ptype, rxtx, pdata = data
         if ptype != 'DATA':
             return
-        # A frame left open for longer than the gap on either wire is over.
+        # What is left open for longer than the gap on either wire is over.
         for wire in self.wires.values():
-            last = wire.frame or wire.noise or ([wire.claim] if wire.claim else [])
+            last = wire.bytes[wire.start:] or wire.noise
             if last and self.samplerate and ss - last[-1][2] > GAP * self.samplerate:
                 self.close(wire)
-        self.take(self.wires[rxtx], (pdata[0], ss, es))
+        wire = self.wires[rxtx]
+        wire.bytes.append((pdata[0], ss, es))
+        self.parse(wire, False)
 
     def close(self, wire):
-        if wire.frame:
-            self.emit(wire, 'cut short')
-        if wire.claim:
-            wire.noise.append(wire.claim)
-            wire.claim = None
+        self.parse(wire, True)
         self.flush_noise(wire)
+        wire.bytes, wire.start = [], 0
 
     def flush_noise(self, wire):
         if wire.noise:
@@ -149,67 +187,91 @@ class Decoder(srd.Decoder):
                           '%d byte%s between frames' % (n, '' if n == 1 else 's'))
             wire.noise = []
 
-    def take(self, wire, byte):
-        value = byte[0]
-        f = wire.frame
-        if not f:
-            if wire.claim:
-                claim, wire.claim = wire.claim, None
-                if value == FRAME_START:
-                    self.flush_noise(wire)
-                    self.put_text(claim[1], claim[2], A_CLAIM, 'claim byte')
-                else:
-                    wire.noise.append(claim)
-            if value == DISPLAY:
-                wire.claim = byte
-            elif value == FRAME_START:
-                self.flush_noise(wire)
-                f.append(byte)
-            else:
-                wire.noise.append(byte)
-                if len(wire.noise) >= 64:
-                    self.flush_noise(wire)
-            return
-        f.append(byte)
-        if len(f) == 2 and value < LOWEST_ADDRESS or len(f) == 3 and value == 0:
-            # No frame: the start byte is noise, and what follows starts afresh.
-            wire.frame = []
-            wire.noise.append(f[0])
-            for b in f[1:]:
-                self.take(wire, b)
-            return
-        if len(f) < 3:
-            return
-        length = f[2][0]
-        if len(f) == 4 + length:  # through the checksum
-            body = [b[0] for b in f[3:3 + length]]
-            good = CHECKSUM_SEED ^ f[1][0] ^ length
-            for b in body:
-                good ^= b
-            if good != value:
-                wire.bad = (value, good)
-        elif len(f) == 5 + length:
-            bad = getattr(wire, 'bad', None)
-            if bad:
-                if value != FRAME_END:
-                    f.pop()
-                self.emit(wire, 'bad checksum')
-                if value != FRAME_END:
-                    self.take(wire, byte)
-            elif value == FRAME_END:
-                self.emit(wire, 'ok')
-            else:
-                f.pop()
-                self.emit(wire, 'missing end byte')
-                self.take(wire, byte)
+    def take_noise(self, wire):
+        wire.noise.append(wire.bytes[wire.start])
+        wire.start += 1
+        if len(wire.noise) >= NOISE_LIMIT:
+            self.flush_noise(wire)
 
-    def emit(self, wire, verdict):
-        f = wire.frame
-        bad = getattr(wire, 'bad', None)
-        wire.frame, wire.bad = [], None
+    def parse(self, wire, final):
+        '''The link monitor's reading of the bytes held (monitor/decoder.cpp):
+        records out as soon as they are settled; at the end (final) all.'''
+        p = wire.bytes
+        while wire.start < len(p):
+            i, n = wire.start, len(p)
+            b = p[i][0]
+            if b == DISPLAY:
+                # The claim byte stands in front of a frame; alone it is noise.
+                if i + 1 == n and not final:
+                    break
+                if i + 1 < n and p[i + 1][0] == FRAME_START:
+                    self.flush_noise(wire)
+                    self.put_text(p[i][1], p[i][2], A_CLAIM, 'claim byte')
+                    wire.start += 1
+                else:
+                    self.take_noise(wire)
+                continue
+            if b != FRAME_START:
+                self.take_noise(wire)
+                continue
+            if i + 3 > n:
+                if not final:
+                    break
+                if i + 1 < n and p[i + 1][0] < LOWEST_ADDRESS:
+                    self.take_noise(wire)
+                else:
+                    self.emit(wire, 'cut short', n - i)
+                continue
+            if p[i + 1][0] < LOWEST_ADDRESS or p[i + 2][0] == 0:
+                # The display drops these at once: they are no frame.
+                self.take_noise(wire)
+                continue
+            sum_at = i + p[i + 2][0] + 3
+            if sum_at >= n:
+                if not final:
+                    break
+                inner = find_good_frame(p, i + 1, n, True)
+                self.emit(wire, 'cut short', (inner if inner is not None else n) - i)
+                continue
+            if not checksum_holds(p, i):
+                inner = find_good_frame(p, i + 1, sum_at + 1, final)
+                if inner == NEED_MORE:
+                    break
+                if inner is not None:
+                    self.emit(wire, 'cut short', inner - i)
+                    continue
+                if sum_at + 1 == n and not final:
+                    break  # is the end byte there?
+                end = sum_at + 1 < n and p[sum_at + 1][0] == FRAME_END
+                self.emit(wire, 'bad checksum', sum_at + (2 if end else 1) - i)
+                continue
+            if sum_at + 1 == n:
+                if not final:
+                    break
+                self.emit(wire, 'missing end byte', sum_at + 1 - i)
+                continue
+            if p[sum_at + 1][0] != FRAME_END:
+                self.emit(wire, 'missing end byte', sum_at + 1 - i)
+                continue
+            self.emit(wire, 'ok', sum_at + 2 - i)
+        if wire.start == len(p):
+            wire.bytes, wire.start = [], 0
+        elif wire.start >= 4096:
+            wire.bytes, wire.start = wire.bytes[wire.start:], 0
+
+    def emit(self, wire, verdict, count):
+        '''The next count bytes held, as a frame with this verdict.'''
+        self.flush_noise(wire)
+        f = wire.bytes[wire.start:wire.start + count]
+        wire.start += count
         address = f[1][0] if len(f) > 1 else 0
         length = f[2][0] if len(f) > 2 else 0
         body = f[3:3 + length]
+        if verdict == 'bad checksum':
+            good = CHECKSUM_SEED ^ address ^ length
+            for b in body:
+                good ^= b[0]
+            bad = (f[3 + length][0], good)
         if not body:
             kind, meaning, fields = 'fragment', '', []
         else:
@@ -318,8 +380,8 @@ class Decoder(srd.Decoder):
             kind = 'attitude %d/%d' % (length, sub)
             if length == 18:
                 fields.append((16, 2, 'turn rate %d' % signed16(p16(15))))
-            flag_words = [w for bit, w in ((RANGE_EXCEEDED, 'range exceeded'), (NEGATIVE_G, 'negative G'))
-                          if flags & bit]
+            flag_words = [{RANGE_EXCEEDED: 'range exceeded', NEGATIVE_G: 'negative G'}.get(1 << bit, 'bit %d' % bit)
+                          for bit in range(8) if flags & (1 << bit)]
             fields.append((11, 1, 'flags ' + ' + '.join(flag_words) if flag_words else 'no flags'))
             return kind, ', '.join(t for _, _, t in fields), fields
         return 'unknown message', 'message id %d: ignored' % ident, []

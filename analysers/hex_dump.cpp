@@ -1,5 +1,7 @@
 #include "analysers/hex_dump.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "cli/message_text.h"
@@ -81,7 +83,10 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
                 return false;
             }
             lastTime_ = us;
-            at = us;
+            // Bytes before it without a time of their own came at the pace
+            // of the line, perhaps past this time: this line follows them,
+            // and no byte goes back.
+            at = std::max(us, next_ - ByteMicros);
             first = false;
             continue;
         }

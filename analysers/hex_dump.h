@@ -6,7 +6,9 @@
 // "1234.5", "1234"; a word of digit pairs alone on its line is bytes). A
 // line's first byte arrives at its time and the others follow at the pace
 // of the line (19200 baud, 8N1); a line without a time follows the bytes
-// before it.
+// before it. A time before the last of the bytes before it (which came at
+// the pace of the line, past the time of their own line) is taken as that
+// byte's: no byte goes back.
 #pragma once
 
 #include <string>

@@ -537,6 +537,18 @@ class Decode(Tools):
                 self.assertEqual(trace_records(self.line("decode", stdin=together).stdout), apart)
 
 
+    def test_a_time_before_the_bytes_before_it_have_come_follows_them(self):
+        """A sniffer stamps a chunk when it has it: no byte goes back, and the trace reads back."""
+        dump = "1000 82 E5 05 32 2C 01 02 6E 83\n1000.5 82 E5 01 0A 4B 83\n"
+        out = self.line("decode", stdin=dump).stdout
+        # Nine bytes from 1000 ms at 0.521 ms a byte; the next six from the last of them.
+        self.assertEqual([(r[0], r[3]) for r in trace_records(out)], [(1004.167, "heading + tilt"),
+                                                                       (1006.771, "acknowledge")])
+        with open(self.path("chunks.trace"), "w") as f:
+            f.write(out)
+        self.line("stats", self.path("chunks.trace"))
+
+
 class Csv(Tools):
     def test_every_record_is_a_row_with_the_trace_s_words(self):
         trace, records = self.every_kind_trace()

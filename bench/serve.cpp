@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "bench/script_parser.h"
+#include "bench/serve_request.h"
 #include "hosting/lcd_text.h"
 #include "monitor/meaning.h"
 
@@ -49,9 +50,6 @@ bool RequestReader::Fill() {
 }
 
 namespace {
-
-// Answers keep their fields in the order written: "id" and "ok" first.
-using Json = nlohmann::ordered_json;
 
 // The commands a server keeps for a running instrument beyond those the
 // executor refers to until its run ends (see HeldToTheEnd): it holds none
@@ -96,12 +94,6 @@ Json FailureRecord(const Failure& f) {
         record["pictures"] = f.pictures;
     }
     return record;
-}
-
-// The message of a JSON parse error without the library's error code.
-std::string ParseErrorText(const std::string& what) {
-    const std::size_t end = what.find("] ");
-    return what.substr(end == std::string::npos ? 0 : end + 2);
 }
 
 class Server final : public Controller {
@@ -212,26 +204,9 @@ const Command* Server::Next() {
 
 const Command* Server::Handle(const std::string& text) {
     Json request;
-    bool tooDeep = false;
-    // The parser's depth is that of the enclosing arrays and objects; what
-    // lies deeper is dropped as it is read, never held.
-    const Json::parser_callback_t bound = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event != Json::parse_event_t::object_start && event != Json::parse_event_t::array_start) ||
-            depth < MaxRequestDepth)
-            return true;
-        tooDeep = true;
-        return false;
-    };
-    try {
-        request = Json::parse(text, bound);
-    } catch (const Json::exception& e) {
-        // A syntax error, or a number beyond a double (1e400).
-        AnswerError(Json(), "bad JSON: " + ParseErrorText(e.what()));
-        return nullptr;
-    }
-    if (tooDeep) {
-        AnswerError(Json(), "a request nests deeper than " + std::to_string(MaxRequestDepth) +
-                                " levels, the most one may");
+    std::string error;
+    if (!ReadRequestJson(text, request, error)) {
+        AnswerError(Json(), error);
         return nullptr;
     }
     if (!request.is_object()) {

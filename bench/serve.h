@@ -16,10 +16,6 @@ namespace zeph::bench {
 
 // The longest request line read; the rest of a longer one is skipped.
 inline constexpr std::size_t MaxRequestBytes = std::size_t{4} << 20;
-// The deepest a request may nest its arrays and objects, the request itself
-// the first level: copying a value and writing it out go down it by
-// recursion, so a deeper one is refused as it is read.
-inline constexpr int MaxRequestDepth = 64;
 
 // Serves requests read from inFd, answering on outFd, until the input ends
 // or a close (request or script line). Returns the bench's exit status: 0,

@@ -76,6 +76,8 @@ class Executor final : private HostDriver, private Findings {
     const u8* Picture() const { return host_.Picture(); }
     Lamp LampColour() const { return host_.LampColour(); }
     std::vector<monitor::Record> TakeFrames(std::size_t& dropped) { return host_.TakeFrames(dropped); }
+    // The run's clock (virtual time, unless --realtime).
+    monitor::Micros Now() const { return host_.Now(); }
 
   private:
     // The host's pass: the script's lines run in it once its wait is over.

@@ -8,6 +8,7 @@
 #include "bench/coverage_report.h"
 #include "bench/executor.h"
 #include "bench/html_report.h"
+#include "bench/mcp_server.h"
 #include "bench/options.h"
 #include "bench/runner.h"
 #include "bench/script_parser.h"
@@ -43,14 +44,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
         return static_cast<int>(ExitScriptError);
     };
-    if (line.serve) {
+    if (line.serve || line.mcp) {
+        // --mcp holds its tools to the current folder when no root is given.
+        const std::string folder = line.mcp && line.root.empty() ? "." : line.root;
         zeph::hosting::PathRoot root;
         std::string reason;
-        if (!line.root.empty() && !root.Open(line.root, reason)) {
-            std::fprintf(stderr, "zeph-bench: --root %s: %s\n", zeph::cli::ShownPath(line.root).c_str(),
+        if (!folder.empty() && !root.Open(folder, reason)) {
+            std::fprintf(stderr, "zeph-bench: --root %s: %s\n", zeph::cli::ShownPath(folder).c_str(),
                          reason.c_str());
             return zeph::cli::UsageStatus;
         }
+        if (line.mcp) return ServeMcp(line.runner.run, root, STDIN_FILENO, STDOUT_FILENO);
         return written(Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO, root.IsOpen() ? &root : nullptr));
     }
     if (line.shards > 0) {

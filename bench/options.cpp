@@ -17,6 +17,7 @@ const char* const UsageHead =
     "  or:  zeph-bench --serve [--root DIR] [--port PATH] [--update] [--artifacts DIR]\n"
     "                         [--coverage FILE]\n"
     "  or:  zeph-bench --coverage-report FILE... [--html PAGE] [--coverage MERGED]\n"
+    "  or:  zeph-bench --mcp [--root DIR]\n"
     "  or:  zeph-bench --help | --version\n"
     "\n"
     "Runs the instrument headless under a bench script and prints what the\n"
@@ -26,6 +27,8 @@ const char* const UsageHead =
     "of its own and one line a script is printed instead, then a summary. With\n"
     "--serve the bench takes requests on standard input and answers on standard\n"
     "output, one JSON object a line, for programs that drive it (docs/serve.md).\n"
+    "With --mcp it is a Model Context Protocol server for an agent\n"
+    "(docs/agents.md).\n"
     "\n"
     "Options:\n"
     "  --port PATH        connect and disconnect open and close this serial device\n"
@@ -76,9 +79,13 @@ const char* const UsageHead =
     "  --record FILE      the same as --trace FILE: a recording to replay later\n"
     "  --serve            serve requests instead of running a script: each runs a\n"
     "                     script line or reads the picture, state, lamp or frames\n"
-    "  --root DIR         with --serve, every file a request names is taken from\n"
-    "                     DIR, and one that leads out of it is refused (default:\n"
-    "                     paths as given, from the current folder)\n"
+    "  --mcp              serve the Model Context Protocol on standard input and\n"
+    "                     output: the instrument's keys, sliders, line, screen and\n"
+    "                     state as tools, in virtual time (docs/agents.md)\n"
+    "  --root DIR         with --serve or --mcp, every file a request names is\n"
+    "                     taken from DIR, and one that leads out of it is refused\n"
+    "                     (default: with --serve paths as given, from the current\n"
+    "                     folder; with --mcp the current folder as the root)\n"
     "  -h, --help         this text\n"
     "  --version          the program's name and version\n"
     "\n"
@@ -209,6 +216,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             line.version = true;
         } else if (args.Switch("--serve")) {
             line.serve = true;
+        } else if (args.Switch("--mcp")) {
+            line.mcp = true;
         } else if (args.Option("--root", "a folder")) {
             line.root = args.Value();
         } else if (args.Switch("--realtime")) {
@@ -253,7 +262,26 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     }
     // Without --realtime passes follow no clock at all.
     if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
-    if (!args.Failed() && !line.root.empty() && !line.serve) args.Fail("--root goes with --serve");
+    if (!args.Failed() && !line.root.empty() && !line.serve && !line.mcp)
+        args.Fail("--root goes with --serve or --mcp");
+    if (!args.Failed() && line.mcp) {
+        // An agent's bench: one instrument on the virtual line, in virtual
+        // time, its files beneath the root.
+        if (line.serve)
+            args.Fail("--mcp and --serve are two ways to serve: one at a time");
+        else if (!line.scripts.empty())
+            args.Fail("--mcp takes its calls from standard input, not a script");
+        else if (line.jobsGiven || !line.runner.junitPath.empty() || !line.runner.htmlPath.empty() ||
+                 line.shards > 0 || line.list || line.coverageReport)
+            args.Fail("--mcp goes without -j, --junit, --html, --shard, --list and --coverage-report");
+        else if (line.timeoutGiven || run.realtime || run.stopOnFailure || run.update)
+            args.Fail("--mcp goes without --timeout, --realtime, --stop-on-failure and --update");
+        else if (!run.portPath.empty() || !run.tracePath.empty() || !run.artifactsDir.empty() ||
+                 !line.runner.coveragePath.empty())
+            args.Fail("--mcp opens no device and writes no file outside its root: no --port, --trace, "
+                      "--artifacts or --coverage");
+        return !args.Failed();
+    }
     if (!args.Failed() && line.coverageReport) {
         if (line.scripts.empty()) args.Fail("--coverage-report: no coverage file given");
         return !args.Failed();

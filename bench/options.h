@@ -24,6 +24,7 @@ struct CommandLine {
     int shard = 0;
     int shards = 0;
     bool serve = false; // --serve: requests on standard input instead of a script
+    bool mcp = false;   // --mcp: the Model Context Protocol on standard input and output
     std::string root;   // --root: the folder a served request's files are taken from
     // --coverage-report: the operands are coverage files to merge and report.
     bool coverageReport = false;

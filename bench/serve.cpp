@@ -5,14 +5,13 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <unistd.h>
 
 #include "bench/script_parser.h"
 #include "bench/serve_request.h"
+#include "bench/served_values.h"
 #include "hosting/lcd_text.h"
-#include "monitor/meaning.h"
 
 namespace zeph::bench {
 
@@ -60,40 +59,6 @@ constexpr std::size_t KeptCommands = 16;
 // written as the instrument ends.
 bool HeldToTheEnd(const Command& c, const RunOptions& options) {
     return c.op == Op::Replay || (options.update && c.op == Op::Expect && c.subject == Subject::Lcd);
-}
-
-Json StateValue(const StateVariable& v) {
-    if (v.kind == StateKind::Page) return PageRoutineName(*static_cast<const PageRoutine*>(v.address));
-    const auto element = [&](u32 i) {
-        return v.kind == StateKind::I32 ? Json(static_cast<const i32*>(v.address)[i])
-                                        : Json(static_cast<const u8*>(v.address)[i]);
-    };
-    if (v.count == 1) return element(0);
-    Json list = Json::array();
-    for (u32 i = 0; i < v.count; ++i)
-        list.push_back(element(i));
-    return list;
-}
-
-Json FrameRecord(const monitor::Record& r) {
-    return Json{{"time_us", r.time},
-                {"dir", std::string(monitor::DirectionName(r.direction))},
-                {"bytes", r.bytes},
-                {"kind", monitor::KindName(r)},
-                {"verdict", std::string(monitor::VerdictName(r.verdict))},
-                {"meaning", monitor::Meaning(r)},
-                {"route", monitor::Route(r)}};
-}
-
-Json FailureRecord(const Failure& f) {
-    Json record{{"message", f.message}, {"detail", f.detail}};
-    if (f.screen) {
-        const hosting::ScreenDifference& d = *f.screen;
-        record["screen"] =
-            Json{{"pixels", d.count}, {"columns", {d.left, d.right}}, {"rows", {d.top, d.bottom}}};
-        record["pictures"] = f.pictures;
-    }
-    return record;
 }
 
 class Server final : public Controller {
@@ -372,16 +337,7 @@ void Server::AnswerError(const Json& id, const std::string& message) {
 }
 
 void Server::Answer(const Json& answer) {
-    // Bytes that are not UTF-8 (a script word, a file name) become U+FFFD.
-    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
-    for (std::size_t at = 0; at < text.size() && !writeFailed_;) {
-        const ssize_t n = write(outFd_, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            writeFailed_ = true;
-        else
-            at += static_cast<std::size_t>(n);
-    }
+    if (!writeFailed_ && !WriteAnswer(outFd_, answer)) writeFailed_ = true;
 }
 
 } // namespace

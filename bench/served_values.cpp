@@ -1,0 +1,55 @@
+#include "bench/served_values.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "monitor/meaning.h"
+
+namespace zeph::bench {
+
+Json StateValue(const StateVariable& v) {
+    if (v.kind == StateKind::Page) return PageRoutineName(*static_cast<const PageRoutine*>(v.address));
+    const auto element = [&](u32 i) {
+        return v.kind == StateKind::I32 ? Json(static_cast<const i32*>(v.address)[i])
+                                        : Json(static_cast<const u8*>(v.address)[i]);
+    };
+    if (v.count == 1) return element(0);
+    Json list = Json::array();
+    for (u32 i = 0; i < v.count; ++i)
+        list.push_back(element(i));
+    return list;
+}
+
+Json FrameRecord(const monitor::Record& r) {
+    return Json{{"time_us", r.time},
+                {"dir", std::string(monitor::DirectionName(r.direction))},
+                {"bytes", r.bytes},
+                {"kind", monitor::KindName(r)},
+                {"verdict", std::string(monitor::VerdictName(r.verdict))},
+                {"meaning", monitor::Meaning(r)},
+                {"route", monitor::Route(r)}};
+}
+
+Json FailureRecord(const Failure& f) {
+    Json record{{"message", f.message}, {"detail", f.detail}};
+    if (f.screen) {
+        const hosting::ScreenDifference& d = *f.screen;
+        record["screen"] =
+            Json{{"pixels", d.count}, {"columns", {d.left, d.right}}, {"rows", {d.top, d.bottom}}};
+        record["pictures"] = f.pictures;
+    }
+    return record;
+}
+
+bool WriteAnswer(int fd, const Json& answer) {
+    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace zeph::bench

@@ -20,14 +20,19 @@ function bare(root) {
   return {
     send: (text) => child.stdin.write(text + '\n'),
     // Every answer once count have come.
+    // Every answer once count have come, or those there are after a minute.
     until: (count) =>
       new Promise((resolve) => {
-        waiting = { count, resolve };
-        if (answers.length >= count) resolve();
+        const timer = setTimeout(resolve, 60000);
+        waiting = { count, resolve: () => (clearTimeout(timer), resolve()) };
+        if (answers.length >= count) waiting.resolve();
       }).then(() => answers),
+    // The input ended, the server's exit status; one still running after a
+    // minute is stopped.
     end: () =>
       new Promise((resolve) => {
-        child.on('close', (code) => resolve(code));
+        const timer = setTimeout(() => child.kill(), 60000);
+        child.on('close', (code) => (clearTimeout(timer), resolve(code)));
         child.stdin.end();
       }),
   };
@@ -58,7 +63,10 @@ test('each message is answered as JSON-RPC says, and notifications not at all', 
   for (const [line] of cases) server.send(line);
   server.send('{"jsonrpc":"2.0","id":"last","method":"ping"}');
   const answers = await server.until(expected.length + 1);
+  const status = await server.end();
+  fs.rmSync(root, { recursive: true, force: true });
   assert.equal(answers.length, expected.length + 1);
+  assert.equal(status, 0);
   answers.forEach((a, i) => {
     assert.equal(a.jsonrpc, '2.0');
     if (i === expected.length) return assert.deepEqual(a, { jsonrpc: '2.0', id: 'last', result: {} });
@@ -71,8 +79,6 @@ test('each message is answered as JSON-RPC says, and notifications not at all', 
       for (const [k, v] of Object.entries(want.result)) assert.equal(a.result[k], v, JSON.stringify(a));
     }
   });
-  assert.equal(await server.end(), 0);
-  fs.rmSync(root, { recursive: true, force: true });
 });
 
 // The server's resident memory, in kB.
@@ -81,33 +87,44 @@ function residentKb(pid) {
   return Number(line.match(/\d+/)[0]);
 }
 
+// Under AddressSanitizer freed memory is held back for a while, so the
+// resident size grows whatever the server does: there LeakSanitizer's word
+// at the server's exit is the leak check.
+const sanitized = process.env.ASAN_OPTIONS !== undefined;
+
 test('a session of 1,000 calls loses no answer and does not grow', async () => {
   const root = makeRoot();
   const { client, transport } = await startServer(root);
-  await client.callTool({ name: 'power', arguments: { on: true } });
-  const round = [
-    ['press', { key: 'right' }],
-    ['screenshot', {}],
-    ['state', { names: ['Cursor', 'CurrentPage'] }],
-    ['frames', {}],
-    ['run_script', { script: 'print Cursor\nwait 2' }],
-    ['wait', { ms: 100 }],
-    ['press', { key: 'push', count: 0 }],
-    ['set_sensors', { heading: 90 }],
-  ];
-  let baseline = 0;
-  for (let i = 0; i < 1000; ++i) {
-    const [name, args] = round[i % round.length];
-    const r = await client.callTool({ name, arguments: args });
-    assert.equal(r.isError, name === 'press' && args.count === 0, `call ${i}: ${name}`);
-    if (name === 'run_script') assert.match(r.structuredContent.output, /^Cursor=\d+\n$/, `call ${i}`);
-    if (i === 199) baseline = residentKb(transport.pid);
+  let stderr = '';
+  transport.stderr.on('data', (chunk) => (stderr += chunk));
+  try {
+    await client.callTool({ name: 'power', arguments: { on: true } });
+    const round = [
+      ['press', { key: 'right' }],
+      ['screenshot', {}],
+      ['state', { names: ['Cursor', 'CurrentPage'] }],
+      ['frames', {}],
+      ['run_script', { script: 'print Cursor\nwait 2' }],
+      ['wait', { ms: 100 }],
+      ['press', { key: 'push', count: 0 }],
+      ['set_sensors', { heading: 90 }],
+    ];
+    let baseline = 0;
+    for (let i = 0; i < 1000; ++i) {
+      const [name, args] = round[i % round.length];
+      const r = await client.callTool({ name, arguments: args });
+      assert.equal(r.isError, name === 'press' && args.count === 0, `call ${i}: ${name}`);
+      if (name === 'run_script') assert.match(r.structuredContent.output, /^Cursor=\d+\n$/, `call ${i}`);
+      if (i === 199) baseline = residentKb(transport.pid);
+    }
+    await client.ping();
+    // The instrument's state is fixed in size: 800 more calls may add pages
+    // the allocator keeps, never a megabyte a hundred calls.
+    const grown = residentKb(transport.pid) - baseline;
+    if (!sanitized) assert.ok(grown < 4096, `grew by ${grown} kB over 800 calls`);
+  } finally {
+    await client.close();
+    fs.rmSync(root, { recursive: true, force: true });
   }
-  await client.ping();
-  // The instrument's state is fixed in size: 800 more calls may add pages
-  // the allocator keeps, never a megabyte a hundred calls.
-  const grown = residentKb(transport.pid) - baseline;
-  assert.ok(grown < 4096, `grew by ${grown} kB over 800 calls`);
-  await client.close();
-  fs.rmSync(root, { recursive: true, force: true });
+  assert.doesNotMatch(stderr, /Sanitizer/);
 });

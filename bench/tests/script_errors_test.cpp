@@ -276,6 +276,16 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
         {{"--serve", "--trace", "t"}, 2, "zeph-bench: --serve goes without --trace"},
         {{"--serve", "--realtime"}, 2, "zeph-bench: --serve runs in virtual time"},
         {{"--serve", "--stop-on-failure"}, 2, "zeph-bench: --serve answers every failure and goes on"},
+        {{"--root", ".", "s.zb"}, 2, "zeph-bench: --root goes with --serve or --mcp"},
+        {{"--mcp", "s.zb"}, 2, "zeph-bench: --mcp takes its calls from standard input, not a script"},
+        {{"--mcp", "--serve"}, 2, "zeph-bench: --mcp and --serve are two ways to serve: one at a time"},
+        {{"--mcp", "--html", "h"}, 2, "zeph-bench: --mcp goes without -j, --junit, --html, --shard, --list"},
+        {{"--mcp", "--update"}, 2, "zeph-bench: --mcp goes without --timeout, --realtime, --stop-on-failure"},
+        {{"--mcp", "--port", "p"},
+         2,
+         "zeph-bench: --mcp opens no device and writes no file outside its root"},
+        {{"--mcp", "--coverage", "c"}, 2, "zeph-bench: --mcp opens no device and writes no file outside"},
+        {{"--mcp", "--root", "missing"}, 2, "zeph-bench: --root missing: "},
     };
     for (const OptionCase& c : cases) {
         const std::string folder = MakeFolder();

@@ -1,6 +1,5 @@
 // zeph-bench: the instrument headless, driven by a script.
 #include <cstdio>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "bench/options.h"
 #include "bench/runner.h"
 #include "bench/script_parser.h"
+#include "bench/script_selection.h"
 #include "bench/serve.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
@@ -57,24 +57,7 @@ int main(int argc, char** argv) {
         if (line.mcp) return ServeMcp(line.runner.run, root, STDIN_FILENO, STDOUT_FILENO);
         return written(Serve(line.runner.run, STDIN_FILENO, STDOUT_FILENO, root.IsOpen() ? &root : nullptr));
     }
-    if (line.shards > 0) {
-        const std::set<std::string> given(line.scripts.begin(), line.scripts.end());
-        line.scripts = ShardOf(line.scripts, line.shard, line.shards);
-        // More machines than scripts: the run is green, and says why it ran nothing.
-        if (line.scripts.empty()) {
-            const std::size_t n = given.size();
-            const std::string where = n == 1 ? "the 1 script given is in shard 1"
-                                             : "the " + std::to_string(n) +
-                                                   " scripts given are in shards 1 to " + std::to_string(n);
-            std::fprintf(stderr, "zeph-bench: shard %d/%d holds no script: %s\n", line.shard, line.shards,
-                         where.c_str());
-        }
-    }
-    if (line.list) {
-        for (const std::string& s : line.scripts)
-            std::printf("%s\n", s.c_str());
-        return ExitOk;
-    }
+    if (const auto status = SelectScripts(line)) return *status;
     if (line.ManyScripts()) {
         line.runner.run.coverage = nullptr; // each script's process counts its own
         return RunScripts(line.scripts, line.runner);

@@ -62,8 +62,19 @@ const char* const UsageHead =
     "  --shard K/N        run only slice K of N of the scripts (a stable split by\n"
     "                     path: every script is in exactly one slice), for a CI\n"
     "                     matrix of N machines\n"
+    "  --durations REPORT with --shard, deal the scripts by the times of an\n"
+    "                     earlier JUnit report instead: the longest first, each\n"
+    "                     to the slice with the least time so far (a script the\n"
+    "                     report lacks by its size), so that the slices end together\n"
+    "  --shard-total N    the shard is JOB_COMPLETION_INDEX (from 0) of N, as a\n"
+    "                     Kubernetes Indexed Job gives it (or ZEPH_SHARD_TOTAL=N);\n"
+    "                     without --shard, Bazel's TEST_SHARD_INDEX and\n"
+    "                     TEST_TOTAL_SHARDS give it, and XML_OUTPUT_FILE and\n"
+    "                     TEST_UNDECLARED_OUTPUTS_DIR stand for --junit and\n"
+    "                     --artifacts when those are not given\n"
     "  --list             print the scripts the run would take, one a line, and\n"
-    "                     run none\n"
+    "                     run none; --json: as JSON, with their paths and, with\n"
+    "                     --durations, their expected times\n"
     "  --coverage FILE    count what the run exercised of the unit (pages, key\n"
     "                     events on each page, settings, commands and their\n"
     "                     outcome, message forms by verdict, display modes,\n"
@@ -242,6 +253,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             ReadShard(args, line);
         } else if (args.Switch("--list")) {
             line.list = true;
+        } else if (args.Switch("--json")) {
+            line.json = true;
+        } else if (args.Option("--durations", "a JUnit report")) {
+            line.durationsPath = args.Value();
+        } else if (args.Option("--shard-total", "a number")) {
+            args.Whole(1, 100000, line.shardTotal);
         } else if (args.Option("--junit", "a file name")) {
             line.runner.junitPath = args.Value();
         } else if (args.Option("--html", "a file name")) {
@@ -282,6 +299,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
                       "--artifacts or --coverage");
         return !args.Failed();
     }
+    if (!args.Failed() && line.json && !line.list) args.Fail("--json goes with --list");
+    if (!args.Failed() && line.shardTotal > 0 && line.shards > 0)
+        args.Fail("--shard-total goes without --shard");
     if (!args.Failed() && line.coverageReport) {
         if (line.scripts.empty()) args.Fail("--coverage-report: no coverage file given");
         return !args.Failed();

@@ -23,9 +23,14 @@ struct CommandLine {
     // --shard K/N: the run takes slice K (1..N) of N; 0/0 takes them all.
     int shard = 0;
     int shards = 0;
-    bool serve = false; // --serve: requests on standard input instead of a script
-    bool mcp = false;   // --mcp: the Model Context Protocol on standard input and output
-    std::string root;   // --root: the folder a served request's files are taken from
+    // --shard-total N: the shards of a Kubernetes Indexed Job, its index from JOB_COMPLETION_INDEX.
+    int shardTotal = 0;
+    std::string shardStatusFile; // touched when the shard is taken from Bazel's variables
+    std::string durationsPath;   // --durations: a JUnit report whose times deal the shards
+    bool json = false;           // --list --json
+    bool serve = false;          // --serve: requests on standard input instead of a script
+    bool mcp = false;            // --mcp: the Model Context Protocol on standard input and output
+    std::string root;            // --root: the folder a served request's files are taken from
     // --coverage-report: the operands are coverage files to merge and report.
     bool coverageReport = false;
     // One script without a report runs in this process, printing as it goes;

@@ -90,15 +90,19 @@ def test_into_the_menu(unit, i):
 """
 
 
-@pytest.mark.parametrize("workers", [[], ["-n", "2"]])
+# Each of xdist's ways to hand out the tests: every worker keeps its own server.
+@pytest.mark.parametrize("workers", [[], ["-n", "2"], ["-n", "2", "--dist", "loadfile"],
+                                     ["-n", "2", "--dist", "loadscope"], ["-n", "2", "--dist", "each"]])
 def test_coverage_is_merged_over_every_worker(pytester, zeph_server, workers):
     pytester.makepyfile(COUNTED)
     result = run(pytester, zeph_server, "--zeph-coverage", "cov.json", *workers)
-    result.assert_outcomes(passed=4)
+    # --dist each runs every test on every worker.
+    runs = 2 * 4 if "each" in workers else 4
+    result.assert_outcomes(passed=runs)
     counts = json.loads((pytester.path / "cov.json").read_text())["counts"]
-    # Four tests, each one power-on of 80 splash frames and one push on the main display.
-    assert counts["push on MainDisplayPage"] == 4
-    assert counts["splash"] == 4 * 80
+    # Each test one power-on of 80 splash frames and one push on the main display.
+    assert counts["push on MainDisplayPage"] == runs
+    assert counts["splash"] == runs * 80
     assert not (pytester.path / "cov.json.parts").exists()
     result.stdout.fnmatch_lines(["*zeph coverage*", "pages 2/16 · key events on pages 1/80 · *"])
 

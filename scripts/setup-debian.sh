@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12 (bookworm).
 # Runs apt-get only for packages that are missing; needs root or sudo then.
-# usage: scripts/setup-debian.sh [web]   (web: also the web page's tools)
+# usage: scripts/setup-debian.sh [web|coverage]   (web: also the web page's tools;
+#        coverage: also gcovr, for scripts/coverage.sh)
 set -euo pipefail
 
 packages=(
@@ -24,6 +25,8 @@ packages=(
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)
+# The instrument's code coverage (scripts/coverage.sh): gcov's reports.
+[ "${1:-}" = coverage ] && packages+=(gcovr)
 
 missing=()
 for p in "${packages[@]}"; do

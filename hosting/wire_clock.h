@@ -15,12 +15,7 @@ namespace zeph::hosting {
 
 inline constexpr std::uint64_t LineBytesPerSecond = monitor::LineBaud / monitor::BitsPerByte;
 
-// How long `bytes` bytes back to back take on the wire, in microseconds,
-// rounded up: a byte is there only once its stop bit has ended.
-constexpr monitor::Micros LineTimeUs(std::uint64_t bytes) {
-    constexpr std::uint64_t baud = monitor::LineBaud;
-    return static_cast<monitor::Micros>((bytes * monitor::BitsPerByte * 1'000'000 + baud - 1) / baud);
-}
+using monitor::LineTimeUs;
 
 class WireClock {
   public:

@@ -1,5 +1,6 @@
 #include "line/live.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -49,6 +50,28 @@ struct Ending {
     std::string why;
 };
 
+// A read hands over at once what came over some time: its bytes crossed the
+// wire one after another at the line's pace, the last just before the read.
+// Each is given its own time, back from the read's at 10 bits a byte, but
+// not before the line was last found quiet (`quiet`), and never less than a
+// byte's time after the byte before it on that port: no wire carries them
+// closer, whatever a pseudo-terminal hands over at once. So the records of
+// one read keep their order and their senders.
+void FeedRead(Tap& tap, bool oneWire, monitor::Direction d, monitor::Micros readAt, monitor::Micros quiet,
+              const std::vector<std::uint8_t>& bytes, monitor::Micros& last) {
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const monitor::Micros t = std::max({last + monitor::LineTimeUs(1), quiet + monitor::LineTimeUs(1),
+                                            readAt - monitor::LineTimeUs(n - 1 - i)});
+        if (oneWire) {
+            tap.FeedWire(t, &bytes[i], 1);
+        } else {
+            tap.Feed(d, t, &bytes[i], 1);
+        }
+        last = t;
+    }
+}
+
 // Listens to the ports until a signal, a port going away, or keepOn false:
 // one port's bytes by their addresses, two ports as rx and tx. Times are
 // microseconds from the start plus origin.
@@ -63,6 +86,8 @@ Ending Listen(std::vector<std::unique_ptr<SerialPort>>& ports, Tap& tap, monitor
     for (const auto& p : ports)
         fds.push_back({p->Fd(), POLLIN, 0});
     std::vector<std::uint8_t> bytes;
+    std::vector<monitor::Micros> last(ports.size(), origin);
+    monitor::Micros quiet = origin; // when the line was last found quiet
     while (stopSignal == 0 && keepOn()) {
         // A tenth of a second at most, so that a frame left open is closed
         // while the line is quiet.
@@ -75,18 +100,14 @@ Ending Listen(std::vector<std::unique_ptr<SerialPort>>& ports, Tap& tap, monitor
             std::optional<PortFault> fault = ports[i]->Read(bytes);
             if (!fault) fault = SerialPort::Polled(fds[i].revents);
             const monitor::Micros t = now();
-            if (!bytes.empty()) {
-                if (ports.size() == 1) {
-                    tap.FeedWire(t, bytes.data(), bytes.size());
-                } else {
-                    tap.Feed(i == 0 ? monitor::Direction::Rx : monitor::Direction::Tx, t, bytes.data(),
-                             bytes.size());
-                }
-            }
+            if (!bytes.empty())
+                FeedRead(tap, ports.size() == 1, i == 0 ? monitor::Direction::Rx : monitor::Direction::Tx, t,
+                         quiet, bytes, last[i]);
             if (fault)
                 return {1, "the port " + ShownPath(ports[i]->Path()) + " went away (" + fault->Text() + ")"};
         }
-        tap.Idle(now());
+        quiet = now();
+        tap.Idle(quiet);
     }
     if (stopSignal != 0)
         return {0, stopSignal == SIGINT ? "stopped by Ctrl+C (SIGINT)" : "stopped by SIGTERM"};

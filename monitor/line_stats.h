@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -16,6 +17,13 @@ namespace monitor {
 // Bits a byte takes on the line at 8N1: start, eight data bits, stop.
 inline constexpr int BitsPerByte = 10;
 inline constexpr int LineBaud = 19200;
+
+// How long `bytes` bytes back to back take on the line, in microseconds,
+// rounded up: a byte is there only once its stop bit has ended.
+constexpr Micros LineTimeUs(std::uint64_t bytes) {
+    constexpr std::uint64_t baud = LineBaud;
+    return static_cast<Micros>((bytes * BitsPerByte * 1'000'000 + baud - 1) / baud);
+}
 
 struct DirectionStats {
     std::size_t records = 0;

@@ -1176,6 +1176,34 @@ class Sniff(Tools):
         for epoch, record in zip(epochs, records):
             self.assertAlmostEqual(float(epoch), start + record[0] / 1000, delta=2e-6)
 
+    def test_the_bytes_of_one_read_are_spread_back_at_the_lines_pace(self):
+        # A claim byte, a 9-byte command and a 6-byte acknowledge written at once come in one read (or a
+        # few): each byte crossed the wire 10 bits at 19200 baud after the one before, so each record ends
+        # at least its own bytes' time after the record before it.
+        byte_ms = 10 / 19.2
+        line = Pty()
+        self.addCleanup(line.close)
+        p = self.start(line.path, "--trace", self.path("sniffed.trace"))
+        # A heading first, so that the burst's bytes came after the start of listening.
+        line.write(HEADING)
+        lines = read_until(p.stdout, lambda lines: len(trace_records("".join(lines))) >= 1)
+        line.write(COMMAND + frame(229, [10]))
+        lines += read_until(p.stdout, lambda more: len(trace_records("".join(lines + more))) >= 4)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=BOUND)
+        self.assertEqual(p.returncode, 0, err)
+        sent = [("rx", "heading"), ("tx", "claim byte"), ("tx", "command 12 bump factor"), ("rx", "acknowledge")]
+        records = trace_records("".join(lines))
+        self.assertEqual([(r[1], r[3]) for r in records], sent)
+        times = [r[0] for r in records]
+        self.assertGreaterEqual(times[2] - times[1], 9 * byte_ms - 0.0015, times)
+        self.assertGreaterEqual(times[3] - times[2], 6 * byte_ms - 0.0015, times)
+        # Laid on the wires of a VCD and read back, every frame keeps its place and its sender.
+        self.line("convert", self.path("sniffed.trace"), self.path("sniffed.vcd"))
+        self.line("convert", self.path("sniffed.vcd"), self.path("back.trace"))
+        with open(self.path("back.trace")) as f:
+            self.assertEqual([(r[1], r[3]) for r in trace_records(f.read())], sent)
+
     def test_one_port_by_address_and_a_port_that_goes_away(self):
         line = Pty()
         self.addCleanup(line.close)

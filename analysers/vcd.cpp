@@ -165,7 +165,13 @@ double TimeScale(const std::string& text) {
 // picoseconds.
 constexpr std::size_t MaxTimeDigits = 18;
 
-// One wire read as a UART: idle high, a falling edge starts a byte.
+// One wire read as a UART: idle high, a falling edge starts a byte. As a
+// UART does, it looks at the line 16 times a bit, on a clock of its own: a
+// byte starts at the first of those samples after the falling edge (up to
+// 1/16 bit late), and its bits are read at their middles from there. A
+// sender's clock off by a few per cent then reads as it would on the
+// display's port, where the lateness and the drift add up: back to back,
+// from about 4.6 % fast a stop bit is looked for in the next start bit.
 class Uart {
   public:
     Uart(Direction d, double bitNs) : direction_(d), bitNs_(bitNs) {}
@@ -175,7 +181,8 @@ class Uart {
     void Set(double now, int level) {
         if (!inByte_ && level_ == 1 && level == 0 && !waitIdle_) {
             inByte_ = true;
-            start_ = now;
+            const double sampleNs = bitNs_ / 16;
+            start_ = std::ceil(now / sampleNs) * sampleNs;
             bit_ = 1;
             value_ = 0;
         }

@@ -11,8 +11,9 @@
 // dump says by how much. The dump ends with idle time after the last byte.
 //
 // Reading: the signals are found by name (rx and tx unless told), the time
-// scale taken from the file, and each wire read as a UART at the given baud
-// rate; a byte's time is the end of its stop bit.
+// scale taken from the file, and each wire read as a UART that samples 16
+// times a bit at the given baud rate; a byte's time is the end of its stop
+// bit.
 #pragma once
 
 #include <cstdint>

@@ -914,6 +914,33 @@ def sigrok_field_texts(direction, data):
 
 
 class Sigrok(Tools):
+    def test_a_capture_with_a_baud_error_reads_as_a_uart_sampling_16_times_a_bit_reads_it(self):
+        # Ten 23-byte attitude frames back to back, laid on the wire by a sender whose clock is fast.
+        # At 3 % the middle of each stop bit, 9.5 bits after the start, lies at 9.5 x 1.03 = 9.79 of
+        # the sender's bits, inside its stop bit, for sigrok's uart decoder and for ours alike. At 5 %
+        # sigrok's decoder, which times each bit from the very edge, reads its middle at 9.975 bits, still
+        # in the stop bit; a UART sampling 16 times a bit finds the start up to 1/16 bit late, and reads
+        # it at up to (9.5 + 1/16) x 1.05 = 10.04 bits: in the next byte's start bit.
+        frames, t, text = [], 10.0, "# ZEPH link trace: TIME DIR BYTES # MEANING\n"
+        for i in range(10):
+            f = frame(229, [55, 0, 0x10 + i, 0, 0x20, 0, 0, 0, 0x30, 0, 1, 0, 0x2C, 1, 0, 0, 0xAA, 0x55])
+            t += len(f) * 10 / 19.2
+            text += "%.3f rx %s\n" % (t, " ".join("%02X" % b for b in f))
+            frames.append(f)
+        with open(self.path("burst.trace"), "w") as out:
+            out.write(text)
+        sent = ["%02X" % b for f in frames for b in f]
+        for percent, ours_read_it in ((3, True), (5, False)):
+            vcd = self.path("burst-%d.vcd" % percent)
+            self.line("convert", self.path("burst.trace"), vcd, "--baud", str(round(19200 * (1 + percent / 100))))
+            self.assertEqual([text for _, _, text in sigrok_spans(vcd, "uart=rx-data")], sent, percent)
+            back = self.path("burst-%d.trace" % percent)
+            self.line("convert", vcd, back)
+            with open(back) as f:
+                records = trace_records(f.read())
+            self.assertEqual([b for r in records for b in r[2]] == sent, ours_read_it, percent)
+            self.assertEqual(sum(r[5] == "ok" for r in records) == 10, ours_read_it, percent)
+
     def test_every_field_annotation_spans_its_bytes(self):
         # Each field annotation of a checked frame, with its first and last
         # sample, against the bytes the message tables put it on: their

@@ -96,14 +96,22 @@ void UnitLine::FromUnit(u8 b) {
 
 void UnitLine::Carry() {
     const monitor::Micros now = HostNow();
-    std::vector<u8> received;
+    received_.clear();
+    // The bytes that have come, a run of one direction at a time.
     while (!wire_.empty() && wire_.front().end <= now) {
-        const Crossing c = wire_.front();
-        wire_.pop_front();
-        session_.Feed(c.direction, c.end, &c.byte, 1);
-        if (c.direction == monitor::Direction::Rx) received.push_back(c.byte);
+        const monitor::Direction d = wire_.front().direction;
+        runBytes_.clear();
+        runTimes_.clear();
+        while (!wire_.empty() && wire_.front().end <= now && wire_.front().direction == d) {
+            runBytes_.push_back(wire_.front().byte);
+            runTimes_.push_back(wire_.front().end);
+            wire_.pop_front();
+        }
+        session_.FeedTimed(d, runTimes_.data(), runBytes_.data(), runBytes_.size());
+        if (d == monitor::Direction::Rx)
+            received_.insert(received_.end(), runBytes_.begin(), runBytes_.end());
     }
-    if (!received.empty()) ReceiveBytes(received.data(), static_cast<u32>(received.size()));
+    if (!received_.empty()) ReceiveBytes(received_.data(), static_cast<u32>(received_.size()));
 }
 
 } // namespace zeph::hosting

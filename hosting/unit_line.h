@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "base/types.h"
 #include "hosting/wire_clock.h"
@@ -103,6 +104,10 @@ class UnitLine {
 
     WireClock clock_;
     WireFaults faults_;
+    // Carry's room, kept from one pass to the next.
+    std::vector<u8> received_;
+    std::vector<u8> runBytes_;
+    std::vector<monitor::Micros> runTimes_;
     monitor::Micros gapUs_ = 0;
 };
 

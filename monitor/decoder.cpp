@@ -124,6 +124,24 @@ void Decoder::Feed(Direction d, Micros time, const std::uint8_t* bytes, std::siz
     Parse(d, false, out);
 }
 
+void Decoder::FeedTimed(Direction d, const Micros* times, const std::uint8_t* bytes, std::size_t count,
+                        std::vector<Record>& out) {
+    // Stretches without a pause longer than the gap, each as one feed.
+    for (std::size_t from = 0; from < count;) {
+        std::size_t to = from + 1;
+        while (to < count && times[to] - times[to - 1] <= gap_)
+            ++to;
+        Lane& lane = LaneOf(d);
+        if (lane.any && times[from] - lane.last > gap_) Close(d, out);
+        lane.bytes.insert(lane.bytes.end(), bytes + from, bytes + to);
+        lane.times.insert(lane.times.end(), times + from, times + to);
+        lane.last = times[to - 1];
+        lane.any = true;
+        Parse(d, false, out);
+        from = to;
+    }
+}
+
 void Decoder::Idle(Micros now, std::vector<Record>& out) {
     for (Direction d : {Direction::Rx, Direction::Tx}) {
         const Lane& lane = LaneOf(d);

@@ -37,6 +37,10 @@ class Decoder {
     // left open.
     void Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count,
               std::vector<Record>& out);
+    // Bytes that came one after another, each at its own time (times in
+    // order, as many as the bytes).
+    void FeedTimed(Direction d, const Micros* times, const std::uint8_t* bytes, std::size_t count,
+                   std::vector<Record>& out);
     // Closes what has been left open for more than the gap by now (call it
     // now and then while the line is quiet).
     void Idle(Micros now, std::vector<Record>& out);

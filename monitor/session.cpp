@@ -61,6 +61,21 @@ void Session::Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::
     Deliver();
 }
 
+void Session::FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count) {
+    if (!open_ || count == 0) return;
+    times_.resize(count);
+    const Micros now = Now();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Micros at = std::clamp(arrived[i] - origin_, lastFed_, std::max(lastFed_, now));
+        lastFed_ = at;
+        times_[i] = at;
+        for (Listener* l : listeners_)
+            l->Fed(d, at, bytes + i, 1);
+    }
+    decoder_.FeedTimed(d, times_.data(), bytes, count, fresh_);
+    Deliver();
+}
+
 void Session::Idle() {
     const Micros now = Now();
     if (open_) {

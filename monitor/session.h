@@ -72,6 +72,10 @@ class Session {
     // the line's origin or the bytes fed last counts as then, one still to
     // come as now.
     void Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count);
+    // Bytes that came one after another, each at its own time on the host's
+    // clock (`arrived`, in order): each is told to the listeners as fed at its
+    // time, and all are decoded at once.
+    void FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count);
     // Closes a record whose bytes stopped for longer than the decoder's gap
     // (call it now and then while the line is quiet).
     void Idle();
@@ -85,6 +89,7 @@ class Session {
     bool open_;
     Decoder decoder_;
     std::vector<Record> fresh_;
+    std::vector<Micros> times_; // of the bytes being fed, since the origin
     std::vector<Listener*> listeners_;
 };
 

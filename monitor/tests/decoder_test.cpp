@@ -144,6 +144,34 @@ TEST(MonitorDecoder, AFrameThatPausesLongerThanTheGapIsCutShort) {
     EXPECT_EQ(out[0].time, 0);
 }
 
+// Bytes each at its own time, fed at once, make the records they make fed
+// one by one: each record at its last byte's time, and a pause longer than
+// the gap inside them cuts the frame before it short.
+TEST(MonitorDecoder, BytesEachAtItsTimeFedAtOnceGiveTheRecordsOfOneByOne) {
+    // An acknowledge that pauses after its third byte, then a heading.
+    Bytes bytes = AckFrame;
+    bytes.insert(bytes.end(), HeadingFrame.begin(), HeadingFrame.end());
+    std::vector<Micros> times;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        times.push_back(static_cast<Micros>(i) * 521 + (i >= 3 ? DefaultGap + 1 : 0));
+    Decoder together;
+    Decoder alone;
+    std::vector<Record> fedTogether;
+    std::vector<Record> fedAlone;
+    together.FeedTimed(Direction::Rx, times.data(), bytes.data(), bytes.size(), fedTogether);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        alone.Feed(Direction::Rx, times[i], &bytes[i], 1, fedAlone);
+    together.Finish(fedTogether);
+    alone.Finish(fedAlone);
+    ASSERT_EQ(Verdicts(fedTogether), Verdicts(fedAlone));
+    EXPECT_EQ(Verdicts(fedTogether).front(), Verdict::CutShort);
+    for (std::size_t i = 0; i < fedAlone.size(); ++i) {
+        EXPECT_EQ(fedTogether[i].time, fedAlone[i].time) << i;
+        EXPECT_EQ(fedTogether[i].bytes, fedAlone[i].bytes) << i;
+    }
+    EXPECT_EQ(fedTogether.back().time, times.back());
+}
+
 TEST(MonitorDecoder, IdleClosesAnOpenFrameOnlyAfterTheGap) {
     Decoder decoder;
     std::vector<Record> out;

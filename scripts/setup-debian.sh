@@ -22,6 +22,8 @@ packages=(
   tshark sigrok-cli
   # xxd, for the hex dumps zeph-line decode reads as xxd -p writes them.
   xxd
+  # socat, for the tap on a simulated line (tools/line-tap.sh) that zeph-line's tests run.
+  socat
 )
 # The web page: Emscripten, and Chromium for its browser tests.
 [ "${1:-}" = web ] && packages+=(emscripten chromium)

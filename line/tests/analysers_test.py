@@ -25,6 +25,7 @@ from xml.etree import ElementTree
 
 LINE = os.environ.get("ZEPH_LINE", "zeph-line")
 BENCH = os.environ.get("ZEPH_BENCH", "")
+SENSORS = os.environ.get("ZEPH_SENSORS", "zeph-sensors")
 SOURCE = os.environ.get("ZEPH_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 LUA = os.path.join(SOURCE, "tools", "wireshark", "zeph.lua")
 SIGROK_DIR = os.path.join(SOURCE, "tools", "sigrok")
@@ -1230,6 +1231,46 @@ class Sniff(Tools):
         self.line("convert", self.path("sniffed.vcd"), self.path("back.trace"))
         with open(self.path("back.trace")) as f:
             self.assertEqual([(r[1], r[3]) for r in trace_records(f.read())], sent)
+
+    def test_a_tap_between_the_simulator_and_the_display_sniffs_both_wires(self):
+        # tools/line-tap.sh between zeph-sensors and a display (this test): the display gets the
+        # sensors' frames and the sensors its command, and zeph-line sniff the copies of both
+        # directions, each on a wire of its own.
+        paths = {name: self.path("tap-" + name) for name in ("sensors", "display", "rx", "tx")}
+        sensors = subprocess.Popen([SENSORS, "--link", paths["sensors"]], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.addCleanup(lambda: (sensors.poll() is None and sensors.kill(), sensors.wait(), sensors.stdout.close()))
+        said = read_until(sensors.stdout, lambda lines: any("pseudo-terminal" in l for l in lines))
+        self.assertTrue(any("pseudo-terminal" in l for l in said), said)
+        tap = subprocess.Popen([os.path.join(SOURCE, "tools", "line-tap.sh"), paths["sensors"], paths["display"],
+                                paths["rx"], paths["tx"]], stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: (tap.poll() is None and tap.kill(), tap.wait(), tap.stderr.close()))
+        end = time.monotonic() + BOUND
+        while not all(os.path.exists(paths[n]) for n in ("display", "rx", "tx")) and time.monotonic() < end:
+            time.sleep(0.05)
+        sniff = self.start(paths["rx"], paths["tx"])
+        display = os.open(paths["display"], os.O_RDWR | os.O_NOCTTY)
+        self.addCleanup(os.close, display)
+        tty.setraw(display)
+        heard, ack, end = b"", bytes(frame(229, [10])), time.monotonic() + BOUND
+        while not heard and time.monotonic() < end:  # the sensors' frames reach the display
+            if select.select([display], [], [], 0.5)[0]:
+                heard += os.read(display, 4096)
+        os.write(display, bytes(COMMAND))
+        while ack not in heard and time.monotonic() < end:  # and their answer to its command
+            if select.select([display], [], [], 0.5)[0]:
+                heard += os.read(display, 4096)
+        self.assertIn(ack, heard)
+        seen = lambda lines: {(r[1], r[3]) for r in trace_records("".join(lines))}
+        lines = read_until(sniff.stdout, lambda lines: {("tx", "command 12 bump factor"),
+                                                        ("rx", "acknowledge")} <= seen(lines))
+        sniff.send_signal(signal.SIGINT)
+        _, err = sniff.communicate(timeout=BOUND)
+        self.assertEqual(sniff.returncode, 0, err)
+        self.assertLessEqual({("tx", "claim byte"), ("tx", "command 12 bump factor"), ("rx", "acknowledge"),
+                              ("rx", "attitude 18/0"), ("rx", "heading + tilt")}, seen(lines))
+        self.assertEqual({d for d, _ in seen(lines)}, {"rx", "tx"})
+        self.assertFalse(any(kind in ("attitude 18/0", "heading + tilt") for d, kind in seen(lines) if d == "tx"))
 
     def test_one_port_by_address_and_a_port_that_goes_away(self):
         line = Pty()

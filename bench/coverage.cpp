@@ -62,7 +62,7 @@ void Coverage::Merge(const Coverage& other) {
         Picture(page, bytes.data());
 }
 
-std::string CoverageJson(const Coverage& c) {
+std::string CoverageJson(const Coverage& c, bool compact) {
     nlohmann::ordered_json counts = nlohmann::ordered_json::object();
     for (const auto& [name, n] : c.counts)
         counts[name] = n;
@@ -73,7 +73,7 @@ std::string CoverageJson(const Coverage& c) {
     file["format"] = Format;
     file["counts"] = std::move(counts);
     file["pictures"] = std::move(pictures);
-    return file.dump(1) + "\n";
+    return file.dump(compact ? -1 : 1) + "\n";
 }
 
 bool ParseCoverage(const std::string& text, Coverage& c, std::string& error) {

@@ -27,8 +27,9 @@ struct Coverage {
     bool operator==(const Coverage&) const = default;
 };
 
-// The file: a JSON object, its names in sorted order, pictures in hex.
-std::string CoverageJson(const Coverage& c);
+// The file: a JSON object, its names in sorted order, pictures in hex; on
+// one line when compact (a script's process telling its runner).
+std::string CoverageJson(const Coverage& c, bool compact = false);
 // Reads a file's text; false with the reason when it is not a coverage file.
 bool ParseCoverage(const std::string& text, Coverage& c, std::string& error);
 // Reads and merges every file into c; false with the reason at the first

@@ -18,6 +18,7 @@
 #include "bench/script_parser.h"
 #include "cli/message_text.h"
 #include "hosting/png_writer.h"
+#include "lcd/framebuffer.h"
 
 namespace zeph::bench {
 namespace {
@@ -64,6 +65,8 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
             o.error = a;
         } else if (tag == 'C' && GetField(in, at, a)) {
             o.coverage = a;
+        } else if (tag == 'I' && GetField(in, at, a) && GetField(in, at, b)) {
+            o.coveragePictures.emplace_back(a, b);
         } else {
             return; // a torn record: the child ended while writing it
         }
@@ -106,8 +109,16 @@ std::string ReadAll(std::FILE* f) {
         Executor executor(script, run);
         status = executor.Run();
         if (counted) {
+            // The pictures as their bytes: hex in JSON would cost more than the counting.
+            Coverage counts;
+            counts.counts = coverage.counts;
             report += 'C';
-            PutField(report, CoverageJson(coverage));
+            PutField(report, CoverageJson(counts, true));
+            for (const auto& [page, bytes] : coverage.pictures) {
+                report += 'I';
+                PutField(report, page);
+                PutField(report, std::string(bytes.begin(), bytes.end()));
+            }
         }
         for (const Failure& f : executor.Failures()) {
             report += 'F';
@@ -241,6 +252,9 @@ bool WriteMergedCoverage(const std::vector<ScriptOutcome>& outcomes, const std::
                          error.c_str());
             return false;
         }
+        for (const auto& [page, bytes] : o.coveragePictures)
+            if (bytes.size() == FrameBufferSize)
+                merged.Picture(page, reinterpret_cast<const u8*>(bytes.data()));
     }
     if (WriteCoverageFile(path, merged, error)) return true;
     std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());

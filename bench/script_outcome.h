@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosting/screen_diff.h"
@@ -35,7 +36,10 @@ struct ScriptOutcome {
     std::string out;                   // what it printed on standard output
     std::string err;                   // and on standard error
     double seconds = 0;
-    std::string coverage; // with --coverage: what it exercised, as a coverage file's text
+    // With --coverage: what it exercised, as a coverage file's text without
+    // its pictures, and those as page names and their bytes.
+    std::string coverage;
+    std::vector<std::pair<std::string, std::string>> coveragePictures;
 };
 
 // "PASS  s.zb", "FAIL  s.zb:12: expected ..., found ...", "ERROR ...".

@@ -25,10 +25,15 @@ i32 ValueOf(const StateVariable& v) {
                                     : *static_cast<const u8*>(v.address);
 }
 
-template <typename Each> void ForEachSetting(Each each) {
-    std::size_t i = 0;
-    for (const StateVariable& v : AllStateVariables)
-        if (v.powerOn == PowerOnRule::Default) each(i++, v);
+// The settings of the state list: what power-on gives its defaults.
+const std::vector<const StateVariable*>& Settings() {
+    static const std::vector<const StateVariable*> settings = [] {
+        std::vector<const StateVariable*> found;
+        for (const StateVariable& v : AllStateVariables)
+            if (v.powerOn == PowerOnRule::Default) found.push_back(&v);
+        return found;
+    }();
+    return settings;
 }
 
 } // namespace
@@ -55,7 +60,6 @@ void CoverageRecorder::LcdShown() {
         frame_ = seen;
     }
     ++frames_;
-    SettingsNow();
 }
 
 void CoverageRecorder::CountFrames() {
@@ -95,7 +99,9 @@ void CoverageRecorder::FramePresented(const u8* picture) {
     if (before_.pending != EvNone && PendingEvent == EvNone)
         into_.Count(KeyTaken(before_.page, before_.pending, before_.editMode != 0));
     // A page's first picture in the run: of those of several runs, the merge keeps one.
-    if (before_.editMode == 0 && pictured_.insert(before_.page).second) into_.Picture(before_.page, picture);
+    if (before_.editMode == 0 && before_.page != lastPictured_ && pictured_.insert(before_.page).second)
+        into_.Picture(before_.page, picture);
+    if (before_.editMode == 0) lastPictured_ = before_.page;
     EndExchange();
     SettingsNow();
 }
@@ -154,22 +160,21 @@ void CoverageRecorder::Take(const monitor::Record& r) {
 
 void CoverageRecorder::SettingsFromPowerOn() {
     powerOnValues_.clear();
-    ForEachSetting([this](std::size_t, const StateVariable& v) { powerOnValues_.push_back(ValueOf(v)); });
+    for (const StateVariable* v : Settings())
+        powerOnValues_.push_back(ValueOf(*v));
     changed_.assign(powerOnValues_.size(), false);
 }
 
 void CoverageRecorder::SettingsNow() {
+    // Settings change in a page routine, on a key: seen as its frame is presented.
     if (powerOnValues_.empty()) return;
-    ForEachSetting([this](std::size_t i, const StateVariable& v) {
-        const bool atPowerOn = ValueOf(v) == powerOnValues_[i];
-        if (!atPowerOn && !changed_[i]) {
-            changed_[i] = true;
-            into_.Count(SettingChanged(v.name));
-        } else if (atPowerOn && changed_[i]) {
-            changed_[i] = false;
-            into_.Count(SettingBack(v.name));
-        }
-    });
+    const auto& settings = Settings();
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const bool atPowerOn = ValueOf(*settings[i]) == powerOnValues_[i];
+        if (atPowerOn == !changed_[i]) continue;
+        changed_[i] = !atPowerOn;
+        into_.Count(atPowerOn ? SettingBack(settings[i]->name) : SettingChanged(settings[i]->name));
+    }
 }
 
 } // namespace zeph::bench

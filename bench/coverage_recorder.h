@@ -84,7 +84,8 @@ class CoverageRecorder final : public monitor::Listener {
     std::uint64_t lampFrames_ = 0;
     std::uint64_t splashFrames_ = 0;
     std::uint64_t nestedSplashFrames_ = 0;
-    std::set<const char*> pictured_; // pages whose picture was taken
+    std::set<const char*> pictured_;     // pages whose picture was taken
+    const char* lastPictured_ = nullptr; // the page of the frame before, pictured
     std::vector<bool> changed_;
 };
 

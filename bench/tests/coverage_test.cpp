@@ -174,6 +174,29 @@ TEST(Coverage, AKeyCountsOnThePageThatTookIt) {
     }
 }
 
+TEST(Coverage, ASettingCountsAsChangedAndAsBackEachTimeItCrosses) {
+    // ToBumpFactor leaves the bump factor one entry to the right of its power-on value.
+    const struct {
+        const char* more;
+        std::uint64_t changed, back;
+    } cases[] = {
+        {"", 1, 0},
+        {"left\nwait 2\n", 1, 1},
+        {"left\nwait 2\nright\nwait 2\nright\nwait 2\n", 2, 1},
+        // A new power-on gives the default again: no change to count back.
+        {"off\nwait 2\non\nwait 85\n", 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        WriteText(folder + "/s.zb", std::string(ToBumpFactor) + c.more);
+        const Outcome run = RunBench({"--coverage", "c.json", "s.zb"}, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json file = ReadJson(folder + "/c.json");
+        EXPECT_EQ(CountIn(file, "setting BumpFactorIndex changed"), c.changed) << c.more;
+        EXPECT_EQ(CountIn(file, "setting BumpFactorIndex back to its power-on value"), c.back) << c.more;
+    }
+}
+
 TEST(Coverage, PowerCountsTheRunLoopsThatEnded) {
     const struct {
         const char* script;

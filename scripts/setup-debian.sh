@@ -34,12 +34,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ "${1:-}" = web ]; then
-  # The browser tests run under Node.js with npm; a node of the machine's
-  # own (not Debian's package) is kept.
-  command -v node >/dev/null || missing+=(nodejs)
-  command -v npm >/dev/null || missing+=(npm)
-fi
+# The MCP server's tests (bench/tests/mcp/) and the browser tests run under
+# Node.js with npm; a node of the machine's own (not Debian's package) is kept.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

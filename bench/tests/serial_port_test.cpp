@@ -11,24 +11,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hosting/tests/pseudo_terminal.h"
+
 #include "bench/tests/bench_run.h"
 
 namespace zeph::bench::test {
 namespace {
 
-struct Pty {
-    int master = -1;
-    std::string slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-    }
-    ~Pty() { Close(); }
-    void Close() {
-        if (master >= 0) close(master);
-        master = -1;
-    }
-};
+using hosting::test::Pty;
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;

@@ -13,6 +13,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "hosting/tests/pseudo_terminal.h"
 #include <vector>
 
 #include "hosting/serial_port.h"
@@ -23,21 +25,7 @@ namespace {
 using Bytes = std::vector<u8>;
 constexpr int GenerousMs = 10000;
 
-// A pseudo-terminal made by the test: its master end, and the path of the
-// end a program opens.
-struct Pty {
-    int master = -1;
-    std::string slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-    }
-    ~Pty() { Close(); }
-    void Close() {
-        if (master >= 0) close(master);
-        master = -1;
-    }
-};
+using hosting::test::Pty;
 
 // Reads from the port until `count` bytes have come or a fault, polling with
 // a generous bound.

@@ -37,8 +37,12 @@ void InstallHost(const HostInterface* host) {
     Host = host != nullptr ? host : &NullHost;
 }
 
-void PumpMessages() {
-    if (CloseRequested == 0) Host->ProcessEvents();
+void PumpMessages(u8 site) {
+    if (CloseRequested != 0) return;
+    const u8 outer = WaitingIn;
+    WaitingIn = site;
+    Host->ProcessEvents();
+    WaitingIn = outer;
 }
 
 } // namespace zeph

@@ -45,9 +45,18 @@ struct HostInterface {
 void InstallHost(const HostInterface* host);
 extern const HostInterface* Host;
 
-// Lets the host process its pending events; every loop that waits calls it.
-// Once the window is closing it does nothing, so a waiting loop sees the
-// close request and ends.
-void PumpMessages();
+// The loops that wait for the host's events, as WaitingIn names them.
+inline constexpr u8 WaitNone = 0;     // no loop waits (the unit is off)
+inline constexpr u8 WaitFrame = 1;    // the run loop, at the end of a frame
+inline constexpr u8 WaitSplash = 2;   // the splash, between two of its frames
+inline constexpr u8 WaitExchange = 3; // a command exchange, for its answer
+inline constexpr u8 WaitReceiver = 4; // a frame to send, for the receiver to be idle
+inline constexpr u8 LastWait = WaitReceiver;
+
+// Lets the host process its pending events; every loop that waits calls it,
+// saying which it is (WaitingIn holds that while the host runs). Once the
+// window is closing it does nothing, so a waiting loop sees the close
+// request and ends.
+void PumpMessages(u8 site = WaitNone);
 
 } // namespace zeph

@@ -23,7 +23,7 @@ bool WaitForIdleReceiver() {
             RxState = RxWaitStart;
             break;
         }
-        PumpMessages();
+        PumpMessages(WaitReceiver);
     }
     return CloseRequested == 0;
 }
@@ -40,7 +40,8 @@ void SendByte(u8 b) {
 void ShortDelay() {
     // The volatile counter keeps the count from being optimised away.
     volatile u32 count = 0;
-    while (count < 900) count = count + 1;
+    while (count < 900)
+        count = count + 1;
 }
 
 u8 FrameChecksum(u8 address, u8 length, const u8* body) {

@@ -17,7 +17,7 @@ u8 CommandExchange(u8 kind, u8 a, u8 b, u8& flag, u8 sends, u8 ticks) {
             SendCommand(kind, a, b);
             LastSendTick = CommandTicks;
         }
-        PumpMessages();
+        PumpMessages(WaitExchange);
     }
     return flag;
 }

@@ -40,6 +40,11 @@ void TakeSensorValues() {
     AttitudeValid = 1;
 }
 
+// OFF, a closing window or a restart ends the frames.
+bool LoopEnds() {
+    return PowerOffRequested != 0 || CloseRequested != 0 || PowerOnRestartRequested != 0;
+}
+
 void RunLoop() {
     for (;;) {
         TakeSensorValues();
@@ -55,24 +60,14 @@ void RunLoop() {
         Host->SetLcdVisible(false);
         Host->PresentFrame();
         Host->SetLcdVisible(true);
-        PumpMessages();
-        if (PowerOffRequested != 0 || CloseRequested != 0 || PowerOnRestartRequested != 0) return;
+        PumpMessages(WaitFrame);
+        if (LoopEnds()) return;
     }
 }
 
-void StoreEvent(u8 event) {
-    if (PendingEvent == EvNone) PendingEvent = event;
-}
-
-} // namespace
-
-void PowerOn() {
-    if (CloseRequested != 0) return;
-    if (PowerOnDepth >= MaxPowerOnDepth) {
-        PowerOnRestartRequested = 1;
-        return;
-    }
-    ++PowerOnDepth;
+// One power-on's sequence and frames, again from its start while ON asks
+// for that at the deepest nesting.
+void RunPowerOns() {
     do {
         PowerOnRestartRequested = 0;
         ResetSettings();
@@ -96,33 +91,82 @@ void PowerOn() {
         CompassCalibrating = 0;
         RunLoop();
     } while (PowerOnRestartRequested != 0 && CloseRequested == 0);
+}
+
+void StoreEvent(u8 event) {
+    if (PendingEvent == EvNone) PendingEvent = event;
+}
+
+} // namespace
+
+void PowerOn() {
+    if (CloseRequested != 0) return;
+    if (PowerOnDepth >= MaxPowerOnDepth) {
+        PowerOnRestartRequested = 1;
+        return;
+    }
+    ++PowerOnDepth;
+    RunPowerOns();
     --PowerOnDepth;
 }
 
-void PowerOff() { PowerOffRequested = 1; }
+void ResumeRunLoop() {
+    // Nothing of the power-on is on the stack: this call stands where it stood.
+    WaitingIn = WaitNone;
+    PumpMessages(WaitFrame);
+    if (!LoopEnds()) RunLoop();
+    if (PowerOnRestartRequested != 0 && CloseRequested == 0) RunPowerOns();
+    --PowerOnDepth;
+}
 
-void RequestClose() { CloseRequested = 1; }
+void PowerOff() {
+    PowerOffRequested = 1;
+}
 
-void PressPush() { StoreEvent(EvPush); }
-void TurnKnobRight() { StoreEvent(EvKnobRight); }
-void TurnKnobLeft() { StoreEvent(EvKnobLeft); }
-void PressF1() { StoreEvent(EvF1); }
-void PressF2() { StoreEvent(EvF2); }
+void RequestClose() {
+    CloseRequested = 1;
+}
+
+void PressPush() {
+    StoreEvent(EvPush);
+}
+void TurnKnobRight() {
+    StoreEvent(EvKnobRight);
+}
+void TurnKnobLeft() {
+    StoreEvent(EvKnobLeft);
+}
+void PressF1() {
+    StoreEvent(EvF1);
+}
+void PressF2() {
+    StoreEvent(EvF2);
+}
 
 const SliderRange SliderRanges[SliderCount] = {
-    {"heading", 0, 359}, {"pitch", -90, 90}, {"roll", -180, 180},
+    {"heading", 0, 359}, {"pitch", -90, 90},  {"roll", -180, 180},
     {"slip", -50, 50},   {"turn", -180, 180}, {"g", 0, 65535},
 };
 
-void SetSimHeading(i32 position) { SimHeading = position; }
-void SetSimPitch(i32 position) { SimPitch = position; }
-void SetSimBank(i32 position) { SimBank = position; }
-void SetSimSlip(i32 position) { SimSlip = position; }
+void SetSimHeading(i32 position) {
+    SimHeading = position;
+}
+void SetSimPitch(i32 position) {
+    SimPitch = position;
+}
+void SetSimBank(i32 position) {
+    SimBank = position;
+}
+void SetSimSlip(i32 position) {
+    SimSlip = position;
+}
 void SetSimTurn(i32 position) {
     SimTurn = position;
     AttitudeFormat = 2;
 }
-void SetSimGForce(i32 position) { SimGForce = position; }
+void SetSimGForce(i32 position) {
+    SimGForce = position;
+}
 
 void SetSlider(int index, i32 position) {
     static void (*const Moves[SliderCount])(i32) = {SetSimHeading, SetSimPitch, SetSimBank,

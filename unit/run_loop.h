@@ -17,6 +17,12 @@ inline constexpr u8 MaxPowerOnDepth = 8;
 // power-on again instead (defaults, splash, main display) once that one's
 // current splash frame or run-loop frame has ended, as OFF would end it.
 void PowerOn();
+// Goes on with a unit whose state a host has put back as it stood at the end
+// of a frame of its one power-on (PowerOnDepth 1, the frame presented, its
+// events being processed): the rest of that frame's event processing, then
+// its frames, as that power-on would, until OFF. A host calls it where it
+// would call PowerOn.
+void ResumeRunLoop();
 // The OFF button: the run loop ends at the end of the current frame.
 void PowerOff();
 // The host's window is closing: every running loop, nested or waiting inside

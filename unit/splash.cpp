@@ -29,7 +29,7 @@ void SplashScreen() {
         DrawSmallTextCentered(57, 56, WebAddress, 100);
         DrawSmallText(85, 40, Version, 100);
         Host->PresentFrame();
-        PumpMessages();
+        PumpMessages(WaitSplash);
         framesLeft = static_cast<i8>(framesLeft - 1);
     } while (framesLeft != 0 && CloseRequested == 0 && PowerOnRestartRequested == 0);
 }

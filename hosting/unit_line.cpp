@@ -21,6 +21,20 @@ void UnitLine::SetPace(LinePace pace) {
     pace_ = pace;
 }
 
+LineState UnitLine::State() const {
+    return LineState{pace_,          session_.State(), std::vector<WireByte>(wire_.begin(), wire_.end()),
+                     clock_.State(), faults_.State(),  gapUs_};
+}
+
+void UnitLine::SetState(const LineState& state) {
+    pace_ = state.pace;
+    session_.SetState(state.session);
+    wire_.assign(state.wire.begin(), state.wire.end());
+    clock_.SetState(state.clock);
+    faults_.SetState(state.faults);
+    gapUs_ = state.gapUs;
+}
+
 void UnitLine::FromPort(const u8* bytes, std::size_t count) {
     if (faults_.Any()) {
         PutFaulted(bytes, count);

@@ -39,6 +39,25 @@ class PortEnd {
     ~PortEnd() = default;
 };
 
+// A byte on the wire, not yet handed over: when its stop bit ends on the
+// host's clock, which way it goes, and the byte.
+struct WireByte {
+    monitor::Micros end;
+    monitor::Direction direction;
+    u8 byte;
+};
+
+// What a unit line holds, its session's share with it: all a saved state
+// needs to go on with the line as it was.
+struct LineState {
+    LinePace pace = LinePace::Instant;
+    monitor::SessionState session;
+    std::vector<WireByte> wire; // in the order they cross it
+    WireClockState clock;
+    WireFaultsState faults;
+    monitor::Micros gapUs = 0;
+};
+
 class UnitLine {
   public:
     // Both must outlive the line. A line starts instant.
@@ -83,12 +102,13 @@ class UnitLine {
         return true;
     }
 
+    // What the line and its session hold, and the same put back: the
+    // bytes on the wire are handed over when their time comes, as before.
+    LineState State() const;
+    void SetState(const LineState& state);
+
   private:
-    struct Crossing {
-        monitor::Micros end; // its stop bit's end, on the host clock
-        monitor::Direction direction;
-        u8 byte;
-    };
+    using Crossing = WireByte;
     monitor::Micros HostNow() const { return session_.Origin() + session_.Now(); }
     // Puts the byte on the wire behind whatever is on it.
     void Put(monitor::Direction d, u8 b) { wire_.push_back(Crossing{clock_.Put(HostNow()), d, b}); }

@@ -17,6 +17,13 @@ inline constexpr std::uint64_t LineBytesPerSecond = monitor::LineBaud / monitor:
 
 using monitor::LineTimeUs;
 
+// What a wire clock holds: the burst on the wire and when the wire is free.
+struct WireClockState {
+    monitor::Micros burstStart = 0;
+    std::uint64_t burstBytes = 0;
+    monitor::Micros freeAt = 0;
+};
+
 class WireClock {
   public:
     // A byte put on the wire at `now` (on the host's clock, in
@@ -43,6 +50,13 @@ class WireClock {
     monitor::Micros FreeAt() const { return freeAt_; }
     // How long a byte put on the wire now waits before it starts.
     monitor::Micros Backlog(monitor::Micros now) const { return freeAt_ > now ? freeAt_ - now : 0; }
+
+    WireClockState State() const { return WireClockState{burstStart_, burstBytes_, freeAt_}; }
+    void SetState(const WireClockState& state) {
+        burstStart_ = state.burstStart;
+        burstBytes_ = state.burstBytes;
+        freeAt_ = state.freeAt;
+    }
 
   private:
     // The burst on the wire: when it began and how many bytes it has had,

@@ -54,6 +54,16 @@ std::vector<Sampled> SampleUart(const u8* bytes, std::size_t count, double error
 // start was found after (on average 1/32 bit before it).
 monitor::Micros ArrivalUs(const Sampled& s);
 
+// What the faults hold: their settings, the glitches still to come and the
+// random generator's place, so that a saved run goes on with the same faults.
+struct WireFaultsState {
+    double bitErrorRate = 0;
+    double baudError = 0; // a fraction: 0.03 is 3 %
+    double gapBits = 0;
+    int glitches = 0;
+    std::uint64_t random = 0;
+};
+
 class WireFaults {
   public:
     void SetNoise(double bitErrorRate) { ber_ = bitErrorRate; }
@@ -63,6 +73,15 @@ class WireFaults {
     void SetGapBits(double bits) { gapBits_ = bits; }
     double GapBits() const { return gapBits_; }
     bool Any() const { return ber_ > 0 || baudError_ != 0 || glitches_ > 0 || gapBits_ > 0; }
+
+    WireFaultsState State() const { return WireFaultsState{ber_, baudError_, gapBits_, glitches_, state_}; }
+    void SetState(const WireFaultsState& state) {
+        ber_ = state.bitErrorRate;
+        baudError_ = state.baudError;
+        gapBits_ = state.gapBits;
+        glitches_ = state.glitches;
+        state_ = state.random;
+    }
 
     // What the UART makes of one burst of bytes.
     std::vector<Sampled> Cross(const u8* bytes, std::size_t count);

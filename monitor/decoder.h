@@ -27,6 +27,25 @@ inline constexpr Micros DefaultGap = 200'000;
 // still shows while it lasts.
 inline constexpr std::size_t NoiseLimit = 64;
 
+// What a decoder holds between two feeds, one lane a direction: the bytes
+// not yet in a record with their times, an open stretch of noise, and the
+// sensor last commanded. A saved state keeps it so that a record left open
+// completes as it would have.
+struct DecoderLane {
+    Bytes bytes;               // not yet in a record
+    std::vector<Micros> times; // of each byte
+    std::size_t start = 0;     // first byte not yet in a record
+    Bytes noise;               // an open stretch of noise
+    Micros noiseTime = 0;
+    Micros last = 0; // arrival of the newest byte
+    bool any = false;
+};
+struct DecoderState {
+    DecoderLane rx;
+    DecoderLane tx;
+    std::uint8_t lastCommanded = NoUnit;
+};
+
 class Decoder {
   public:
     explicit Decoder(Micros gap = DefaultGap) : gap_(gap) {}
@@ -48,17 +67,16 @@ class Decoder {
     void Finish(std::vector<Record>& out);
     // Forgets everything, as after a new Connect.
     void Reset();
+    // What it holds, and the same put back (its gap stays its own).
+    DecoderState State() const { return DecoderState{rx_, tx_, lastCommanded_}; }
+    void SetState(const DecoderState& state) {
+        rx_ = state.rx;
+        tx_ = state.tx;
+        lastCommanded_ = state.lastCommanded;
+    }
 
   private:
-    struct Lane {
-        Bytes bytes;               // not yet in a record
-        std::vector<Micros> times; // of each byte
-        std::size_t start = 0;     // first byte not yet in a record
-        Bytes noise;               // an open stretch of noise
-        Micros noiseTime = 0;
-        Micros last = 0; // arrival of the newest byte
-        bool any = false;
-    };
+    using Lane = DecoderLane;
     Lane& LaneOf(Direction d) { return d == Direction::Rx ? rx_ : tx_; }
     void Parse(Direction d, bool final, std::vector<Record>& out);
     void Close(Direction d, std::vector<Record>& out);

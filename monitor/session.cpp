@@ -86,6 +86,13 @@ void Session::Idle() {
         l->Idle(now);
 }
 
+void Session::SetState(const SessionState& state) {
+    origin_ = state.origin;
+    lastFed_ = state.lastFed;
+    open_ = state.open;
+    decoder_.SetState(state.decoder);
+}
+
 void Session::Deliver() {
     for (const Record& r : fresh_)
         for (Listener* l : listeners_)

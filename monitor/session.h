@@ -42,6 +42,16 @@ class Listener {
     ~Listener() = default;
 };
 
+// What a session holds besides its listeners: the line's origin on the
+// host's clock, the time it last fed, whether it is open, and its decoder's
+// open records.
+struct SessionState {
+    Micros origin = 0;
+    Micros lastFed = 0;
+    bool open = true;
+    DecoderState decoder;
+};
+
 class Session {
   public:
     enum class Line { Open, Closed };
@@ -79,6 +89,11 @@ class Session {
     // Closes a record whose bytes stopped for longer than the decoder's gap
     // (call it now and then while the line is quiet).
     void Idle();
+
+    // What it holds, and the same put back: the listeners hear nothing of
+    // it, and the records left open complete as they would have.
+    SessionState State() const { return SessionState{origin_, lastFed_, open_, decoder_.State()}; }
+    void SetState(const SessionState& state);
 
   private:
     void Deliver();

@@ -21,13 +21,14 @@ constexpr std::size_t MaxFrameRecords = 200000;
 BenchHost::BenchHost(const RunOptions& options, HostDriver& driver)
     : driver_(driver), realtime_(options.realtime), realPort_(!options.portPath.empty()),
       passPeriod_(options.passPeriodMs), port_(options.portPath), line_([this] { return Now(); }),
-      frames_(MaxFrameRecords), tally_(MaxFrameRecords) {
+      frames_(MaxFrameRecords), tally_(MaxFrameRecords), watcher_(options.watcher) {
     line_.Listen(frames_);
     line_.Listen(trace_);
     line_.Listen(tally_);
     line_.Listen(health_);
     unitLine_.SetPace(options.linePace);
     if (options.coverage != nullptr) line_.Listen(coverage_.emplace(*options.coverage));
+    if (watcher_ != nullptr) line_.Listen(*watcher_);
     table_ = HostInterface{ProcessEventsThunk,  PresentFrameThunk,  SetLcdVisibleThunk, SetLampThunk,
                            KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
@@ -82,6 +83,7 @@ void BenchHost::ProcessEventsThunk() {
 void BenchHost::PresentFrameThunk() {
     std::memcpy(Installed->picture_, FrameBuffer, FrameBufferSize);
     if (Installed->coverage_) Installed->coverage_->FramePresented(Installed->picture_);
+    if (Installed->watcher_ != nullptr) Installed->watcher_->Presented(Installed->Now(), Installed->picture_);
 }
 void BenchHost::SetLcdVisibleThunk(bool visible) {
     if (visible && Installed->coverage_) Installed->coverage_->LcdShown();
@@ -170,6 +172,52 @@ monitor::Micros BenchHost::Now() const {
     if (!realtime_) return virtualUs_;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
         .count();
+}
+
+void BenchHost::SaveTo(hosting::SavedState& state) const {
+    hosting::HostState& host = state.host;
+    host.clockUs = Now();
+    if (realtime_) {
+        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextTick_ - std::chrono::steady_clock::now());
+        host.timerPhaseMs = std::clamp<std::int64_t>(TimerPeriodMs - due.count(), 0, TimerPeriodMs - 1);
+    } else {
+        host.timerPhaseMs = virtualMs_;
+    }
+    host.passesPerTick = autoTick_;
+    host.passesSinceTick = passesSinceTick_;
+    host.keyFast = keyFast_;
+    std::copy(std::begin(sliders_), std::end(sliders_), host.sliders);
+    host.lamp = lamp_;
+    std::memcpy(host.picture, picture_, FrameBufferSize);
+    host.portConnected = port_.Connected();
+    state.line = unitLine_.State();
+}
+
+void BenchHost::LoadFrom(const hosting::SavedState& state) {
+    const hosting::HostState& host = state.host;
+    virtualUs_ = host.clockUs;
+    virtualMs_ = host.timerPhaseMs;
+    if (realtime_) {
+        // The wall clock goes on from the state's time.
+        const auto now = std::chrono::steady_clock::now();
+        start_ = now - std::chrono::microseconds(host.clockUs);
+        nextTick_ = now + std::chrono::milliseconds(TimerPeriodMs - host.timerPhaseMs);
+    }
+    autoTick_ = host.passesPerTick;
+    passesSinceTick_ = host.passesSinceTick;
+    keyFast_ = host.keyFast;
+    std::copy(std::begin(host.sliders), std::end(host.sliders), sliders_);
+    lamp_ = host.lamp;
+    std::memcpy(picture_, host.picture, FrameBufferSize);
+    if (host.portConnected != port_.Connected()) {
+        if (host.portConnected) {
+            port_.Connect();
+        } else {
+            port_.Disconnect();
+        }
+    }
+    unitLine_.SetState(state.line);
 }
 
 std::string BenchHost::TakeLog() {

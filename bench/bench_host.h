@@ -22,6 +22,7 @@
 #include "bench/replay.h"
 #include "bench/run_options.h"
 #include "core/host.h"
+#include "hosting/saved_state.h"
 #include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
 #include "monitor/link_health.h"
@@ -121,6 +122,13 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     // how many older ones were dropped meanwhile.
     std::vector<monitor::Record> TakeFrames(std::size_t& dropped);
 
+    // The host's and the line's share of a saved state, and the same put
+    // back (the unit's own share is hosting/saved_state.h's). What the
+    // checks count (expect frames, expect health) and the log and bytes
+    // not yet printed stay as they are.
+    void SaveTo(hosting::SavedState& state) const;
+    void LoadFrom(const hosting::SavedState& state);
+
     // The line as the checks read it. IdleLine first closes a record whose
     // bytes stopped long enough ago, so that the tally and health are up to date.
     void IdleLine() { line_.Idle(); }
@@ -184,6 +192,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     monitor::LinkHealth health_;
     // With --coverage: what the run exercises, watched at the calls above.
     std::optional<CoverageRecorder> coverage_;
+    RunWatcher* watcher_;
 };
 
 } // namespace zeph::bench

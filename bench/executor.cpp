@@ -5,6 +5,7 @@
 
 #include "cli/message_text.h"
 #include "core/state.h"
+#include "hosting/saved_state.h"
 #include "monitor/hex_text.h"
 #include "monitor/trace.h"
 #include "unit/run_loop.h"
@@ -42,6 +43,12 @@ int Executor::Run() {
 
 void Executor::Pass() {
     if (OutOfTime()) return;
+    if (resuming_) {
+        // The rest of the pass the state was saved in: its lines go on.
+        resuming_ = false;
+        RunLines(true);
+        return;
+    }
     host_.BeginPass();
     for (Playing& p : replays_)
         p.replay.Pass(host_);
@@ -261,12 +268,53 @@ void Executor::Execute(const Command& c) {
     case Op::ClearFrames: host_.ClearFrames(); break;
     case Op::ExpectHealth: checks_.ExpectHealth(c); break;
     case Op::SaveLcd: goldens_.SaveLcd(c, host_.Picture()); break;
+    case Op::SaveState: SaveState(c); break;
+    case Op::LoadState: LoadState(c); break;
     case Op::Replay:
         replays_.push_back(Playing{&c, Replay(*c.replay)});
         replays_.back().replay.Start(host_);
         break;
     case Op::Close: Stop(ExitOk); break;
     }
+}
+
+std::string Executor::StateRefusal() const {
+    std::string why = hosting::StateRefusal();
+    if (why.empty() && ReplayPlaying()) why = "a replay is playing, and a state does not hold its place";
+    return why;
+}
+
+bool Executor::ReplayPlaying() const {
+    for (const Playing& p : replays_)
+        if (!p.replay.Finished()) return true;
+    return false;
+}
+
+void Executor::SaveState(const Command& c) {
+    if (const std::string why = StateRefusal(); !why.empty())
+        return RunError(c, "save state: " + why + "; a state is taken only at the end of a frame");
+    hosting::SavedState state;
+    hosting::TakeUnit(state.unit);
+    host_.SaveTo(state);
+    std::string error;
+    if (!hosting::WriteStateFile(c.text, state, error)) RunError(c, "save state: " + error);
+}
+
+void Executor::LoadState(const Command& c) {
+    hosting::SavedState state;
+    std::string error;
+    if (!hosting::ReadStateFile(c.text, state, error)) return RunError(c, "load state: " + error);
+    std::string why = StateRefusal();
+    if (why.empty() && PowerOnDepth > 0 && !hosting::Powered(state))
+        why = "the unit is on and the state's was off; turn it off first";
+    if (!why.empty()) return RunError(c, "load state: " + why);
+    const bool resume = PowerOnDepth == 0 && hosting::Powered(state);
+    hosting::PutUnit(state.unit);
+    host_.LoadFrom(state);
+    if (!resume) return;
+    // The state's power-on goes on here, as the line "on" would start one.
+    resuming_ = true;
+    ResumeRunLoop();
 }
 
 void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {

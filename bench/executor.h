@@ -102,6 +102,12 @@ class Executor final : private HostDriver, private Findings {
     // Runs lines until a wait ends the pass (inPass) or the script stops.
     void RunLines(bool inPass);
     void Execute(const Command& c);
+    // save state and load state: refused, with the reason, where the unit's
+    // own stack holds part of its state or a replay plays.
+    std::string StateRefusal() const;
+    bool ReplayPlaying() const;
+    void SaveState(const Command& c);
+    void LoadState(const Command& c);
     void RunError(const Command& c, const std::string& message);
     // Stops the run with an error once its time limit has passed.
     bool OutOfTime();
@@ -119,6 +125,7 @@ class Executor final : private HostDriver, private Findings {
     bool stopped_ = false;
     int status_ = ExitOk;
     std::int64_t skipPasses_ = 0;
+    bool resuming_ = false; // a loaded state's power-on goes on: its pass's lines run next
     // A pending "wait Nms" or "wait until ... within Nms": virtual
     // milliseconds left, or in real time the wall-clock deadline.
     bool timed_ = false;

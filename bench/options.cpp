@@ -125,6 +125,8 @@ const char* const UsageHead =
     "                                             until such a record comes\n"
     "  print lcd|state|lamp|log|tx|frames|NAME    print a picture or values\n"
     "  save lcd FILE                              the picture as a PNG\n"
+    "  save state FILE | load state FILE          the whole run at the end of a\n"
+    "                                             frame, and back (docs/saved-states.md)\n"
     "  expect NAME VALUE | expect lcd FILE        compare; a failure is listed\n"
     "  expect frames DIR KIND [VERDICT] OP N      count the line's records since\n"
     "                                             the start or clear frames\n"

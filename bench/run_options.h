@@ -3,12 +3,25 @@
 
 #include <string>
 
+#include "base/types.h"
 #include "core/host.h"
 #include "hosting/unit_line.h"
+#include "monitor/session.h"
 
 namespace zeph::bench {
 
 struct Coverage;
+
+// Watches a whole run as it goes, for whoever compares runs (the saved
+// states' determinism test): each picture presented, at the run's time, and
+// as a listener of the line's session each record.
+class RunWatcher : public monitor::Listener {
+  public:
+    virtual void Presented(monitor::Micros time, const u8* picture) = 0;
+
+  protected:
+    ~RunWatcher() = default;
+};
 
 struct RunOptions {
     std::string portPath; // empty: the virtual port
@@ -21,7 +34,8 @@ struct RunOptions {
     int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
     // The line's pace at the start (a script's line command changes it).
     hosting::LinePace linePace = hosting::LinePace::Paced;
-    Coverage* coverage = nullptr; // what the run exercises is counted here; nullptr: not counted
+    Coverage* coverage = nullptr;  // what the run exercises is counted here; nullptr: not counted
+    RunWatcher* watcher = nullptr; // hears every picture and record; nullptr: none
 };
 
 // Exit statuses of the bench.

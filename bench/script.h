@@ -45,6 +45,8 @@ enum class Op {
     ClearFrames,
     ExpectHealth, // text: the figure's name; compare, number
     SaveLcd,      // path
+    SaveState,    // path
+    LoadState,    // path
     Replay,       // replay: the trace, its stretch and whether to check
     Close,
 };

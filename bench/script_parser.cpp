@@ -425,8 +425,15 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
         return PrintOrExpect(c, t, folder);
     }
     if (word == "save") {
-        if (t.size() < 2 || t[1] != "lcd") throw LineError{"save takes lcd and a file name"};
-        c.op = Op::SaveLcd;
+        if (t.size() < 2 || (t[1] != "lcd" && t[1] != "state"))
+            throw LineError{"save takes lcd or state and a file name"};
+        c.op = t[1] == "lcd" ? Op::SaveLcd : Op::SaveState;
+        c.text = ResolvePath(folder, PathArgument(t));
+        return c;
+    }
+    if (word == "load") {
+        if (t.size() < 2 || t[1] != "state") throw LineError{"load takes state and a file name"};
+        c.op = Op::LoadState;
         c.text = ResolvePath(folder, PathArgument(t));
         return c;
     }

@@ -1,5 +1,7 @@
 #include "host/monitor/monitor_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -67,10 +69,12 @@ void MonitorModel::Append(std::vector<monitor::Record>&& records, qint64 originW
         rows_.push_back(Row{std::move(r), wall});
     }
     // A window holding rows shows the counts when it publishes them.
-    if (!holding_) {
-        if (!paused_) ShowHeldRows();
-        emit CountsChanged();
+    if (holding_) {
+        unpublished_ = true;
+        return;
     }
+    if (!paused_) ShowHeldRows();
+    emit CountsChanged();
 }
 
 void MonitorModel::SetHolding(bool holding) {
@@ -79,6 +83,8 @@ void MonitorModel::SetHolding(bool holding) {
 }
 
 void MonitorModel::Publish() {
+    if (!unpublished_) return;
+    unpublished_ = false;
     if (!paused_) ShowHeldRows();
     emit CountsChanged();
 }
@@ -143,6 +149,10 @@ void MonitorModel::SetFilter(const MonitorFilter& filter) {
     shownUpTo_ = end;
     endResetModel();
     emit CountsChanged();
+}
+
+int MonitorModel::RowFrom(std::uint64_t seq) const {
+    return static_cast<int>(std::lower_bound(visible_.begin(), visible_.end(), seq) - visible_.begin());
 }
 
 const MonitorModel::Row& MonitorModel::VisibleRow(int row) const {

@@ -44,7 +44,9 @@ class MonitorModel : public QAbstractTableModel {
     bool Paused() const { return paused_; }
     // While holding, new rows wait for Publish: a view shown on screen
     // repaints for every batch of rows, so its window publishes them a few
-    // times a second. Not holding, each batch shows at once.
+    // times a second. Not holding, each batch shows at once. Publish says
+    // nothing when no record came since the last time: an opened trace's
+    // window is still while nobody touches it.
     void SetHolding(bool holding);
     void Publish();
     void SetFilter(const MonitorFilter& filter);
@@ -58,6 +60,16 @@ class MonitorModel : public QAbstractTableModel {
     // A kept record, oldest first, whatever the filter shows.
     const monitor::Record& KeptRecord(std::size_t i) const { return rows_[i].record; }
     std::uint64_t Dropped() const { return dropped_; }
+    // Every record kept has a sequence number, one more than the record's
+    // before it, never used again (after a Clear either): the kept ones are
+    // FirstSequence() up to EndSequence(), so that a view that counts them
+    // as they come can tell the new ones, and the ones gone, from a number.
+    std::uint64_t FirstSequence() const { return firstSeq_; }
+    std::uint64_t EndSequence() const { return firstSeq_ + rows_.size(); }
+    const monitor::Record& RecordOfSequence(std::uint64_t seq) const { return rows_[seq - firstSeq_].record; }
+    std::uint64_t SequenceAt(int row) const { return visible_[static_cast<std::size_t>(row)]; }
+    // The first visible row of sequence number seq or later; rowCount() if none.
+    int RowFrom(std::uint64_t seq) const;
     // The record behind a visible row.
     const monitor::Record& RecordAt(int row) const;
     qint64 WallMsAt(int row) const;
@@ -92,6 +104,7 @@ class MonitorModel : public QAbstractTableModel {
     std::uint64_t dropped_ = 0;
     bool paused_ = false;
     bool holding_ = false;
+    bool unpublished_ = false; // records came while holding
     bool timeOfDay_ = true;
     mutable ClockText clock_;
     MonitorFilter filter_;

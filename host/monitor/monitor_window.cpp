@@ -385,11 +385,23 @@ void MonitorWindow::AskSave(bool csv) {
     dialog->open();
 }
 
-QString MonitorWindow::StatisticsText() const {
-    monitor::StatsCounter counter;
-    for (std::size_t i = 0; i < model_->Kept(); ++i)
-        counter.Add(model_->KeptRecord(i));
-    return QString::fromStdString(monitor::StatsText(counter.Stats()));
+QString MonitorWindow::StatisticsText() {
+    // The figures hold no record's leaving: when the oldest go (beyond the
+    // bound, a hundredth at a time, or on Clear) the rest are counted anew.
+    if (model_->FirstSequence() != statsFrom_) {
+        statsCounter_ = {};
+        statsFrom_ = statsTo_ = model_->FirstSequence();
+        statsTextMade_ = false;
+    }
+    const std::uint64_t end = model_->EndSequence();
+    if (statsTo_ != end) statsTextMade_ = false;
+    for (; statsTo_ < end; ++statsTo_)
+        statsCounter_.Add(model_->RecordOfSequence(statsTo_));
+    if (!statsTextMade_) {
+        statsText_ = QString::fromStdString(monitor::StatsText(statsCounter_.Stats()));
+        statsTextMade_ = true;
+    }
+    return statsText_;
 }
 
 void MonitorWindow::ShowStatistics() {

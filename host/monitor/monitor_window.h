@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "host/monitor/char_advances.h"
+#include "monitor/line_stats.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,8 +55,9 @@ class MonitorWindow : public QWidget {
     void ShowAsOpenedTrace(const QString& name);
     bool IsOpenedTrace() const { return opened_; }
     // The figures of every record kept (whatever the filter shows), as
-    // zeph-line stats prints them.
-    QString StatisticsText() const;
+    // zeph-line stats prints them. Counted as the records come: only when
+    // the oldest are dropped or cleared are the kept ones counted again.
+    QString StatisticsText();
 
     // The visible rows (all, or the selected ones) as trace lines, each with
     // its line end.
@@ -116,6 +118,13 @@ class MonitorWindow : public QWidget {
     QTimer* publishTimer_;
     bool opened_ = false;
     QString openedName_;
+    // The figures of the kept records of sequence numbers statsFrom_ up to
+    // statsTo_, and their text.
+    monitor::StatsCounter statsCounter_;
+    std::uint64_t statsFrom_ = 0;
+    std::uint64_t statsTo_ = 0;
+    QString statsText_;
+    bool statsTextMade_ = false;
 };
 
 } // namespace zeph::host

@@ -60,6 +60,8 @@ class MonitorWindowTest : public QObject {
     void theTableKeepsTheNewestAndCountsTheDropped();
     void pauseHoldsTheViewButKeepsTheRows();
     void clearEmptiesTheTable();
+    void publishSaysNothingWhenNoRecordCame();
+    void theStatisticsFollowTheRecordsKeptAsTheyComeAndGo();
     void filterByUnitDirectionKindAndVerdict_data();
     void filterByUnitDirectionKindAndVerdict();
     void theKindItemsTakeEveryFormOfTheirKind();
@@ -128,6 +130,58 @@ void MonitorWindowTest::clearEmptiesTheTable() {
     model.Append(Acks(1, 7), 0);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.RecordAt(0).time, monitor::Micros(7));
+}
+
+void MonitorWindowTest::publishSaysNothingWhenNoRecordCame() {
+    MonitorModel model(100);
+    QSignalSpy counts(&model, &MonitorModel::CountsChanged);
+    model.SetHolding(true);
+    model.Append(Acks(3), 0);
+    model.Publish();
+    QCOMPARE(counts.count(), 1);
+    // A trace nobody touches: the window's timer publishes, nothing changed.
+    model.Publish();
+    model.Publish();
+    QCOMPARE(counts.count(), 1);
+    // Paused, the records that come still change the counts.
+    model.SetPaused(true);
+    QCOMPARE(counts.count(), 2);
+    model.Append(Acks(1, 3), 0);
+    model.Publish();
+    QCOMPARE(counts.count(), 3);
+    QCOMPARE(model.Kept(), std::size_t(4));
+}
+
+// Acknowledges kept by a bound of four: the figures are those of the kept
+// ones after each step, whether records came, went beyond the bound or were
+// cleared (the times are microseconds, shown as thousandths of a ms).
+void MonitorWindowTest::theStatisticsFollowTheRecordsKeptAsTheyComeAndGo() {
+    MonitorModel model(4);
+    MonitorWindow window(&model);
+    struct Step {
+        int from; // the first ack's time; -1 clears
+        int count;
+        const char* span;
+        const char* frames;
+    };
+    const Step steps[] = {
+        {0, 2, "span 0.000 s, from 0.000 ms to 0.001 ms", "2 frames, 2 ok"},
+        {2, 1, "span 0.000 s, from 0.000 ms to 0.002 ms", "3 frames, 3 ok"},
+        {3, 3, "span 0.000 s, from 0.002 ms to 0.005 ms", "4 frames, 4 ok"},
+        {-1, 0, "no records", nullptr},
+        {9, 1, "span 0.000 s, from 0.009 ms to 0.009 ms", "1 frames, 1 ok"},
+        {10, 9, "span 0.000 s, from 0.015 ms to 0.018 ms", "4 frames, 4 ok"},
+    };
+    for (const Step& step : steps) {
+        if (step.from < 0) {
+            model.Clear();
+        } else {
+            model.Append(Acks(step.count, step.from), 0);
+        }
+        const QStringList lines = window.StatisticsText().split('\n');
+        QCOMPARE(lines[0], QString(step.span));
+        if (step.frames != nullptr) QVERIFY2(lines[1].contains(step.frames), qPrintable(lines[1]));
+    }
 }
 
 void MonitorWindowTest::filterByUnitDirectionKindAndVerdict_data() {

@@ -8,6 +8,7 @@
 #include "link/framing.h"
 #include "link/message_forms.h"
 #include "link/value_names.h"
+#include "monitor/frame_values.h"
 
 namespace monitor {
 namespace {
@@ -21,20 +22,6 @@ namespace {
     if (n > 0)
         s.append(text,
                  static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
-}
-
-// A frame's payload (body bytes after the id), as the display reads it.
-struct Payload {
-    const std::uint8_t* bytes;
-    std::size_t length;
-    long Byte(std::size_t i) const { return i < length ? bytes[i] : 0; }
-    long Field16(std::size_t i) const { return Byte(i) | (Byte(i + 1) << 8); }
-};
-
-Payload PayloadOf(const Record& r) {
-    if (r.bytes.size() < 5) return {nullptr, 0};
-    const std::size_t body = std::min<std::size_t>(r.bytes[2], r.bytes.size() - 3);
-    return {&r.bytes[4], body - 1};
 }
 
 std::string Trimmed(const char* name) {
@@ -109,28 +96,14 @@ std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
     return s;
 }
 
-std::string AttitudeMeaning(const Record& r, const Payload& p) {
-    using F = zeph::AttitudeFields;
-    const long sub = p.Byte(F::SubFormat);
-    long bank = p.Field16(F::Bank);
-    long pitch = p.Field16(F::Pitch);
-    long heading = p.Field16(F::Heading);
-    if (sub == zeph::TenthsSubFormat) {
-        // Tenths of a degree.
-        bank /= 10;
-        pitch /= 10;
-        heading /= 10;
-    }
-    bank = zeph::SensorSigned16(static_cast<zeph::i32>(bank));
-    pitch = zeph::SensorSigned16(static_cast<zeph::i32>(pitch));
-    const long slip = zeph::SensorSigned8(static_cast<zeph::i32>(p.Byte(F::Slip)));
-    const auto flags = static_cast<std::uint8_t>(p.Byte(F::Status));
-    const double g = p.Field16(F::GForce) / 256.0 * ((flags & zeph::AttitudeNegativeG) != 0 ? -1 : 1);
+std::string AttitudeMeaning(const Record& r) {
+    AttitudeValues v;
+    ReadAttitude(r, v);
     std::string s;
-    Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", bank, pitch, slip, g, heading);
-    if (r.kind == Kind::Attitude18)
-        Add(s, ", turn rate %d", zeph::SensorSigned16(static_cast<zeph::i32>(p.Field16(F::TurnRate))));
-    AddFlags(s, flags);
+    Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", v.bank, v.pitch, v.slip, v.g,
+        v.heading);
+    if (v.hasTurnRate) Add(s, ", turn rate %ld", v.turnRate);
+    AddFlags(s, v.flags);
     return s;
 }
 
@@ -162,7 +135,7 @@ std::string FrameMeaning(const Record& r) {
             p.Field16(zeph::ShortAttitudeFields::Pitch));
         return s;
     case Kind::Attitude16:
-    case Kind::Attitude18: return AttitudeMeaning(r, p);
+    case Kind::Attitude18: return AttitudeMeaning(r);
     case Kind::AttitudeUndecoded:
         if (length == zeph::AttitudeForm.length || length == zeph::AttitudeTurnForm.length) {
             Add(s, "sub-format %ld: not decoded", p.Byte(zeph::AttitudeFields::SubFormat));

@@ -25,19 +25,6 @@ struct Case {
     std::string meaning;
 };
 
-// A 16- or 18-byte attitude body: sub-format, bank, pitch, slip, G, status
-// byte, heading and (18) turn rate, low byte first.
-Bytes AttitudeBody(std::uint8_t sub, std::uint16_t bank, std::uint16_t pitch, std::uint8_t slip,
-                   std::uint16_t g, std::uint8_t status, std::uint16_t heading, int turn = -1) {
-    auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
-    Bytes body{55,   sub,   lo(bank), hi(bank), lo(pitch),   hi(pitch),   0, 0,
-               slip, lo(g), hi(g),    status,   lo(heading), hi(heading), 0, 0};
-    if (turn >= 0)
-        body.insert(body.end(), {lo(static_cast<std::uint16_t>(turn)), hi(static_cast<std::uint16_t>(turn))});
-    return body;
-}
-
 const std::vector<Case> Cases = {
     {"acknowledge", Direction::Rx, Frame(DisplayAddress, {10}), "? → display", "acknowledge", "acknowledge"},
     {"heading with tilt", Direction::Rx, Frame(DisplayAddress, {50, 0x2C, 0x01, 2}),

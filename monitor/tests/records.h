@@ -58,6 +58,21 @@ inline std::vector<Record> Decode(Direction d, const Bytes& bytes) {
     return DecodeCut(d, bytes, {});
 }
 
+// A 16- or 18-byte attitude body: sub-format, bank, pitch, slip, G, status
+// byte, heading and (18) turn rate, low byte first.
+inline Bytes AttitudeBody(std::uint8_t sub, std::uint16_t bank, std::uint16_t pitch, std::uint8_t slip,
+                          std::uint16_t g, std::uint8_t status, std::uint16_t heading, int turn = -1) {
+    auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
+    Bytes body{55,   sub,   lo(bank), hi(bank), lo(pitch),   hi(pitch),   0, 0,
+               slip, lo(g), hi(g),    status,   lo(heading), hi(heading), 0, 0};
+    if (turn >= 0) {
+        body.push_back(lo(static_cast<std::uint16_t>(turn)));
+        body.push_back(hi(static_cast<std::uint16_t>(turn)));
+    }
+    return body;
+}
+
 inline std::vector<Verdict> Verdicts(const std::vector<Record>& records) {
     std::vector<Verdict> v;
     for (const Record& r : records)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "host/monitor/char_advances.h"
 #include "host/monitor/monitor_find_bar.h"
 #include "host/monitor/monitor_model.h"
+#include "host/monitor/monitor_plot.h"
 #include "host/monitor/monitor_send_bar.h"
 #include "host/monitor/plain_cell_delegate.h"
 #include "host/steady_scroll_bar.h"
@@ -80,6 +82,11 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     StatisticsButton->setToolTip(
         QStringLiteral("Frames per direction and kind, bad frames, rates, the longest "
                        "gap and the line load, of every record kept"));
+
+    PlotButton = new QPushButton(QStringLiteral("Pl&ot"), this);
+    PlotButton->setCheckable(true);
+    PlotButton->setToolTip(QStringLiteral("Pitch, bank, slip, turn rate, heading and G as the display was "
+                                          "sent them, against time, of every record kept"));
 
     UnitFilter = new QComboBox(this);
     UnitFilter->addItem(QStringLiteral("All units"), -1);
@@ -162,6 +169,9 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     // statistics stays one line, its figures whole.
     Statistics->setLineWrapMode(QPlainTextEdit::NoWrap);
     Statistics->hide();
+    Plot = new MonitorPlot(model_, this);
+    Plot->SetFollowing(true);
+    Plot->hide();
     FindBar = new MonitorFindBar(model_, Table, this);
     SendBar = new MonitorSendBar(this);
     publishTimer_ = new QTimer(this);
@@ -169,9 +179,9 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     connect(publishTimer_, &QTimer::timeout, model_, &MonitorModel::Publish);
 
     auto* tools = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton, SaveTraceButton,
-                                         SaveCsvButton, RecordTraceButton, OpenTraceButton, StatisticsButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{PauseButton, ClearButton, FollowBox, CopyButton,
+                                                      SaveTraceButton, SaveCsvButton, RecordTraceButton,
+                                                      OpenTraceButton, StatisticsButton, PlotButton})
         tools->addWidget(w);
     tools->addStretch(1);
     auto* filters = new QHBoxLayout;
@@ -183,7 +193,14 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     layout->addLayout(tools);
     layout->addLayout(filters);
     layout->addWidget(FindBar);
-    layout->addWidget(Table, 1);
+    // The plot under the table, each as high as a person drags it.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(Table);
+    split->addWidget(Plot);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
     layout->addWidget(Statistics);
     layout->addWidget(SendBar);
     layout->addWidget(Counts);
@@ -195,6 +212,7 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
     connect(ClearButton, &QPushButton::clicked, model_, &MonitorModel::Clear);
     connect(FollowBox, &QCheckBox::toggled, this, [this](bool on) {
         if (on) Table->scrollToBottom();
+        Plot->SetFollowing(on);
     });
     connect(CopyButton, &QPushButton::clicked, this, &MonitorWindow::CopySelection);
     connect(SaveTraceButton, &QPushButton::clicked, this, [this] { AskSave(false); });
@@ -205,6 +223,16 @@ MonitorWindow::MonitorWindow(MonitorModel* model, QWidget* owner)
         Statistics->setVisible(on);
         if (on) ShowStatistics();
     });
+    connect(PlotButton, &QPushButton::toggled, this, [this](bool on) {
+        Plot->setVisible(on);
+        UpdatePlot();
+    });
+    connect(Plot, &MonitorPlot::FrameChosen, this, &MonitorWindow::SelectChosenFrame);
+    connect(Plot, &MonitorPlot::Panned, this, [this] { FollowBox->setChecked(false); });
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) Plot->SetCursorSeq(model_->SequenceAt(current.row()));
+            });
     // A row found stays in view: the newest rows no longer pull the view down.
     connect(FindBar, &MonitorFindBar::Moved, this, [this] { FollowBox->setChecked(false); });
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -238,8 +266,23 @@ void MonitorWindow::ApplyFilter() {
     AfterRowsAdded();
 }
 
+void MonitorWindow::UpdatePlot() {
+    if (Plot->isVisible() && !model_->Paused()) Plot->CatchUp();
+}
+
+void MonitorWindow::SelectChosenFrame(std::uint64_t seq) {
+    // The frame's row, or the next one the filter shows.
+    const int row = model_->RowFrom(seq);
+    if (row >= model_->rowCount()) return;
+    FollowBox->setChecked(false);
+    Table->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Table->scrollTo(model_->index(row, 0));
+}
+
 void MonitorWindow::ShowCounts() {
     if (Statistics->isVisible()) ShowStatistics();
+    UpdatePlot();
     if (opened_) {
         Counts->setText(QStringLiteral("%1: %2 shown of %3 records")
                             .arg(openedName_)
@@ -302,6 +345,8 @@ void MonitorWindow::showEvent(QShowEvent* event) {
     model_->SetHolding(true);
     publishTimer_->start();
     QWidget::showEvent(event);
+    // Hidden, the plot took nothing.
+    UpdatePlot();
 }
 
 void MonitorWindow::hideEvent(QHideEvent* event) {
@@ -428,6 +473,7 @@ void MonitorWindow::ShowAsOpenedTrace(const QString& name) {
         live->hide();
     FollowBox->setChecked(false);
     StatisticsButton->setChecked(true);
+    PlotButton->setChecked(true);
     ShowCounts();
 }
 

@@ -1,7 +1,8 @@
 // The link monitor's window: the table of records with pause, clear, a
 // filter by unit, direction, kind and verdict, follow the newest, find,
-// statistics, copy the selected rows, save as a trace or as CSV, and a send
-// field for the port. It shows the model it is given and keeps nothing of
+// statistics, a plot of the values sent to the display whose cursor and the
+// table's selection follow each other, copy the selected rows, save as a
+// trace or as CSV, and a send field for the port. It shows the model it is given and keeps nothing of
 // its own. The same window shows a saved trace (host/monitor/trace_window.h).
 #pragma once
 
@@ -24,6 +25,7 @@ namespace zeph::host {
 
 class MonitorFindBar;
 class MonitorModel;
+class MonitorPlot;
 class MonitorSendBar;
 
 class MonitorWindow : public QWidget {
@@ -46,6 +48,8 @@ class MonitorWindow : public QWidget {
     QPushButton* OpenTraceButton;
     QPushButton* StatisticsButton; // shows or hides the statistics
     QPlainTextEdit* Statistics;
+    QPushButton* PlotButton; // shows or hides the plot
+    MonitorPlot* Plot;
     MonitorFindBar* FindBar;
     MonitorSendBar* SendBar;
     QLabel* Counts;
@@ -108,6 +112,10 @@ class MonitorWindow : public QWidget {
     void AskSave(bool csv);
     void AskOpenTrace();
     void ShowStatistics();
+    // The plot takes what came, unless it is off screen or the view is
+    // paused; it takes the rest when it shows again.
+    void UpdatePlot();
+    void SelectChosenFrame(std::uint64_t seq);
     QList<int> SelectedRows() const;
 
     MonitorModel* model_;

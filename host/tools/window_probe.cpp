@@ -4,15 +4,18 @@
 //   zeph-window-probe first-paint          the window's first paint
 //   zeph-window-probe first-paint-minimal  the same for an empty Qt window
 //   zeph-window-probe load SECONDS [--connect] [--port NAME] [--frame-ms N] [--monitor]
+//                          [--statistics] [--plot]
 //
 // first-paint prints the wall-clock time (CLOCK_REALTIME, nanoseconds) at
 // which the window's first paint has been done, for the caller to take its
 // own start time off. load powers the instrument on (and connects the port),
 // lets the splash pass, then over SECONDS prints the frames per second and
-// the process's CPU time as a share of one core.
+// the process's CPU time as a share of one core; --statistics and --plot
+// show them in the link monitor's window.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "host/application.h"
 #include "host/font_preload.h"
 #include "host/form1.h"
+#include "host/monitor/monitor_window.h"
 #include "host/options.h"
 #include "unit/run_loop.h"
 
@@ -119,12 +123,16 @@ int main(int argc, char** argv) {
     zeph::host::ZephApplication app(argc, argv);
     zeph::host::HostOptions options;
     bool connect = false;
+    bool statistics = false;
+    bool plot = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--connect") == 0) connect = true;
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
             options.port = QString::fromLocal8Bit(argv[++i]);
         if (std::strcmp(argv[i], "--frame-ms") == 0 && i + 1 < argc) options.frameMs = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--monitor") == 0) options.monitor = true;
+        if (std::strcmp(argv[i], "--statistics") == 0) statistics = true;
+        if (std::strcmp(argv[i], "--plot") == 0) plot = true;
     }
     zeph::host::TForm1 form(options);
     if (std::strcmp(mode, "first-paint") == 0) {
@@ -136,6 +144,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "load") == 0 && argc >= 3) {
         form.show();
         if (options.monitor) form.ShowLinkMonitor();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* monitor = qobject_cast<zeph::host::MonitorWindow*>(w);
+            if (monitor == nullptr) continue;
+            monitor->StatisticsButton->setChecked(statistics);
+            monitor->PlotButton->setChecked(plot);
+        }
         return Load(form, std::atof(argv[2]), connect);
     }
     std::fprintf(stderr, "zeph-window-probe: unknown mode %s\n", mode);

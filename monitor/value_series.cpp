@@ -29,77 +29,63 @@ std::string_view QuantityUnit(Quantity q) {
     }
 }
 
-void ValueSeries::Add(Quantity q, Micros t, double value, std::uint64_t seq) {
-    points_[static_cast<std::size_t>(q)].push_back({t, value, seq});
+void ValueSeries::Add(const ValueRow& row) {
+    rows_.push_back(row);
+    for (int q = 0; q < QuantityCount; ++q)
+        if (row.Has(static_cast<Quantity>(q))) ++counts_[static_cast<std::size_t>(q)];
 }
 
 void ValueSeries::Take(const Record& r, std::uint64_t seq) {
     if (r.direction != Direction::Rx || r.verdict != Verdict::Ok) return;
+    ValueRow row{r.time, seq, {}};
+    row.values.fill(std::numeric_limits<float>::quiet_NaN());
+    const auto set = [&row](Quantity q, double v) {
+        row.values[static_cast<std::size_t>(q)] = static_cast<float>(v);
+    };
     AttitudeValues a;
     long heading = 0;
     if (ReadAttitude(r, a)) {
-        Add(Quantity::Pitch, r.time, static_cast<double>(a.pitch), seq);
-        Add(Quantity::Bank, r.time, static_cast<double>(a.bank), seq);
-        Add(Quantity::Slip, r.time, static_cast<double>(a.slip), seq);
-        Add(Quantity::G, r.time, a.g, seq);
-        if (a.hasTurnRate) Add(Quantity::Turn, r.time, static_cast<double>(a.turnRate), seq);
-        if (!compassHeading_) Add(Quantity::Heading, r.time, static_cast<double>(a.heading), seq);
+        set(Quantity::Pitch, static_cast<double>(a.pitch));
+        set(Quantity::Bank, static_cast<double>(a.bank));
+        set(Quantity::Slip, static_cast<double>(a.slip));
+        set(Quantity::G, a.g);
+        if (a.hasTurnRate) set(Quantity::Turn, static_cast<double>(a.turnRate));
+        if (!compassHeading_) set(Quantity::Heading, static_cast<double>(a.heading));
     } else if (ReadHeading(r, heading)) {
         compassHeading_ = true;
-        Add(Quantity::Heading, r.time, static_cast<double>(heading), seq);
+        set(Quantity::Heading, static_cast<double>(heading));
+    } else {
+        return;
     }
+    Add(row);
 }
 
 void ValueSeries::DropBefore(std::uint64_t seq) {
-    for (Points& points : points_) {
-        const auto end =
-            std::find_if(points.begin(), points.end(), [seq](const ValuePoint& p) { return p.seq >= seq; });
-        points.erase(points.begin(), end);
+    while (!rows_.empty() && rows_.front().seq < seq) {
+        for (int q = 0; q < QuantityCount; ++q)
+            if (rows_.front().Has(static_cast<Quantity>(q))) --counts_[static_cast<std::size_t>(q)];
+        rows_.pop_front();
     }
 }
 
 void ValueSeries::Clear() {
-    for (Points& points : points_)
-        points.clear();
+    rows_.clear();
+    counts_.fill(0);
     compassHeading_ = false;
 }
 
-bool ValueSeries::Empty() const {
-    return std::all_of(points_.begin(), points_.end(), [](const Points& p) { return p.empty(); });
-}
-
-Micros ValueSeries::First() const {
-    Micros first = std::numeric_limits<Micros>::max();
-    for (const Points& points : points_)
-        if (!points.empty()) first = std::min(first, points.front().time);
-    return Empty() ? 0 : first;
-}
-
-Micros ValueSeries::Last() const {
-    Micros last = std::numeric_limits<Micros>::min();
-    for (const Points& points : points_)
-        if (!points.empty()) last = std::max(last, points.back().time);
-    return Empty() ? 0 : last;
-}
-
 bool ValueSeries::NearestSeq(Micros t, std::uint64_t& seq) const {
-    bool found = false;
-    Micros best = 0;
-    for (const Points& points : points_) {
-        const auto after = std::lower_bound(points.begin(), points.end(), t,
-                                            [](const ValuePoint& p, Micros time) { return p.time < time; });
-        for (auto it : {after, after == points.begin() ? points.end() : after - 1}) {
-            if (it == points.end()) continue;
-            const Micros distance = it->time > t ? it->time - t : t - it->time;
-            // Of two as near, the earlier record.
-            if (!found || distance < best || (distance == best && it->seq < seq)) {
-                best = distance;
-                seq = it->seq;
-                found = true;
-            }
-        }
+    if (rows_.empty()) return false;
+    const auto after = std::lower_bound(rows_.begin(), rows_.end(), t,
+                                        [](const ValueRow& r, Micros time) { return r.time < time; });
+    if (after == rows_.end()) {
+        seq = rows_.back().seq;
+    } else if (after == rows_.begin() || after->time - t < t - (after - 1)->time) {
+        seq = after->seq;
+    } else {
+        seq = (after - 1)->seq;
     }
-    return found;
+    return true;
 }
 
 } // namespace monitor

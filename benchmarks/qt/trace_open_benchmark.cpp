@@ -15,10 +15,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "host/monitor/monitor_model.h"
 #include "host/monitor/monitor_window.h"
 #include "host/monitor/trace_window.h"
 #include "link/tests/test_frames.h"
 #include "monitor/decoder.h"
+#include "monitor/line_stats.h"
 #include "monitor/trace.h"
 
 namespace {
@@ -85,8 +87,9 @@ void BM_OpenHourTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenHourTrace)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The statistics panel's figures over the hour's records, as the window
-// renews them while the panel is shown.
+// The statistics panel's figures over the hour's records, counted as the
+// window counts them once when the trace opens (later it counts only the
+// records that come, and an opened trace has none).
 void BM_HourStatistics(benchmark::State& state) {
     QString error;
     std::unique_ptr<zeph::host::MonitorWindow> window(
@@ -95,8 +98,13 @@ void BM_HourStatistics(benchmark::State& state) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(window->StatisticsText());
+    const auto* model = qobject_cast<const zeph::host::MonitorModel*>(window->Table->model());
+    for (auto _ : state) {
+        monitor::StatsCounter counter;
+        for (std::size_t i = 0; i < model->Kept(); ++i)
+            counter.Add(model->KeptRecord(i));
+        benchmark::DoNotOptimize(monitor::StatsText(counter.Stats()));
+    }
 }
 BENCHMARK(BM_HourStatistics)->Iterations(3)->Unit(benchmark::kMillisecond);
 

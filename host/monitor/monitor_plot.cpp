@@ -15,7 +15,7 @@ namespace {
 
 using monitor::Micros;
 using monitor::Quantity;
-using Points = monitor::ValueSeries::Points;
+using Rows = monitor::ValueSeries::Rows;
 
 constexpr Quantity Lanes[monitor::QuantityCount] = {Quantity::Pitch, Quantity::Bank,    Quantity::Slip,
                                                     Quantity::Turn,  Quantity::Heading, Quantity::G};
@@ -32,16 +32,31 @@ QString ValueText(Quantity q, double v) {
     return number + QLatin1Char(' ') + Text(unit);
 }
 
-// The points from the last one before t0 to the first one after t1: a line
-// leaves the view at its edges.
-std::pair<Points::const_iterator, Points::const_iterator> InView(const Points& points, Micros t0, Micros t1) {
-    auto first = std::lower_bound(points.begin(), points.end(), t0,
-                                  [](const monitor::ValuePoint& p, Micros t) { return p.time < t; });
-    if (first != points.begin()) --first;
-    auto last = std::upper_bound(points.begin(), points.end(), t1,
-                                 [](Micros t, const monitor::ValuePoint& p) { return t < p.time; });
-    if (last != points.end()) ++last;
+// The rows from t0 to t1.
+std::pair<Rows::const_iterator, Rows::const_iterator> InView(const Rows& rows, Micros t0, Micros t1) {
+    const auto first = std::lower_bound(rows.begin(), rows.end(), t0,
+                                        [](const monitor::ValueRow& r, Micros t) { return r.time < t; });
+    const auto last = std::upper_bound(first, rows.end(), t1,
+                                       [](Micros t, const monitor::ValueRow& r) { return t < r.time; });
     return {first, last};
+}
+
+// A row with a value of q next to the view, looked for among a few rows, so
+// that a lane's line leaves the view at its edges.
+constexpr int RowsLookedAt = 256;
+
+Rows::const_iterator Before(const Rows& rows, Rows::const_iterator from, Quantity q) {
+    for (int n = 0; n < RowsLookedAt && from != rows.begin(); ++n) {
+        --from;
+        if (from->Has(q)) return from;
+    }
+    return rows.end();
+}
+
+Rows::const_iterator After(const Rows& rows, Rows::const_iterator from, Quantity q) {
+    for (int n = 0; n < RowsLookedAt && from != rows.end(); ++n, ++from)
+        if (from->Has(q)) return from;
+    return rows.end();
 }
 
 // A step of the time axis of at most a tenth of the span: 1, 2 or 5 times
@@ -156,19 +171,18 @@ QRect MonitorPlot::LaneArea(Quantity q) const {
 }
 
 std::pair<double, double> MonitorPlot::LaneRange(Quantity q) const {
-    const Points& points = series_.Of(q);
-    auto first = std::lower_bound(points.begin(), points.end(), begin_,
-                                  [](const monitor::ValuePoint& p, Micros t) { return p.time < t; });
-    auto last = std::upper_bound(first, points.end(), end_,
-                                 [](Micros t, const monitor::ValuePoint& p) { return t < p.time; });
-    if (first == last) return {0, 1};
-    double lo = first->value;
-    double hi = first->value;
+    const auto [first, last] = InView(series_.All(), begin_, end_);
+    bool any = false;
+    double lo = 0;
+    double hi = 1;
     for (auto it = first; it != last; ++it) {
-        lo = std::min(lo, it->value);
-        hi = std::max(hi, it->value);
+        if (!it->Has(q)) continue;
+        const double v = it->Value(q);
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
     }
-    if (lo == hi) return {lo - 1, hi + 1};
+    if (any && lo == hi) return {lo - 1, hi + 1};
     return {lo, hi};
 }
 
@@ -185,11 +199,12 @@ Micros MonitorPlot::TimeAt(int x) const {
 }
 
 bool MonitorPlot::ValueAtCursor(Quantity q, double& value) const {
-    const Points& points = series_.Of(q);
-    auto after = std::upper_bound(points.begin(), points.end(), cursorTime_,
-                                  [](Micros t, const monitor::ValuePoint& p) { return t < p.time; });
-    if (after == points.begin()) return false;
-    value = (after - 1)->value;
+    const Rows& rows = series_.All();
+    const auto after = std::upper_bound(rows.begin(), rows.end(), cursorTime_,
+                                        [](Micros t, const monitor::ValueRow& r) { return t < r.time; });
+    const auto at = Before(rows, after, q);
+    if (at == rows.end()) return false;
+    value = at->Value(q);
     return true;
 }
 
@@ -214,31 +229,46 @@ void MonitorPlot::PaintLane(QPainter& p, Quantity q) const {
         p.drawText(QRect(Margin, area.bottom() - metrics.height() + 1, text, metrics.height()),
                    Qt::AlignRight | Qt::AlignBottom, ValueText(q, lo));
     }
-    const Points& points = series_.Of(q);
-    const auto [first, last] = InView(points, begin_, end_);
-    if (first == last) return;
-    const double scale = (area.height() - 1) / (hi - lo);
-    const auto y = [&](double v) { return area.bottom() - static_cast<int>(std::lround((v - lo) * scale)); };
+    if (series_.Count(q) == 0) return;
+    const Rows& rows = series_.All();
+    auto [first, last] = InView(rows, begin_, end_);
+    if (const auto before = Before(rows, first, q); before != rows.end()) first = before;
+    if (const auto after = After(rows, last, q); after != rows.end()) last = after + 1;
+    // The time axis and the lane's scale, worked out once for every row.
+    const double across = static_cast<double>(area.width() - 1) / static_cast<double>(end_ - begin_);
+    const double up = (area.height() - 1) / (hi - lo);
+    const auto x = [&](Micros t) {
+        return area.left() + static_cast<int>(std::lround(static_cast<double>(t - begin_) * across));
+    };
+    const auto y = [&](double v) { return area.bottom() - static_cast<int>(std::lround((v - lo) * up)); };
     // One column at a time: its first, lowest, highest and last value, so
     // that an hour costs what a minute does.
     QPolygon line;
-    int column = X(first->time);
-    int low = y(first->value), high = low, lastY = low;
-    line << QPoint(column, low);
-    for (auto it = first + 1; it != last; ++it) {
-        const int x = X(it->time);
-        const int py = y(it->value);
-        if (x == column) {
+    bool started = false;
+    int column = 0;
+    int low = 0;
+    int high = 0;
+    int lastY = 0;
+    for (auto it = first; it != last; ++it) {
+        if (!it->Has(q)) continue;
+        const int px = x(it->time);
+        const int py = y(it->Value(q));
+        if (started && px == column) {
             low = std::max(low, py);
             high = std::min(high, py);
             lastY = py;
             continue;
         }
-        if (low != high) line << QPoint(column, low) << QPoint(column, high);
-        line << QPoint(column, lastY) << QPoint(x, py);
-        column = x;
+        if (started) {
+            if (low != high) line << QPoint(column, low) << QPoint(column, high);
+            line << QPoint(column, lastY);
+        }
+        line << QPoint(px, py);
+        started = true;
+        column = px;
         low = high = lastY = py;
     }
+    if (!started) return;
     if (low != high) line << QPoint(column, low) << QPoint(column, high);
     line << QPoint(column, lastY);
     p.save();

@@ -27,8 +27,8 @@ using Points = std::vector<std::pair<Micros, double>>;
 
 Points PointsOf(const ValueSeries& series, Quantity q) {
     Points points;
-    for (const ValuePoint& p : series.Of(q))
-        points.emplace_back(p.time, p.value);
+    for (const ValueRow& row : series.All())
+        if (row.Has(q)) points.emplace_back(row.time, row.Value(q));
     return points;
 }
 
@@ -60,7 +60,11 @@ TEST(MonitorValueSeries, TakesWhatTheDisplayReadsOfEachGoodFrame) {
     EXPECT_EQ(PointsOf(series, Quantity::Heading), (Points{{1000, 90}, {2000, 270}, {3000, 300}}));
     EXPECT_EQ(series.First(), 1000);
     EXPECT_EQ(series.Last(), 4000);
-    EXPECT_EQ(series.Of(Quantity::Heading)[2].seq, 5u);
+    // A row a frame taken, with the frame's number.
+    ASSERT_EQ(series.All().size(), 4u);
+    EXPECT_EQ(series.All()[2].seq, 5u);
+    EXPECT_EQ(series.Count(Quantity::Turn), 2u);
+    EXPECT_EQ(series.Count(Quantity::Heading), 3u);
 }
 
 TEST(MonitorValueSeries, NamesTheNearestFrameAndForgetsTheRecordsGone) {
@@ -83,6 +87,7 @@ TEST(MonitorValueSeries, NamesTheNearestFrameAndForgetsTheRecordsGone) {
     series.DropBefore(12);
     EXPECT_EQ(series.First(), 300);
     EXPECT_EQ(PointsOf(series, Quantity::Pitch), (Points{{1000, 2}}));
+    EXPECT_EQ(series.Count(Quantity::Pitch), 1u);
     std::uint64_t found = 0;
     ASSERT_TRUE(series.NearestSeq(0, found));
     EXPECT_EQ(found, 12u);

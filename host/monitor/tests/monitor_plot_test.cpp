@@ -220,18 +220,18 @@ void MonitorPlotTest::liveThePlotFollowsTheNewestAndForgetsWhatIsGone() {
     // Six records, five kept: the first attitude frame is gone. Following,
     // the view ends at the newest and shows the last minute.
     QCOMPARE(plot.Series().First(), Micros(500'000));
-    QCOMPARE(plot.Series().Of(Quantity::Pitch).size(), std::size_t(2));
+    QCOMPARE(plot.Series().Count(Quantity::Pitch), std::size_t(2));
     QCOMPARE(plot.ViewEnd(), Micros(2'000'000));
     QCOMPARE(plot.ViewEnd() - plot.ViewBegin(), Micros(60'000'000));
     // Paused, the plot holds still as the table does.
     window.PauseButton->setChecked(true);
     model.Append(Records({{3'000'000, Attitude(0, 30, 0, 256, 0, 0)}}), 0);
     model.Publish();
-    QCOMPARE(plot.Series().Of(Quantity::Pitch).size(), std::size_t(2));
+    QCOMPARE(plot.Series().Count(Quantity::Pitch), std::size_t(2));
     window.PauseButton->setChecked(false);
     // The acknowledge made room: 1, 2 and 3 s.
-    QCOMPARE(plot.Series().Of(Quantity::Pitch).size(), std::size_t(3));
-    QCOMPARE(plot.Series().Of(Quantity::Pitch).back().value, 30.0);
+    QCOMPARE(plot.Series().Count(Quantity::Pitch), std::size_t(3));
+    QCOMPARE(plot.Series().All().back().Value(Quantity::Pitch), 30.0);
     QCOMPARE(plot.ViewEnd(), Micros(3'000'000));
     // Not following, the view stays where it is.
     window.FollowBox->setChecked(false);

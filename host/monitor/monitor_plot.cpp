@@ -76,7 +76,7 @@ QString AxisText(Micros t, Micros step) {
 
 MonitorPlot::MonitorPlot(MonitorModel* model, QWidget* owner) : QWidget(owner), model_(model) {
     setObjectName(QStringLiteral("Plot"));
-    setMinimumHeight(6 * 28 + AxisHeight);
+    setMinimumHeight(monitor::QuantityCount * 16 + AxisHeight);
     setToolTip(QStringLiteral("The values the display was sent, against time. Click or drag to pick the "
                               "frame under the pointer; the wheel zooms, with Shift it moves; a double "
                               "click shows everything kept"));

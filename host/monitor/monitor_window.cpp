@@ -474,6 +474,8 @@ void MonitorWindow::ShowAsOpenedTrace(const QString& name) {
     FollowBox->setChecked(false);
     StatisticsButton->setChecked(true);
     PlotButton->setChecked(true);
+    // Room for the table's rows above the plot and the statistics.
+    resize(width(), std::max(height(), OpenedHeight));
     ShowCounts();
 }
 

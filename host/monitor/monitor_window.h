@@ -107,6 +107,8 @@ class MonitorWindow : public QWidget {
     static constexpr int MeaningRoom = 240;
     // The statistics panel grows with its lines up to these; more scroll.
     static constexpr int MostStatisticsLines = 14;
+    // An opened trace's window, its plot and statistics shown.
+    static constexpr int OpenedHeight = 820;
     // The longest kind but a command's.
     static constexpr const char* WidestKind = "raw magnetometer + Z";
     void AskSave(bool csv);

@@ -90,8 +90,9 @@ MonitorModel& ModelOf(MonitorWindow& window) {
     return *qobject_cast<MonitorModel*>(window.Table->model());
 }
 
-QString WriteTrace(const QTemporaryDir& dir, const std::vector<monitor::Record>& records) {
-    const QString path = dir.filePath(QStringLiteral("two.trace"));
+QString WriteTrace(const QTemporaryDir& dir, const QString& name,
+                   const std::vector<monitor::Record>& records) {
+    const QString path = dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     file.write(monitor::TraceHeading("the test's start").c_str());
@@ -164,14 +165,18 @@ void MonitorPlotTest::eachValueIsDrawnWhereItsTimeAndValueFall() {
 
 void MonitorPlotTest::theCursorSelectsTheFrameUnderItAndFollowsTheTable() {
     QTemporaryDir dir;
-    const QString path = WriteTrace(dir, Records(TwoSeconds));
+    const QString path = WriteTrace(dir, QStringLiteral("two.trace"), Records(TwoSeconds));
     QString error;
     std::unique_ptr<MonitorWindow> window(OpenTraceWindow(path, nullptr, &error));
     QVERIFY2(window != nullptr, qPrintable(error));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     MonitorPlot& plot = *window->Plot;
-    QVERIFY(plot.isVisible());
+    QVERIFY(plot.isVisible() && window->Statistics->isVisible());
+    // The table keeps room for ten rows above them.
+    QVERIFY2(window->Table->viewport()->height() >=
+                 10 * window->Table->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(window->Table->viewport()->height())));
     const MonitorModel& model = ModelOf(*window);
     const auto rowTime = [&] { return model.RecordAt(window->Table->currentIndex().row()).time; };
     const auto xOf = [&](Micros t) { return Where(plot, Quantity::Pitch, t, 0).x(); };
@@ -267,12 +272,11 @@ void MonitorPlotTest::aPictureOfThePlotForTheDocs() {
     }
     decoder.Finish(records);
     QTemporaryDir dir;
-    const QString path = WriteTrace(dir, records);
+    const QString path = WriteTrace(dir, QStringLiteral("flight.trace"), records);
     QString error;
     std::unique_ptr<MonitorWindow> window(OpenTraceWindow(path, nullptr, &error));
     QVERIFY2(window != nullptr, qPrintable(error));
     window->StatisticsButton->setChecked(false);
-    window->resize(window->width(), 720);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const MonitorModel& model = ModelOf(*window);

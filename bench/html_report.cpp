@@ -132,7 +132,7 @@ std::string LocalTimeText(std::time_t t) {
     return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local) > 0 ? text : "";
 }
 
-std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes, const RunHeading& heading) {
+std::string HtmlReport(std::span<const ScriptOutcome> outcomes, const RunHeading& heading) {
     const std::string summary = SummaryLine(outcomes);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>zeph-bench: " +

@@ -20,7 +20,7 @@ struct RunHeading {
     std::time_t started = 0;
 };
 
-std::string HtmlReport(const std::vector<ScriptOutcome>& outcomes, const RunHeading& heading);
+std::string HtmlReport(std::span<const ScriptOutcome> outcomes, const RunHeading& heading);
 
 // A command line as a shell takes it back: each word as it is, or between
 // single quotes when it holds anything else than letters, digits and

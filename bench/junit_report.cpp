@@ -126,7 +126,7 @@ std::string XmlEscaped(const std::string& text) {
     return out;
 }
 
-std::string JunitReport(const std::vector<ScriptOutcome>& outcomes) {
+std::string JunitReport(std::span<const ScriptOutcome> outcomes) {
     std::size_t failed = 0;
     std::size_t errors = 0;
     double seconds = 0;

@@ -10,7 +10,7 @@
 
 namespace zeph::bench {
 
-std::string JunitReport(const std::vector<ScriptOutcome>& outcomes);
+std::string JunitReport(std::span<const ScriptOutcome> outcomes);
 
 // Text made safe inside XML and HTML: markup characters as entities, UTF-8
 // characters as they are, and every other byte XML 1.0 or HTML refuses

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <span>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,12 +77,19 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
     }
 }
 
-std::string ReadAll(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
+// What a script's process wrote into one of its files: it has ended, so
+// the file is as long as it will be.
+std::string ReadAll(int fd) {
+    struct stat st {};
+    std::string text(fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
     return text;
 }
 
@@ -153,54 +164,116 @@ std::string ReadAll(std::FILE* f) {
     _exit(status);
 }
 
+// A script's standard output and error and its records: files in memory,
+// emptied and handed to the next script once read, since a file system's
+// temporary files cost the runner more to make than the process that
+// writes them.
+struct Files {
+    int out = -1;
+    int err = -1;
+    int records = -1;
+};
+
+class SpareFiles {
+  public:
+    ~SpareFiles() {
+        for (Files& f : spare_)
+            Close(f);
+    }
+    // Empty files, or false with errno when none could be made.
+    bool Take(Files& f) {
+        if (!spare_.empty()) {
+            f = spare_.back();
+            spare_.pop_back();
+            return true;
+        }
+        f = Files{memfd_create("out", MFD_CLOEXEC), memfd_create("err", MFD_CLOEXEC),
+                  memfd_create("records", MFD_CLOEXEC)};
+        if (f.out >= 0 && f.err >= 0 && f.records >= 0) return true;
+        const int error = errno;
+        Close(f);
+        errno = error;
+        return false;
+    }
+    // Read: emptied, and written from their start by the next script (whose
+    // process shares their offsets).
+    void Give(Files& f) {
+        for (int fd : {f.out, f.err, f.records}) {
+            if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+                Close(f);
+                return;
+            }
+        }
+        spare_.push_back(f);
+        f = Files{};
+    }
+    static void Close(Files& f) {
+        for (int fd : {f.out, f.err, f.records})
+            if (fd >= 0) close(fd);
+        f = Files{};
+    }
+
+  private:
+    std::vector<Files> spare_;
+};
+
 struct Running {
     pid_t pid = -1;
     std::size_t index = 0;
-    std::FILE* out = nullptr;
-    std::FILE* err = nullptr;
-    std::FILE* records = nullptr;
+    Files files;
     Clock::time_point start;
 };
 
-void Close(Running& r) {
-    for (std::FILE* f : {r.out, r.err, r.records})
-        if (f != nullptr) std::fclose(f);
-    r = Running{};
-}
+// Storage of the runner's own that its scripts' processes go without: fork
+// neither copies nor shares its pages, so that a long run's outcomes make
+// starting the next script no dearer, and writing one costs no page copy.
+template <class T> struct ParentOnly {
+    using value_type = T;
+    ParentOnly() = default;
+    template <class U> ParentOnly(const ParentOnly<U>&) {}
+    static std::size_t Bytes(std::size_t n) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (n * sizeof(T) + page - 1) / page * page;
+    }
+    T* allocate(std::size_t n) {
+        void* p = mmap(nullptr, Bytes(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, Bytes(n), MADV_DONTFORK);
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) { munmap(p, Bytes(n)); }
+    template <class U> bool operator==(const ParentOnly<U>&) const { return true; }
+};
 
 // Starts one script; false (with outcome filled in) when no process could be made.
-bool Start(const std::string& script, std::size_t index, const RunnerOptions& options, Running& r,
-           ScriptOutcome& outcome) {
+bool Start(const std::string& script, std::size_t index, const RunnerOptions& options, SpareFiles& files,
+           Running& r, ScriptOutcome& outcome) {
     r.index = index;
-    r.out = std::tmpfile();
-    r.err = std::tmpfile();
-    r.records = std::tmpfile();
     r.start = Clock::now();
-    if (r.out == nullptr || r.err == nullptr || r.records == nullptr) {
+    if (!files.Take(r.files)) {
         outcome.error = cli::ShownPath(script) + ": cannot make a temporary file: " + std::strerror(errno);
-        Close(r);
         return false;
     }
     std::fflush(stdout);
     std::fflush(stderr);
     r.pid = fork();
     if (r.pid == 0)
-        RunChild(script, options.run, !options.coveragePath.empty(), fileno(r.out), fileno(r.err),
-                 fileno(r.records));
+        RunChild(script, options.run, !options.coveragePath.empty(), r.files.out, r.files.err,
+                 r.files.records);
     if (r.pid < 0) {
         outcome.error = cli::ShownPath(script) + ": cannot start a process: " + std::strerror(errno);
-        Close(r);
+        SpareFiles::Close(r.files);
         return false;
     }
     return true;
 }
 
-void Finish(Running& r, int status, ScriptOutcome& o) {
+void Finish(Running& r, int status, SpareFiles& files, ScriptOutcome& o) {
     o.seconds = std::chrono::duration<double>(Clock::now() - r.start).count();
-    o.out = ReadAll(r.out);
-    o.err = ReadAll(r.err);
-    ParseRecords(ReadAll(r.records), o);
-    Close(r);
+    o.out = ReadAll(r.files.out);
+    o.err = ReadAll(r.files.err);
+    ParseRecords(ReadAll(r.files.records), o);
+    files.Give(r.files);
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         o.result = ScriptOutcome::Result::Error;
@@ -242,7 +315,7 @@ pid_t WaitForChild(int& status, Clock::time_point until, const sigset_t& childEn
 
 // What every script exercised, in one file. A script that ended before it
 // could tell counts for nothing.
-bool WriteMergedCoverage(const std::vector<ScriptOutcome>& outcomes, const std::string& path) {
+bool WriteMergedCoverage(std::span<const ScriptOutcome> outcomes, const std::string& path) {
     Coverage merged;
     std::string error;
     for (const ScriptOutcome& o : outcomes) {
@@ -264,9 +337,10 @@ bool WriteMergedCoverage(const std::vector<ScriptOutcome>& outcomes, const std::
 int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options,
            const sigset_t& childEnded) {
     const RunHeading heading{options.commandLine, std::time(nullptr)};
-    std::vector<ScriptOutcome> outcomes(scripts.size());
+    std::vector<ScriptOutcome, ParentOnly<ScriptOutcome>> outcomes(scripts.size());
     std::vector<bool> done(scripts.size(), false);
     std::vector<Running> running;
+    SpareFiles files;
     std::size_t next = 0;
     std::size_t printed = 0;
     const std::size_t jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : 1;
@@ -274,7 +348,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
         while (running.size() < jobs && next < scripts.size()) {
             outcomes[next].script = scripts[next];
             Running r;
-            if (Start(scripts[next], next, options, r, outcomes[next])) {
+            if (Start(scripts[next], next, options, files, r, outcomes[next])) {
                 running.push_back(r);
             } else {
                 done[next] = true;
@@ -297,7 +371,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
                     kill(running[i].pid, SIGKILL);
                     waitpid(running[i].pid, &status, 0);
                     const std::size_t index = running[i].index;
-                    Finish(running[i], status, outcomes[index]);
+                    Finish(running[i], status, files, outcomes[index]);
                     outcomes[index].error = cli::ShownPath(scripts[index]) + ": " + TimedOutText(limit);
                     done[index] = true;
                     running.erase(running.begin() + static_cast<long>(i));
@@ -308,7 +382,7 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
             for (std::size_t i = 0; i < running.size(); ++i) {
                 if (running[i].pid != pid) continue;
                 const std::size_t index = running[i].index;
-                Finish(running[i], status, outcomes[index]);
+                Finish(running[i], status, files, outcomes[index]);
                 done[index] = true;
                 running.erase(running.begin() + static_cast<long>(i));
                 break;
@@ -319,13 +393,14 @@ int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options
                     outcomes[r.index].error =
                         cli::ShownPath(scripts[r.index]) + ": lost track of its process";
                     done[r.index] = true;
-                    Close(r);
+                    SpareFiles::Close(r.files);
                 }
                 running.clear();
             }
         }
         for (; printed < scripts.size() && done[printed]; ++printed) {
-            std::printf("%s\n", OutcomeLine(outcomes[printed]).c_str());
+            const std::string line = OutcomeLine(outcomes[printed]) + '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
             std::fflush(stdout);
         }
     }

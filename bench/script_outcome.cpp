@@ -34,7 +34,7 @@ std::string OutcomeLine(const ScriptOutcome& o) {
     return {};
 }
 
-std::string SummaryLine(const std::vector<ScriptOutcome>& outcomes) {
+std::string SummaryLine(std::span<const ScriptOutcome> outcomes) {
     std::size_t passed = 0;
     std::size_t failed = 0;
     std::size_t errors = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,6 @@ struct ScriptOutcome {
 // "PASS  s.zb", "FAIL  s.zb:12: expected ..., found ...", "ERROR ...".
 std::string OutcomeLine(const ScriptOutcome& outcome);
 // "3 passed, 1 failed" and ", 2 errors" when some scripts could not run.
-std::string SummaryLine(const std::vector<ScriptOutcome>& outcomes);
+std::string SummaryLine(std::span<const ScriptOutcome> outcomes);
 
 } // namespace zeph::bench

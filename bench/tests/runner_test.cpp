@@ -83,6 +83,47 @@ TEST(Runner, ReportsEveryScriptInOrderAndSumsUp) {
     EXPECT_NE(xml.find("<system-out>Lamp=red\n</system-out>"), std::string::npos);
 }
 
+// What one script printed is its own, however long the script before it
+// printed on, on standard output or on standard error.
+TEST(Runner, EachScriptReportsOnlyWhatItPrinted) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::string out;
+        std::string err;
+    } scripts[] = {
+        {"picture.zb", "print lcd\n", BlankPicture(), ""},
+        {"lamp.zb", "print lamp\n", "Lamp=red\n", ""},
+        {"wrong.zb", "print lamp\nprint lcd\nexpect Contrast 5\n", "Lamp=red\n" + BlankPicture(),
+         "wrong.zb:3: expected Contrast=5, found Contrast=0\n"},
+        {"quiet.zb", "expect Contrast 0\n", "", ""},
+        {"lamp2.zb", "print lamp\n", "Lamp=red\n", ""},
+    };
+    const std::string folder = MakeFolder();
+    for (const char* jobs : {"1", "2"}) {
+        std::vector<std::string> args = {"-j", jobs, "--junit", "report.xml"};
+        for (const auto& s : scripts) {
+            WriteText(folder + "/" + s.name, s.text);
+            args.push_back(s.name);
+        }
+        RunBench(args, folder);
+        const std::string xml = ReadText(folder + "/report.xml");
+        for (const auto& s : scripts) {
+            const std::size_t begin = xml.find("<testcase name=\"" + std::string(s.name) + "\"");
+            ASSERT_NE(begin, std::string::npos) << s.name;
+            const std::string testCase = xml.substr(begin, xml.find("</testcase>", begin) - begin);
+            const auto Printed = [&](const std::string& tag) {
+                const std::size_t at = testCase.find("<" + tag + ">");
+                if (at == std::string::npos) return std::string();
+                const std::size_t from = at + tag.size() + 2;
+                return testCase.substr(from, testCase.find("</" + tag + ">") - from);
+            };
+            EXPECT_EQ(Printed("system-out"), s.out) << "-j " << jobs << ": " << s.name;
+            EXPECT_EQ(Printed("system-err"), s.err) << "-j " << jobs << ": " << s.name;
+        }
+    }
+}
+
 TEST(Runner, ExitsZeroOnlyWhenEveryScriptPassed) {
     const std::string folder = Folder();
     const Outcome passed = RunBench({"pass.zb", "pass.zb"}, folder);

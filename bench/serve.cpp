@@ -11,7 +11,6 @@
 #include "bench/script_parser.h"
 #include "bench/serve_request.h"
 #include "bench/served_values.h"
-#include "hosting/lcd_text.h"
 
 namespace zeph::bench {
 
@@ -207,11 +206,7 @@ const Command* Server::Handle(const std::string& text) {
         return nullptr;
     }
     if (name == "lcd") {
-        const std::string picture = hosting::LcdText(executor_->Picture());
-        Json lines = Json::array();
-        for (std::size_t at = 0; at < picture.size(); at += LcdWidth + 1)
-            lines.push_back(picture.substr(at, LcdWidth));
-        Answer(Json{{"id", id}, {"ok", true}, {"lcd", lines}});
+        if (!writeFailed_ && !WriteLine(outFd_, LcdAnswer(id, executor_->Picture()))) writeFailed_ = true;
     } else if (name == "state") {
         AnswerState(id, request);
     } else if (name == "lamp") {

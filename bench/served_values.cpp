@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "hosting/lcd_text.h"
 #include "monitor/meaning.h"
 
 namespace zeph::bench {
@@ -41,8 +42,22 @@ Json FailureRecord(const Failure& f) {
     return record;
 }
 
-bool WriteAnswer(int fd, const Json& answer) {
-    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+std::string LcdAnswer(const Json& id, const u8* frame) {
+    char rows[hosting::LcdTextSize];
+    hosting::WriteLcdText(frame, rows);
+    std::string text =
+        "{\"id\":" + id.dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"ok\":true,\"lcd\":[";
+    text.reserve(text.size() + LcdHeight * (LcdWidth + 3) + 3);
+    for (int y = 0; y < LcdHeight; ++y) {
+        text += y == 0 ? "\"" : ",\"";
+        text.append(rows + static_cast<std::size_t>(y) * (LcdWidth + 1), LcdWidth);
+        text += '"';
+    }
+    text += "]}\n";
+    return text;
+}
+
+bool WriteLine(int fd, const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
         const ssize_t n = write(fd, text.data() + at, text.size() - at);
         if (n < 0 && errno == EINTR) continue;
@@ -50,6 +65,10 @@ bool WriteAnswer(int fd, const Json& answer) {
         at += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool WriteAnswer(int fd, const Json& answer) {
+    return WriteLine(fd, answer.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
 }
 
 } // namespace zeph::bench

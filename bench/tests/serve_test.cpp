@@ -183,6 +183,45 @@ TEST(Serve, ResetGivesAFreshInstrumentSwitchedOff) {
     EXPECT_EQ(answers[16]["lcd"].size(), 64u);
 }
 
+// The picture's answer is the line a JSON writer gives of it, byte for byte,
+// whatever id it repeats; its rows are the screen print lcd shows.
+TEST(Serve, ThePictureIsAnsweredInTheBytesOfItsJson) {
+    const std::string ids[] = {"7",
+                               "-3",
+                               "2.5",
+                               "null",
+                               R"("a \"quoted\" \\ name\u0001")",
+                               R"("300°")",
+                               R"({"run": [1, {"of": true}]})",
+                               "[]",
+                               "false",
+                               "18446744073709551615"};
+    std::string input = "{\"line\": \"on\"}\n{\"line\": \"wait 80\"}\n{\"line\": \"print lcd\"}\n";
+    for (const std::string& id : ids)
+        input += R"({"request": "lcd", "id": )" + id + "}\n";
+    input += "{\"request\": \"lcd\"}\n";
+    const Outcome o = RunBench({"--serve"}, MakeFolder(), input, 60);
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> lines;
+    std::istringstream out(o.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3 + std::size(ids) + 1);
+    const std::string picture = Json::parse(lines[2])["output"];
+    Json rows = Json::array();
+    for (std::size_t at = 0; at < picture.size(); at += 115)
+        rows.push_back(picture.substr(at, 114));
+    ASSERT_EQ(rows.size(), 64u);
+    ASSERT_NE(picture.find('#'), std::string::npos);
+    for (std::size_t i = 0; i <= std::size(ids); ++i) {
+        nlohmann::ordered_json answer;
+        answer["id"] = i < std::size(ids) ? nlohmann::ordered_json::parse(ids[i]) : nullptr;
+        answer["ok"] = true;
+        answer["lcd"] = rows;
+        EXPECT_EQ(lines[3 + i], answer.dump()) << (i < std::size(ids) ? ids[i] : "no id");
+    }
+}
+
 TEST(Serve, ADifferingScreenIsAFailureWithItsBoxAndItsPictures) {
     const std::string folder = MakeFolder();
     WriteText(folder + "/one_dark.lcd", PictureWith({{3, 4}, {7, 9}}));

@@ -5,6 +5,7 @@
 
 #include "cli/message_text.h"
 #include "core/state.h"
+#include "hosting/lcd_text.h"
 #include "hosting/saved_state.h"
 #include "monitor/hex_text.h"
 #include "monitor/trace.h"
@@ -209,12 +210,12 @@ void Executor::Stop(int status) {
     RequestClose();
 }
 
-void Executor::Emit(const std::string& text) {
+void Executor::Emit(const char* text, std::size_t size) {
     if (controller_ != nullptr) {
-        controller_->Printed(text);
+        controller_->Printed(std::string(text, size));
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text, 1, size, stdout);
     // Someone watching a real-time run sees each print as it happens.
     if (options_.realtime) std::fflush(stdout);
 }
@@ -256,11 +257,18 @@ void Executor::Execute(const Command& c) {
     case Op::WaitTime:
     case Op::WaitUntil: break; // handled by RunLines
     case Op::Print: {
+        if (c.subject == Subject::Lcd) {
+            // Printed often: the picture is written in place, not made a string.
+            char picture[hosting::LcdTextSize];
+            hosting::WriteLcdText(host_.Picture(), picture);
+            Emit(picture, sizeof picture);
+            break;
+        }
         std::string text = SubjectText(host_, c);
         if (c.subject != Subject::Lcd && c.subject != Subject::State && c.subject != Subject::Log &&
             c.subject != Subject::Frames)
             text += '\n';
-        Emit(text);
+        Emit(text.data(), text.size());
         break;
     }
     case Op::Expect: checks_.Expect(c); break;

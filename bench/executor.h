@@ -112,7 +112,7 @@ class Executor final : private HostDriver, private Findings {
     // Stops the run with an error once its time limit has passed.
     bool OutOfTime();
     void Stop(int status);
-    void Emit(const std::string& text);
+    void Emit(const char* text, std::size_t size);
     std::string Where(const Command& c) const;
 
     const Script& script_;

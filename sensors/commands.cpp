@@ -91,7 +91,7 @@ std::string Show(Session& s) {
            Number(o.corruptPercent) + "% delay " + std::to_string(o.delayMs) + " ms; rates attitude " +
            Number(o.attitudeRate) + " heading " + Number(o.headingRate) + " per second; " +
            SentSummary(s.pair.Sent()) + "; " + ReceivedSummary(s.line, s.pair.Received()) +
-           (s.wire != nullptr ? "; " + s.wire->Text(s.now) : "");
+           (s.wire != nullptr ? "; " + s.wire->Text(s.lineNow) : "");
 }
 
 // A fixed value: every value is held where it is, and this one set.
@@ -316,7 +316,7 @@ const CommandForm Forms[] = {
          double ms = 0;
          if (!Value(w, Quantity::DelayMs, ms, e)) return false;
          c = [ms](Session& s) {
-             if (s.wire != nullptr) s.wire->Break(static_cast<monitor::Micros>(ms) * 1000, s.now);
+             if (s.wire != nullptr) s.wire->Break(static_cast<monitor::Micros>(ms) * 1000, s.lineNow);
              return "ok: break " + Number(ms) + " ms";
          };
          return true;

@@ -18,8 +18,9 @@ namespace sensors {
 // What a command acts on.
 struct Session {
     SensorPair& pair;
-    const ReceiverCounts& line; // the frames taken from the line
-    Clock::time_point now;
+    const ReceiverCounts& line;  // the frames taken from the line
+    Clock::time_point now;       // the sensors' clock
+    Clock::time_point lineNow;   // the wall clock, the line's
     PacedWriter* wire = nullptr; // the wire the frames go out on, for show
     bool quit = false;
 };

@@ -9,12 +9,12 @@
 namespace sensors {
 
 Control::Control(SensorPair& pair, const FrameReceiver& receiver, PacedWriter& wire, Scenario scenario,
-                 Clock::time_point start)
+                 Clock::time_point start, const SensorClock& clock)
     : pair_(pair), receiver_(receiver), wire_(wire), scenario_(std::move(scenario)), start_(start),
-      console_(STDIN_FILENO) {}
+      clock_(clock), console_(STDIN_FILENO) {}
 
 std::string Control::Run(const Command& command, Clock::time_point now) {
-    Session session{pair_, receiver_.Counts(), now, &wire_};
+    Session session{pair_, receiver_.Counts(), clock_.Of(now), now, &wire_};
     std::string answer = command(session);
     if (session.quit) quit_ = true;
     return answer;
@@ -42,7 +42,7 @@ void Control::ReadConsole(Clock::time_point now) {
 }
 
 void Control::RunDue(Clock::time_point now) {
-    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double elapsed = std::chrono::duration<double>(clock_.Of(now) - start_).count();
     ScenarioStep step;
     while (scenario_.NextDue(elapsed, step)) {
         std::printf("at %g: %s: %s\n", step.at, zeph::cli::Shown(step.text).c_str(),
@@ -53,7 +53,8 @@ void Control::RunDue(Clock::time_point now) {
 Clock::time_point Control::NextWake() const {
     const double at = scenario_.NextAt();
     if (at < 0) return Clock::time_point::max();
-    return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
+    return clock_.Wall(start_ +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at)));
 }
 
 } // namespace sensors

@@ -6,6 +6,7 @@
 #include "sensors/console_input.h"
 #include "sensors/paced_writer.h"
 #include "sensors/scenario.h"
+#include "sensors/sensor_clock.h"
 #include "simulation/sensor_pair.h"
 #include "simulation/wire.h"
 
@@ -14,11 +15,12 @@ namespace sensors {
 class Control {
   public:
     Control(SensorPair& pair, const FrameReceiver& receiver, PacedWriter& wire, Scenario scenario,
-            Clock::time_point start);
+            Clock::time_point start, const SensorClock& clock);
 
     // The console's descriptor to poll now, or -1.
     int PollFd() const { return console_.PollFd(); }
-    // The console is readable: runs its complete lines.
+    // The console is readable: runs its complete lines. Times here are the
+    // wall clock's; the scenario and the pair keep the sensors' clock.
     void ReadConsole(Clock::time_point now);
     // Runs the scenario's steps that are due.
     void RunDue(Clock::time_point now);
@@ -35,6 +37,7 @@ class Control {
     PacedWriter& wire_;
     Scenario scenario_;
     Clock::time_point start_;
+    const SensorClock& clock_;
     ConsoleInput console_;
     bool quit_ = false;
 };

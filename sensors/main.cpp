@@ -20,6 +20,7 @@
 #include "sensors/options.h"
 #include "sensors/paced_writer.h"
 #include "sensors/replay.h"
+#include "sensors/sensor_clock.h"
 #include "sensors/trace_tap.h"
 #include "simulation/sensor_pair.h"
 #include "simulation/wire.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     }
     InstallSignals();
 
+    const sensors::SensorClock clock(start, options->second);
     sensors::SensorPair pair(*options, start);
     sensors::FrameReceiver receiver;
     sensors::PacedWriter wire(options->overload, start);
@@ -182,23 +184,25 @@ int main(int argc, char** argv) {
     wire.Faults().SetBaudError(options->baudError);
     wire.SetGap(static_cast<monitor::Micros>(options->gapMs) * 1000);
     LineSink sink(line, trace, pair);
-    sensors::Control control(pair, receiver, wire, std::move(scenario), start);
+    sensors::Control control(pair, receiver, wire, std::move(scenario), start, clock);
     sensors::Bytes in;
     sensors::Bytes frame;
     bool traceFailed = false;
 
     while (StopSignal == 0 && !control.QuitRequested()) {
+        // The line's time, and the sensors' own.
         const Clock::time_point now = Clock::now();
+        const Clock::time_point sensorsNow = clock.Of(now);
         control.RunDue(now);
         const bool ready = line.Ready();
-        pair.Stream(now, ready);
+        pair.Stream(sensorsNow, ready);
         if (ready) {
-            while (pair.NextDue(now, frame))
+            while (pair.NextDue(sensorsNow, frame))
                 wire.Offer(frame, sensors::PacedWriter::From::Pair, now);
         }
         if (replay) {
-            if (ready) replay->Start(now);
-            while (replay->NextDue(now, frame)) {
+            if (ready) replay->Start(sensorsNow);
+            while (replay->NextDue(sensorsNow, frame)) {
                 if (ready) {
                     wire.Offer(frame, sensors::PacedWriter::From::Replay, now);
                 } else {
@@ -236,8 +240,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zeph-sensors: %s; stopping\n", trace.FailedText().c_str());
             break;
         }
-        Clock::time_point wake = ready ? std::min(pair.NextWake(), control.NextWake()) : control.NextWake();
-        if (replay && ready) wake = std::min(wake, replay->NextWake());
+        Clock::time_point wake =
+            ready ? std::min(clock.Wall(pair.NextWake()), control.NextWake()) : control.NextWake();
+        if (replay && ready) wake = std::min(wake, clock.Wall(replay->NextWake()));
         if (ready) wake = std::min(wake, wire.NextWake());
         const int timeout = MillisecondsUntil(wake, Clock::now(), 100);
         if (poll(fds, static_cast<nfds_t>(n), timeout) < 0 && errno != EINTR) break;
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
             }
             in.clear();
             line.Read(in);
-            const Clock::time_point at = Clock::now();
+            const Clock::time_point at = clock.Of(Clock::now());
             trace.Read(in);
             for (std::uint8_t c : in) {
                 if (auto received = receiver.Take(c)) pair.OnFrame(*received, at);

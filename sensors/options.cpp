@@ -131,6 +131,14 @@ Scenario:
                        time with its unit: 1.5s, 500ms, 2m; in order; '#'
                        begins a comment); every line is checked first
 
+Time:
+  --second T           a second of the sensors lasts T on the wall clock (1ms
+                       to 1s; a plain number is milliseconds; default 1s):
+                       their messages, their flight, a scenario's times, the
+                       answers' delay and a replayed trace keep that clock,
+                       while the line keeps its 19200 baud, so that a short
+                       second can offer more than the line carries
+
 Other:
   --ignore-stdin       accepted for older scripts; does nothing (the end of
                        standard input never stops zeph-sensors)
@@ -244,6 +252,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             o.replayLoop = true;
         } else if (args.Switch("--replay-only")) {
             o.replayOnly = true;
+        } else if (args.Option("--second", "a time")) {
+            std::int64_t ms = 1000;
+            if (args.Time(zeph::cli::TimeUnit::Milliseconds, 1, 1000, ms))
+                o.second = std::chrono::milliseconds(ms);
         } else if (args.Option("--seed", "a number")) {
             args.Whole(0, 2147483647L, o.seed);
         } else {

@@ -1,6 +1,7 @@
 // Command-line options of zeph-sensors.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct Options : PairSettings {
     double noise = 0;                    // the wire's bit error rate
     double baudError = 0;                // the sender's clock off, in percent
     int gapMs = 0;                       // the sender's pause between bytes
+    std::chrono::microseconds second = std::chrono::seconds(1); // a second of the sensors' clock
 };
 
 // Parses argv. On a bad option prints a message to stderr and returns

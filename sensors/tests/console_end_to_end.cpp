@@ -58,7 +58,9 @@ SentCount Sent(e2e::SensorProcess& sensors) {
 
 void ValuesFromTheConsole(const std::string& program) {
     e2e::SensorProcess sensors;
-    const bool up = StartAndConnect(sensors, program, {"--heading", "10"});
+    // A second of the sensors' in a quarter of one (their 40 frames a second
+    // still fill two thirds of the line), so that the circle turns at once.
+    const bool up = StartAndConnect(sensors, program, {"--heading", "10", "--second", "250ms"});
     Check(up, "zeph-sensors started");
     if (!up) return;
     Check(PumpUntil(sensors, [] { return zeph::Heading == 10 && zeph::AttitudeValid == 1; }),
@@ -341,6 +343,30 @@ void BytesByHand(const std::string& program, const std::string& dir) {
           "its trace shows what was sent by hand");
 }
 
+// A second of the sensors' own lasting 10 ms: their messages come a hundred
+// times as often, more than the line carries, while the line keeps its pace
+// and leaves frames out; a scenario's step 110 s into their clock comes 1.1 s
+// into the wall's.
+void ASecondOfTheirOwn(const std::string& program, const std::string& dir) {
+    const std::string path = WriteFile(dir, "quit.txt", "at 110 quit\n");
+    e2e::SensorProcess sensors;
+    const bool up =
+        StartAndConnect(sensors, program, {"--second", "10ms", "--overload", "drop", "--scenario", path});
+    Check(up, "zeph-sensors started with a second of 10 ms");
+    if (!up) return;
+    Check(PumpUntil(
+              sensors, [&] { return !sensors.Running(); }, 60) &&
+              sensors.WaitFor(15) == 0,
+          "the scenario's quit at 110 s of the sensors' clock ends them, status 0");
+    Check(sensors.Printed("at 110: quit: ok: quit"), "the step is told at its time on their clock");
+    Check(
+        sensors.Printed(" B/s on a 1,920 B/s line; frames that find the line more than 50 ms behind are left "
+                        "out") &&
+            sensors.Printed("zeph-sensors: frames left out for a full line "),
+        "their messages offer more than the line carries, and frames are left out");
+    e2e::DisconnectLine();
+}
+
 // START CAL as the compass setup page sends it.
 zeph::PageRoutine PushCalibrationItem() {
     zeph::CompassInFlight = 1;
@@ -354,8 +380,12 @@ zeph::PageRoutine PushCalibrationItem() {
 
 void InFlightCalibration(const std::string& program) {
     e2e::SensorProcess sensors;
-    const bool up =
-        StartAndConnect(sensors, program, {"--heading", "10", "--heading-rate", "40"}, zeph::ResetSettings);
+    // Four times as fast: 120 headings and 8 attitude messages a second of
+    // the wall's fill two thirds of the line.
+    const bool up = StartAndConnect(
+        sensors, program,
+        {"--heading", "10", "--heading-rate", "30", "--attitude-rate", "2", "--second", "250ms"},
+        zeph::ResetSettings);
     Check(up, "zeph-sensors started");
     if (!up) return;
     Check(PumpUntil(sensors, [] { return zeph::HeadingFromCompass == 1; }), "headings arrive");
@@ -434,6 +464,7 @@ int main(int argc, char** argv) {
     ValuesFromTheConsole(argv[1]);
     BadConsoleLines(argv[1]);
     ScenarioSteps(argv[1], dir);
+    ASecondOfTheirOwn(argv[1], dir);
     BadScenarios(argv[1], dir);
     InFlightCalibration(argv[1]);
     BytesByHand(argv[1], dir);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/message_text.h"
 #include "core/state.h"
@@ -33,6 +34,11 @@ int Executor::Run() {
         if (auto m = p.replay.Ended()) ReportMismatch(*p.command, *m);
     host_.Uninstall();
     std::fflush(stdout);
+    if (failureStatePending_)
+        std::fprintf(
+            stderr,
+            "zeph-bench: %s was not written: the run ended before the unit reached the end of a frame\n",
+            cli::ShownPath(failureStatePath_).c_str());
     goldens_.WriteApproved(!checkFailed_ && status_ == ExitOk);
     if (status_ == ExitOk && !failures_.empty()) status_ = ExitExpectFailed;
     if (!host_.Close(error)) {
@@ -54,6 +60,7 @@ void Executor::Pass() {
     for (Playing& p : replays_)
         p.replay.Pass(host_);
     host_.CountPass();
+    if (failureStatePending_ && hosting::StateRefusal().empty()) WriteFailureState();
     if (skipPasses_ > 0) {
         --skipPasses_;
         return;
@@ -141,6 +148,7 @@ void Executor::WaitWhileOff(std::int64_t ms) {
 
 void Executor::RunLines(bool inPass) {
     while (!stopped_) {
+        if (failureStatePending_ && hosting::StateRefusal().empty()) WriteFailureState();
         const bool scripted = next_ < script_.commands.size();
         const Command* next = scripted                 ? &script_.commands[next_]
                               : controller_ != nullptr ? controller_->Next()
@@ -325,6 +333,29 @@ void Executor::LoadState(const Command& c) {
     ResumeRunLoop();
 }
 
+std::string Executor::FailureStatePath() const {
+    const std::filesystem::path folder = !options_.artifactsDir.empty()
+                                             ? std::filesystem::path(options_.artifactsDir)
+                                             : std::filesystem::path(script_.folder);
+    const std::string stem =
+        script_.name == "-" ? "stdin" : std::filesystem::path(script_.name).stem().string();
+    return (folder / (stem + ".state")).string();
+}
+
+void Executor::WriteFailureState() {
+    failureStatePending_ = false;
+    hosting::SavedState state;
+    hosting::TakeUnit(state.unit);
+    host_.SaveTo(state);
+    std::error_code ec;
+    if (!options_.artifactsDir.empty()) std::filesystem::create_directories(options_.artifactsDir, ec);
+    std::string error;
+    if (!hosting::WriteStateFile(failureStatePath_, state, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zeph-bench: the state of the failure: %s\n", error.c_str());
+    }
+}
+
 void Executor::ReportFailure(int line, const std::string& message, const std::string& detail) {
     ReportFailure(Failure{line, message, detail, std::nullopt, {}});
 }
@@ -334,6 +365,17 @@ void Executor::ReportFailure(Failure failure) {
     if (controller_ != nullptr) {
         controller_->Failed(failure);
         return;
+    }
+    if (options_.stateOnFailure && failureStatePath_.empty()) {
+        failureStatePath_ = FailureStatePath();
+        // Where the unit's own stack holds the rest, the end of the frame that follows.
+        const bool now = hosting::StateRefusal().empty();
+        failure.detail +=
+            "  state: " + cli::ShownPath(failureStatePath_) +
+            (now ? "" : " (at the first end of a frame after this line: " + hosting::StateRefusal() + ")") +
+            "\n";
+        failureStatePending_ = true;
+        if (now) WriteFailureState();
     }
     std::fflush(stdout);
     std::fprintf(stderr, "%s:%d: %s\n%s", cli::ShownPath(script_.name).c_str(), failure.line,

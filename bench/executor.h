@@ -108,6 +108,11 @@ class Executor final : private HostDriver, private Findings {
     bool ReplayPlaying() const;
     void SaveState(const Command& c);
     void LoadState(const Command& c);
+    // --state-on-failure: NAME.state in the artifacts' folder (or the
+    // script's), written at the first failure, or at the end of the frame
+    // after it where the unit's own stack holds the rest.
+    std::string FailureStatePath() const;
+    void WriteFailureState();
     void RunError(const Command& c, const std::string& message);
     // Stops the run with an error once its time limit has passed.
     bool OutOfTime();
@@ -125,7 +130,9 @@ class Executor final : private HostDriver, private Findings {
     bool stopped_ = false;
     int status_ = ExitOk;
     std::int64_t skipPasses_ = 0;
-    bool resuming_ = false; // a loaded state's power-on goes on: its pass's lines run next
+    bool resuming_ = false;        // a loaded state's power-on goes on: its pass's lines run next
+    std::string failureStatePath_; // set at the first failure, with --state-on-failure
+    bool failureStatePending_ = false;
     // A pending "wait Nms" or "wait until ... within Nms": virtual
     // milliseconds left, or in real time the wall-clock deadline.
     bool timed_ = false;

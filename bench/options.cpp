@@ -51,6 +51,11 @@ const char* const UsageHead =
     "  --update           goldens that differ from the screen are rewritten\n"
     "  --artifacts DIR    where the pictures of a differing screen go (default: the\n"
     "                     script's folder)\n"
+    "  --state-on-failure on|off\n"
+    "                     on: the run's whole state at its first failed check is\n"
+    "                     saved as NAME.state beside the pictures, to load in a\n"
+    "                     script, the window or Python (docs/saved-states.md);\n"
+    "                     on by default with --artifacts\n"
     "  -j, --jobs N       scripts run at once (default: the number of cores; with\n"
     "                     --port one at a time, as they share the line)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
@@ -221,6 +226,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
     RunOptions& run = line.runner.run;
     run.timeoutSeconds = DefaultTimeoutSeconds;
     bool passPeriodGiven = false;
+    int stateOnFailure = -1; // -1: as --artifacts says
     cli::Arguments args("zeph-bench", argc, argv);
     while (args.Next()) {
         if (args.Help()) {
@@ -248,6 +254,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             if (word >= 0) run.linePace = word == 0 ? hosting::LinePace::Paced : hosting::LinePace::Instant;
         } else if (args.Option("--artifacts", "a folder")) {
             run.artifactsDir = args.Value();
+        } else if (args.Option("--state-on-failure", "on or off")) {
+            const int word = args.Word({"on", "off"});
+            if (word >= 0) stateOnFailure = word == 0 ? 1 : 0;
         } else if (args.Option("--timeout", "a time")) {
             args.Time(cli::TimeUnit::Seconds, 0, 1'000'000, run.timeoutSeconds);
             line.timeoutGiven = true;
@@ -279,6 +288,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             args.Unknown();
         }
     }
+    run.stateOnFailure = stateOnFailure < 0 ? !run.artifactsDir.empty() : stateOnFailure == 1;
     // Without --realtime passes follow no clock at all.
     if (!args.Failed() && passPeriodGiven && !run.realtime) args.Fail("--pass-period goes with --realtime");
     if (!args.Failed() && !line.root.empty() && !line.serve && !line.mcp)
@@ -322,6 +332,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             args.Fail("--serve runs in virtual time, without --realtime");
         else if (run.stopOnFailure)
             args.Fail("--serve answers every failure and goes on: no --stop-on-failure");
+        else if (stateOnFailure >= 0)
+            args.Fail("--serve goes without --state-on-failure: its client saves a state when it wants one");
         return !args.Failed();
     }
     if (!args.Failed() && line.scripts.empty() && !line.help && !line.version) args.Fail("no script given");

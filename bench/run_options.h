@@ -31,6 +31,7 @@ struct RunOptions {
     bool stopOnFailure = false;       // the first failed check ends the script
     bool update = false;              // goldens that differ are rewritten and pass
     std::string artifactsDir;         // where a differing screen's pictures go; empty: the script's folder
+    bool stateOnFailure = false;      // the run's state at its first failure, NAME.state beside the pictures
     int timeoutSeconds = 0;           // wall-clock limit of the run; 0: none
     // The line's pace at the start (a script's line command changes it).
     hosting::LinePace linePace = hosting::LinePace::Paced;

@@ -127,5 +127,64 @@ TEST(LoadState, IntoARunningUnitTakesItsPlace) {
         << refused.err;
 }
 
+// --state-on-failure: the whole run at its first failed check, NAME.state
+// beside the pictures; on by default with --artifacts.
+TEST(StateOnFailure, SavesTheRunAtItsFirstFailedCheck) {
+    // The knob turned once, then a check that fails, then the knob again:
+    // the state is the moment of the check, with the display turned once.
+    const std::string failing =
+        "on\nwait 85\nright\nwait 2\nexpect MainDisplay 0\nright\nwait 5\nexpect MainDisplay 0\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        const char* written; // from the run's folder; empty: none
+    } cases[] = {
+        {"with --artifacts", {"--artifacts", "out"}, "out/s.state"},
+        {"turned off", {"--artifacts", "out", "--state-on-failure", "off"}, ""},
+        {"without --artifacts", {}, ""},
+        {"turned on without --artifacts", {"--state-on-failure", "on"}, "s.state"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        const Outcome o = RunScript(failing, c.options, folder);
+        EXPECT_EQ(o.status, 1) << c.what;
+        if (c.written[0] == '\0') {
+            EXPECT_FALSE(std::filesystem::exists(folder + "/out/s.state") ||
+                         std::filesystem::exists(folder + "/s.state"))
+                << c.what;
+            EXPECT_EQ(o.err.find("state:"), std::string::npos) << c.what;
+            continue;
+        }
+        EXPECT_NE(o.err.find("s.zb:5: expected MainDisplay=0, found MainDisplay=1\n  state: " +
+                             std::string(c.written) + "\n"),
+                  std::string::npos)
+            << c.what << ": " << o.err;
+        const Outcome loaded =
+            RunScript(std::string("load state ") + c.written + "\nprint MainDisplay\n", {}, folder);
+        EXPECT_EQ(loaded.out, "MainDisplay=1\n") << c.what << ": " << loaded.err;
+    }
+}
+
+// A check that fails inside a command exchange: the state is the first end
+// of a frame after it, once the exchange has given up.
+TEST(StateOnFailure, InsideAnExchangeWaitsForTheEndOfAFrame) {
+    const std::string folder = MakeFolder();
+    const std::string before = std::string(ToBumpFactorHigh) + "push\nwait 3\n";
+    const Outcome o =
+        RunScript(before + "expect CurrentPage DonePage\nwait 30\n", {"--artifacts", "out"}, folder);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(
+        o.err.find("state: out/s.state (at the first end of a frame after this line: the unit is inside a "
+                   "command exchange"),
+        std::string::npos)
+        << o.err;
+    // Unanswered, the exchange gives up after its 20 ticks: COMMS ERROR, as
+    // tests/scripts/menus_horizon_requests.zb has it.
+    const Outcome loaded =
+        RunScript("load state out/s.state\nprint CurrentPage\nwait\nprint PowerOnDepth\n",
+                  {}, folder);
+    EXPECT_EQ(loaded.out, "CurrentPage=CommsErrorPage\nPowerOnDepth=1\n") << loaded.err;
+}
+
 } // namespace
 } // namespace zeph::bench::test

@@ -48,6 +48,40 @@ def test_a_failed_screen_puts_its_pictures_under_pytests_tmp_path(pytester, zeph
     assert properties["zeph-expected"] == str(folder / "serve.blank.expected.png")
 
 
+def test_the_zeph_state_marker_starts_a_test_from_a_saved_state(pytester, zeph_server):
+    # A set-up made once: the unit on, the knob turned to the compass display.
+    zeph_server.reset()
+    zeph_server.press("on")
+    zeph_server.wait(85)
+    zeph_server.press("right")
+    zeph_server.wait(2)
+    pytester.mkdir("states")
+    zeph_server.save_state(pytester.path / "states" / "compass.state")
+    pytester.makepyfile(
+        """
+        import pytest
+
+        @pytest.mark.zeph_state("states/compass.state")
+        def test_from_the_state(unit):
+            assert (unit.state("PowerOnDepth"), unit.state("MainDisplay")) == (1, 1)
+            unit.press("right")
+            unit.wait(2)
+            assert unit.state("MainDisplay") == 2
+
+        def test_without_one(unit):
+            assert unit.state("PowerOnDepth") == 0
+
+        @pytest.mark.zeph_state("states/missing.state")
+        def test_from_a_missing_state(unit):
+            pass
+        """
+    )
+    result = run(pytester, zeph_server, "-rE")
+    result.assert_outcomes(passed=2, errors=1)
+    assert "load state: cannot read" in result.stdout.str()
+    assert "missing.state: No such file or directory" in result.stdout.str()
+
+
 def test_each_worker_has_one_server_for_all_its_tests(pytester, zeph_server):
     pytester.makepyfile(
         """

@@ -209,6 +209,42 @@ def test_reset_gives_a_fresh_unit_in_the_same_server(unit):
     assert unit.run("print tx") == "\n"
 
 
+def test_a_saved_state_goes_on_in_a_fresh_unit_as_the_unit_that_saved_it(unit, tmp_path):
+    unit.press("on")
+    unit.wait(85)
+    unit.press("right")
+    unit.slider("pitch", 12)
+    unit.wait(2)
+    path = tmp_path / "compass  display.state"  # two blanks: the name goes in quotes
+    unit.save_state(path)
+    assert path.read_text().startswith("zeph-state 1\n")
+    unit.wait(5)
+    went_on = unit.lcd()
+    unit.reset()
+    unit.load_state(path)
+    assert (unit.state("PowerOnDepth"), unit.state("MainDisplay"), unit.state("Pitch")) == (1, 1, 12)
+    unit.wait(5)
+    assert unit.lcd() == went_on
+
+
+def test_a_state_that_cannot_be_taken_or_loaded_is_a_bench_error(unit, tmp_path):
+    unit.press("on")
+    unit.wait(10)
+    with pytest.raises(zeph.BenchError, match="the unit is inside its splash"):
+        unit.save_state(tmp_path / "splash.state")
+    assert not (tmp_path / "splash.state").exists()
+    unit.wait(80)
+    unit.save_state(tmp_path / "good.state")
+    text = (tmp_path / "good.state").read_text()
+    (tmp_path / "cut.state").write_text(text[:len(text) // 2])
+    unit.press("right")
+    unit.wait(2)
+    shown = unit.lcd()
+    with pytest.raises(zeph.BenchError, match="cut short"):
+        unit.load_state(tmp_path / "cut.state")
+    assert (unit.state("MainDisplay"), unit.lcd()) == (1, shown)
+
+
 def test_a_unit_closes_with_its_block_and_a_closed_one_refuses(zeph_server):
     with zeph.Unit(zeph_server.bench) as u:
         process = u._process

@@ -7,6 +7,11 @@ to its state at program start. The pictures of a differing screen are
 written under pytest's base temporary folder, in zeph-screens/TESTNAME0/
 (the test's name as tmp_path names it), and named in the failure.
 
+A test marked `@pytest.mark.zeph_state("FILE")` gets its unit from the
+saved state FILE (a path from the test file's folder) instead: a long
+set-up made once, by a script's `save state` or a session fixture's
+`unit.save_state`, is shared by every test that starts from it.
+
 With `--zeph-coverage FILE.json` each server counts what its tests
 exercised of the unit into a part of its own, and once every worker has
 ended the parts are merged into FILE.json with `zeph-bench
@@ -59,6 +64,8 @@ _coverage_summary = pytest.StashKey[str]()
 
 
 def pytest_configure(config):
+    config.addinivalue_line("markers", "zeph_state(file): the test's unit starts from the saved state in file "
+                                       "(a path from the test file's folder) instead of powered off")
     parts = _coverage_parts(config)
     # The parts of an earlier run are not this run's.
     if parts is not None and not hasattr(config, "workerinput") and parts.is_dir():
@@ -96,8 +103,14 @@ def pytest_terminal_summary(terminalreporter, config):
 
 @pytest.fixture
 def unit(zeph_server, request, tmp_path_factory):
-    """The instrument, powered off and as at program start."""
+    """The instrument, powered off and as at program start, or as the saved
+    state of the test's zeph_state marker left it."""
     zeph_server.reset(artifacts=_screens_folder(request, tmp_path_factory))
+    marker = request.node.get_closest_marker("zeph_state")
+    if marker is not None:
+        if len(marker.args) != 1 or marker.kwargs:
+            raise pytest.UsageError(f"{request.node.nodeid}: zeph_state takes one file, as zeph_state(\"FILE\")")
+        zeph_server.load_state(Path(request.node.path).parent / marker.args[0])
     return zeph_server
 
 

@@ -113,6 +113,15 @@ def _byte(value: int) -> str:
     return f"{value:02X}"
 
 
+def _path_line(command: str, path: str | os.PathLike, whose: str) -> str:
+    # A script line that names a file, by its absolute path.
+    full = os.path.abspath(path)
+    if "#" in full or "\n" in full:
+        raise ValueError(f"{whose} path cannot hold '#' or a line end: {full!r}")
+    # A name whose blanks a plain line would join into one goes in quotes.
+    return f'{command} "{full}"' if full != " ".join(full.split()) else f"{command} {full}"
+
+
 class Unit:
     """The instrument in a `zeph-bench --serve` of its own, powered off and
     as at program start. Each method runs one request and waits for its
@@ -265,11 +274,25 @@ class Unit:
         written of it. A golden that does not exist yet is written from the
         picture and fails as new."""
         __tracebackhide__ = True
-        path = os.path.abspath(golden)
-        if "#" in path or "\n" in path:
-            raise ValueError(f"a golden's path cannot hold '#' or a line end: {path!r}")
-        # A name whose blanks a plain line would join into one goes in quotes.
-        self.run(f'expect lcd "{path}"' if path != " ".join(path.split()) else f"expect lcd {path}")
+        self.run(_path_line("expect lcd", golden, "a golden's"))
+
+    # -- saved states -------------------------------------------------------
+
+    def save_state(self, path: str | os.PathLike) -> None:
+        """`save state PATH`: the whole run as it stands (the unit, the host's
+        clocks and sliders, the line with what is on its wire) into a text
+        file (docs/saved-states.md). Inside the splash, a command exchange or
+        a nested power-on, where the unit's own stack holds the rest, it is
+        refused: BenchError says why."""
+        __tracebackhide__ = True
+        self.run(_path_line("save state", path, "a state's"))
+
+    def load_state(self, path: str | os.PathLike) -> None:
+        """`load state PATH`: a saved state back, the unit going on from
+        there. A file of another ZEPH, damaged or cut short raises
+        BenchError and leaves the unit as it was."""
+        __tracebackhide__ = True
+        self.run(_path_line("load state", path, "a state's"))
 
     # -- the line's records -------------------------------------------------
 

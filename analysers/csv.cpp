@@ -3,6 +3,7 @@
 #include "monitor/hex_text.h"
 #include "monitor/meaning.h"
 #include "monitor/trace.h"
+#include "monitor/wire_marks.h"
 
 namespace analysers {
 namespace {
@@ -32,7 +33,7 @@ std::string CsvLine(const monitor::Record& r) {
     s += ',' + Field(monitor::KindName(r));
     s += ',' + Field(std::string(monitor::VerdictName(r.verdict)));
     s += ',' + Field(monitor::Meaning(r));
-    s += ',' + monitor::HexBytes(r.bytes);
+    s += ',' + monitor::MarkedHex(r);
     return s + "\r\n";
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/message_text.h"
+#include "monitor/wire_marks.h"
 #include "monitor/wire_split.h"
 
 namespace analysers {
@@ -16,12 +17,15 @@ constexpr std::uint32_t SimplePacketBlock = 3;
 constexpr std::uint32_t EnhancedPacketBlock = 6;
 constexpr std::uint32_t ByteOrderMagic = 0x1A2B3C4D;
 constexpr std::uint16_t OptEnd = 0;
+constexpr std::uint16_t OptComment = 1;
 constexpr std::uint16_t ShbUserApplication = 4;
 constexpr std::uint16_t IfName = 2;
 constexpr std::uint16_t IfTsResolution = 9;
 constexpr std::uint16_t EpbFlags = 2;
 constexpr std::uint32_t FlagInbound = 1;
 constexpr std::uint32_t FlagOutbound = 2;
+// The highest of the flags' link-layer errors.
+constexpr std::uint32_t FlagSymbolError = 0x80000000;
 // The exported-PDU tags in front of each packet (big-endian, as Wireshark
 // writes them): the dissector's name, then the end of the tags.
 constexpr std::uint16_t PduDissectorName = 12;
@@ -155,7 +159,7 @@ void PcapngWriter::Start(const std::string& application) {
 }
 
 void PcapngWriter::Packet(monitor::Micros at, monitor::Direction direction,
-                          std::span<const std::uint8_t> bytes) {
+                          std::span<const std::uint8_t> bytes, std::span<const monitor::ByteMark> marks) {
     const Block& tags = PduTags();
     const auto captured = static_cast<std::uint32_t>(tags.size() + bytes.size());
     const auto time = static_cast<std::uint64_t>(at < 0 ? 0 : at);
@@ -168,8 +172,12 @@ void PcapngWriter::Packet(monitor::Micros at, monitor::Direction direction,
     epb.insert(epb.end(), tags.begin(), tags.end());
     epb.insert(epb.end(), bytes.begin(), bytes.end());
     Pad(epb);
-    const std::uint32_t flags = direction == monitor::Direction::Rx ? FlagInbound : FlagOutbound;
+    std::uint32_t flags = direction == monitor::Direction::Rx ? FlagInbound : FlagOutbound;
+    // A byte read with a framing error or as a break: the flags' symbol
+    // error, and the comment says which.
+    if (!marks.empty()) flags |= FlagSymbolError;
     PutOption(epb, EpbFlags, &flags, 4);
+    if (!marks.empty()) PutText(epb, OptComment, monitor::MarksText(marks));
     PutOption(epb, OptEnd, nullptr, 0);
     Close(epb);
     Put(epb);
@@ -299,7 +307,7 @@ bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entri
                     split.Feed(e.time, e.bytes.data(), e.bytes.size(), runs);
                     split.Flush(runs);
                     for (auto& run : runs)
-                        entries.push_back({run.time, run.direction, std::move(run.bytes)});
+                        entries.push_back({run.time, run.direction, std::move(run.bytes), {}});
                 }
             }
         }

@@ -28,7 +28,10 @@ class PcapngWriter {
     explicit PcapngWriter(std::FILE* file) : file_(file) {}
     // application: the program named in the section header.
     void Start(const std::string& application);
-    void Packet(monitor::Micros time, monitor::Direction direction, std::span<const std::uint8_t> bytes);
+    // A packet with marked bytes has the flags' symbol error set and a
+    // comment that says which ("framing error at byte 3").
+    void Packet(monitor::Micros time, monitor::Direction direction, std::span<const std::uint8_t> bytes,
+                std::span<const monitor::ByteMark> marks = {});
     // False when something could not be written.
     bool Good() const { return good_; }
 

@@ -8,6 +8,7 @@
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
 #include "monitor/decoder.h"
+#include "monitor/uart_bits.h"
 
 namespace analysers {
 namespace {
@@ -27,7 +28,8 @@ struct Wire {
     explicit Wire(char c) : id(c) {}
     char id;
     int level = 1;
-    std::int64_t freeAt = 0; // nanoseconds: the end of the last byte's stop bit
+    std::int64_t freeAt = 0;      // nanoseconds: the end of the last byte's stop bit
+    std::int64_t breakStart = -1; // a break being laid: its start
     std::deque<Change> changes;
 };
 
@@ -165,25 +167,33 @@ double TimeScale(const std::string& text) {
 // picoseconds.
 constexpr std::size_t MaxTimeDigits = 18;
 
-// One wire read as a UART: idle high, a falling edge starts a byte. As a
-// UART does, it looks at the line 16 times a bit, on a clock of its own: a
-// byte starts at the first of those samples after the falling edge (up to
-// 1/16 bit late), and its bits are read at their middles from there. A
-// sender's clock off by a few per cent then reads as it would on the
-// display's port, where the lateness and the drift add up: back to back,
-// from about 4.6 % fast a stop bit is looked for in the next start bit.
+// One wire read as a UART (monitor/uart_bits.h): idle high, a falling edge
+// starts a byte. As a UART does, it looks at the line 16 times a bit, on a
+// clock of its own: a byte starts at the first of those samples after the
+// falling edge (up to 1/16 bit late), and its bits are read at their middles
+// from there. A sender's clock off by a few per cent then reads as it would
+// on the display's port, where the lateness and the drift add up: back to
+// back, from about 4.6 % fast a stop bit is looked for in the next start
+// bit. A stop bit read low is a framing error, and the byte is given as
+// read with its mark; a zero byte whose line is still low at the middle of
+// the bit after its stop bit (low for longer than a byte) is a break. After
+// either the UART waits for the line to go high.
 class Uart {
   public:
     Uart(Direction d, double bitNs) : direction_(d), bitNs_(bitNs) {}
     bool Reading() const { return inByte_; }
     // When the next sample of the byte being read is due.
-    double NextSample() const { return start_ + (static_cast<double>(bit_) + 0.5) * bitNs_; }
-    void Set(double now, int level) {
+    double NextSample() const { return monitor::ReadAt(start_ / bitNs_, bit_) * bitNs_; }
+    void Set(double now, int level, VcdReadReport& report, const VcdByteSink& sink) {
+        // A zero byte with its stop bit low and the line up again before the
+        // bit after it: no break.
+        if (inByte_ && bit_ == monitor::StopBit + 1 && level == 1)
+            Give(monitor::WireMark::FramingError, report, sink);
         if (!inByte_ && level_ == 1 && level == 0 && !waitIdle_) {
             inByte_ = true;
-            const double sampleNs = bitNs_ / 16;
+            const double sampleNs = bitNs_ / monitor::SamplesPerBit;
             start_ = std::ceil(now / sampleNs) * sampleNs;
-            bit_ = 1;
+            bit_ = 0;
             value_ = 0;
         }
         if (level == 1) waitIdle_ = false;
@@ -191,24 +201,48 @@ class Uart {
     }
     // Takes the sample due now: the line has held its level since the last change.
     void Sample(VcdReadReport& report, const VcdByteSink& sink) {
-        if (bit_ <= 8) {
+        if (bit_ == 0) {
+            // The start bit high at its middle: a glitch, no byte.
+            if (level_ == 1) {
+                inByte_ = false;
+                return;
+            }
+            ++bit_;
+            return;
+        }
+        if (bit_ < monitor::StopBit) {
             value_ |= level_ << (bit_ - 1);
             ++bit_;
             return;
         }
-        inByte_ = false;
-        if (level_ == 0) {
-            // No stop bit: a framing error, or a break; wait for the line to go idle.
-            ++report.framingErrors;
+        if (bit_ == monitor::StopBit) {
+            if (level_ == 1) {
+                Give(monitor::WireMark::None, report, sink);
+                return;
+            }
+            // No stop bit: a framing error, or a break if the line stays low.
+            if (value_ == 0) {
+                ++bit_;
+                return;
+            }
+            Give(monitor::WireMark::FramingError, report, sink);
             waitIdle_ = true;
             return;
         }
-        ++report.bytes;
-        sink(direction_, static_cast<Micros>(std::llround((start_ + 10 * bitNs_) / 1000)),
-             static_cast<std::uint8_t>(value_));
+        Give(level_ == 0 ? monitor::WireMark::Break : monitor::WireMark::FramingError, report, sink);
+        waitIdle_ = level_ == 0;
     }
 
   private:
+    void Give(monitor::WireMark mark, VcdReadReport& report, const VcdByteSink& sink) {
+        inByte_ = false;
+        ++report.bytes;
+        if (mark == monitor::WireMark::FramingError) ++report.framingErrors;
+        if (mark == monitor::WireMark::Break) ++report.breaks;
+        sink(direction_, static_cast<Micros>(std::llround((start_ + monitor::BitsPerByte * bitNs_) / 1000)),
+             static_cast<std::uint8_t>(value_), mark);
+    }
+
     Direction direction_;
     double bitNs_;
     int level_ = 1;
@@ -233,6 +267,17 @@ void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& repo
     }
 }
 
+monitor::WireMark MarkOf(const monitor::TraceFileLine& l, std::size_t i) {
+    for (const monitor::ByteMark& m : l.marks)
+        if (m.at == i) return m.mark;
+    return monitor::WireMark::None;
+}
+
+// The bits a marked byte takes its wire for after its ten.
+int ExtraBits(monitor::WireMark m) {
+    return m == monitor::WireMark::Break ? 2 : m == monitor::WireMark::FramingError ? 1 : 0;
+}
+
 // Where each byte of the lines starts, in nanoseconds, wire by wire: laid
 // back to back to end at its record's time, or just after the byte before
 // it on its wire where it would overlap that one (or start before 0). A
@@ -241,7 +286,13 @@ void Advance(std::map<std::string, Uart>& wires, double now, VcdReadReport& repo
 // the gap after that one's last byte: in a trace its bytes share its time,
 // and laid back to back its first byte could come within the gap, joining
 // the two when the dump is read.
-template <typename Take> void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, Take take) {
+//
+// A byte read with a framing error is laid with its stop bit low and the
+// line high for a bit after it; a break is laid low for longer than a byte
+// and high for a bit before what follows (so that a UART finds its end and
+// the next start): such a byte takes its wire for a bit or two more.
+template <typename Take>
+void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, std::int64_t bitNs, Take take) {
     // A microsecond or two more, for the reader's rounding of both times.
     constexpr std::int64_t PastTheGap = monitor::DefaultGap * 1000 + 2000;
     std::int64_t freeAt[2] = {0, 0};
@@ -259,8 +310,9 @@ template <typename Take> void LayBytes(const monitor::TraceFileLines& lines, std
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t due = e.time * 1000 - (n - i) * byteNs;
             const std::int64_t start = std::max(due, i == 0 ? firstFree : free);
-            take(e, record, static_cast<std::size_t>(i), start, start - due);
-            free = start + byteNs;
+            const monitor::WireMark mark = MarkOf(e, static_cast<std::size_t>(i));
+            take(e, record, static_cast<std::size_t>(i), mark, start, start - due);
+            free = start + byteNs + ExtraBits(mark) * bitNs;
         }
     }
 }
@@ -285,9 +337,9 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     std::string moved;
     std::size_t records = 0;
     std::size_t last = lines.Size(); // the record last told of
-    LayBytes(lines, byteNs,
-             [&](const monitor::TraceFileLine& l, std::size_t record, std::size_t, std::int64_t,
-                 std::int64_t shift) {
+    LayBytes(lines, byteNs, bitStart(1),
+             [&](const monitor::TraceFileLine& l, std::size_t record, std::size_t, monitor::WireMark,
+                 std::int64_t, std::int64_t shift) {
                  ++report.bytes;
                  if (shift == 0) return;
                  ++report.shifted;
@@ -314,24 +366,43 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     std::size_t longest = 1;
     for (const monitor::TraceFileLine l : lines)
         longest = std::max(longest, l.bytes.size());
-    LayBytes(
-        lines, byteNs,
-        [&](const monitor::TraceFileLine& e, std::size_t, std::size_t i, std::int64_t start, std::int64_t) {
-            Wire& w = wires[e.direction == Direction::Rx ? 0 : 1];
-            const unsigned value = e.bytes[i];
-            for (int k = 0; k < 10; ++k) {
-                const int level = k == 0 ? 0 : k == 9 ? 1 : static_cast<int>((value >> (k - 1)) & 1);
-                if (level == w.level) continue;
-                w.level = level;
-                w.changes.push_back({ToMicros(start + bitStart(k)), level});
-            }
-            w.freeAt = start + byteNs;
-            if (i + 1 == e.bytes.size()) {
-                // No later record starts before this.
-                const std::int64_t earliest = e.time * 1000 - static_cast<std::int64_t>(longest) * byteNs;
-                Drain(dump, wires[0], wires[1], ToMicros(earliest));
-            }
-        });
+    const std::int64_t bitNs = bitStart(1);
+    const auto change = [](Wire& w, std::int64_t at, int level) {
+        if (level == w.level) return;
+        w.level = level;
+        w.changes.push_back({ToMicros(at), level});
+    };
+    // A break's end waits for what follows it on its wire.
+    const auto endBreak = [&](Wire& w, std::int64_t nextStart) {
+        if (w.breakStart < 0) return;
+        const std::int64_t up = std::max(w.breakStart + 11 * bitNs, nextStart - bitNs);
+        change(w, up, 1);
+        w.freeAt = std::max(w.freeAt, up + bitNs);
+        w.breakStart = -1;
+    };
+    LayBytes(lines, byteNs, bitNs,
+             [&](const monitor::TraceFileLine& e, std::size_t, std::size_t i, monitor::WireMark mark,
+                 std::int64_t start, std::int64_t) {
+                 Wire& w = wires[e.direction == Direction::Rx ? 0 : 1];
+                 endBreak(w, start);
+                 for (int k = 0; k < monitor::BitsPerByte; ++k)
+                     change(w, start + bitStart(k), monitor::SentLevel(e.bytes[i], k, mark));
+                 w.freeAt = start + byteNs;
+                 if (mark == monitor::WireMark::FramingError) {
+                     change(w, w.freeAt, 1);
+                     w.freeAt += bitNs;
+                 }
+                 if (mark == monitor::WireMark::Break) w.breakStart = start;
+                 if (i + 1 == e.bytes.size()) {
+                     // No later record starts before this, nor the end of a break before it.
+                     const std::int64_t earliest =
+                         e.time * 1000 - static_cast<std::int64_t>(longest) * byteNs - 2 * bitNs;
+                     Drain(dump, wires[0], wires[1], ToMicros(earliest));
+                 }
+             });
+    // A break at the end is held for two bytes' time.
+    for (Wire& w : wires)
+        if (w.breakStart >= 0) endBreak(w, w.breakStart + 2 * byteNs);
     Drain(dump, wires[0], wires[1], INT64_MAX);
     // Idle after the last byte, so that its stop bit shows whole.
     const std::int64_t end = std::max(wires[0].freeAt, wires[1].freeAt) + 10 * byteNs;
@@ -339,9 +410,17 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     return dump.good_ && std::fflush(out) == 0;
 }
 
-bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& sink, VcdReadReport& report,
+bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& given, VcdReadReport& report,
              std::string& error) {
     report = {};
+    // A byte whose mark waits for the bit after its stop bit may be told
+    // after one of the other wire that ended a little later: its time is
+    // then that one's, so that times never go back.
+    Micros lastTold = 0;
+    const VcdByteSink sink = [&given, &lastTold](Direction d, Micros t, std::uint8_t b, monitor::WireMark m) {
+        lastTold = std::max(lastTold, t);
+        given(d, lastTold, b, m);
+    };
     Tokens tokens(in);
     std::string word;
     std::map<std::string, std::string> idOfName;
@@ -411,7 +490,7 @@ bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& si
     double now = 0;
     const auto set = [&](const std::string& id, char value) {
         const auto w = wires.find(id);
-        if (w != wires.end()) w->second.Set(now, value == '0' ? 0 : 1);
+        if (w != wires.end()) w->second.Set(now, value == '0' ? 0 : 1, report, sink);
     };
     while (tokens.Next(word)) {
         const char c = word[0];

@@ -54,7 +54,8 @@ struct VcdReadOptions {
 
 struct VcdReadReport {
     std::size_t bytes = 0;
-    std::size_t framingErrors = 0; // a stop bit found low: no byte
+    std::size_t framingErrors = 0; // bytes whose stop bit was found low
+    std::size_t breaks = 0;        // zero bytes with the line low for longer than a byte
 };
 
 // The most of a dump that is read, as much as a trace may hold, and the
@@ -62,8 +63,8 @@ struct VcdReadReport {
 inline constexpr std::size_t MaxVcdBytes = monitor::MaxTraceBytes;
 inline constexpr std::size_t MaxVcdWordBytes = std::size_t{64} << 10;
 
-// One byte read off a wire.
-using VcdByteSink = std::function<void(monitor::Direction, monitor::Micros, std::uint8_t)>;
+// One byte read off a wire, with its wire mark (a framing error, a break).
+using VcdByteSink = std::function<void(monitor::Direction, monitor::Micros, std::uint8_t, monitor::WireMark)>;
 
 // Reads the dump from in and hands each byte to sink, in time order. False,
 // with error ("no signal named 'rx' (the dump has D0, D1)", "bad time scale

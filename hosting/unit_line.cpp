@@ -12,7 +12,7 @@ void UnitLine::SetPace(LinePace pace) {
         // Everything still on the wire arrives now, in its order.
         std::vector<u8> received;
         for (const Crossing& c : wire_) {
-            session_.Feed(c.direction, &c.byte, 1);
+            session_.Feed(c.direction, &c.byte, 1, &c.mark);
             if (c.direction == monitor::Direction::Rx) received.push_back(c.byte);
         }
         wire_.clear();
@@ -57,8 +57,8 @@ void UnitLine::FromPort(const u8* bytes, std::size_t count, monitor::Micros arri
     ReceiveBytes(bytes, static_cast<u32>(count));
 }
 
-void UnitLine::Deliver(const u8* bytes, std::size_t count) {
-    session_.Feed(monitor::Direction::Rx, bytes, count);
+void UnitLine::Deliver(const u8* bytes, std::size_t count, const monitor::WireMark* marks) {
+    session_.Feed(monitor::Direction::Rx, bytes, count, marks);
     ReceiveBytes(bytes, static_cast<u32>(count));
 }
 
@@ -71,9 +71,12 @@ void UnitLine::PutFaulted(const u8* bytes, std::size_t count) {
     const std::vector<Sampled> got = faults_.Cross(bytes, count);
     if (pace_ == LinePace::Instant) {
         std::vector<u8> delivered;
-        for (const Sampled& s : got)
+        std::vector<monitor::WireMark> marks;
+        for (const Sampled& s : got) {
             delivered.push_back(s.byte);
-        if (!delivered.empty()) Deliver(delivered.data(), delivered.size());
+            marks.push_back(s.framingError ? monitor::WireMark::FramingError : monitor::WireMark::None);
+        }
+        if (!delivered.empty()) Deliver(delivered.data(), delivered.size(), marks.data());
         return;
     }
     const monitor::Micros now = HostNow();
@@ -84,18 +87,20 @@ void UnitLine::PutFaulted(const u8* bytes, std::size_t count) {
         clock_.Put(now);
     }
     for (const Sampled& s : got)
-        wire_.push_back(Crossing{start + ArrivalUs(s), monitor::Direction::Rx, s.byte});
+        wire_.push_back(Crossing{start + ArrivalUs(s), monitor::Direction::Rx, s.byte,
+                                 s.framingError ? monitor::WireMark::FramingError : monitor::WireMark::None});
 }
 
 void UnitLine::Break(monitor::Micros us) {
     const u8 zero = 0;
+    const monitor::WireMark mark = monitor::WireMark::Break;
     if (pace_ == LinePace::Instant) {
-        Deliver(&zero, 1);
+        Deliver(&zero, 1, &mark);
         return;
     }
     const monitor::Micros now = HostNow();
     const monitor::Micros start = clock_.NextStart(now);
-    wire_.push_back(Crossing{start + LineTimeUs(1), monitor::Direction::Rx, zero});
+    wire_.push_back(Crossing{start + LineTimeUs(1), monitor::Direction::Rx, zero, mark});
     clock_.Hold(now, us);
 }
 
@@ -116,12 +121,17 @@ void UnitLine::Carry() {
         const monitor::Direction d = wire_.front().direction;
         runBytes_.clear();
         runTimes_.clear();
+        runMarks_.clear();
+        bool marked = false;
         while (!wire_.empty() && wire_.front().end <= now && wire_.front().direction == d) {
             runBytes_.push_back(wire_.front().byte);
             runTimes_.push_back(wire_.front().end);
+            runMarks_.push_back(wire_.front().mark);
+            marked = marked || wire_.front().mark != monitor::WireMark::None;
             wire_.pop_front();
         }
-        session_.FeedTimed(d, runTimes_.data(), runBytes_.data(), runBytes_.size());
+        session_.FeedTimed(d, runTimes_.data(), runBytes_.data(), runBytes_.size(),
+                           marked ? runMarks_.data() : nullptr);
         if (d == monitor::Direction::Rx)
             received_.insert(received_.end(), runBytes_.begin(), runBytes_.end());
     }

@@ -45,6 +45,7 @@ struct WireByte {
     monitor::Micros end;
     monitor::Direction direction;
     u8 byte;
+    monitor::WireMark mark = monitor::WireMark::None; // as the UART read it
 };
 
 // What a unit line holds, its session's share with it: all a saved state
@@ -82,7 +83,7 @@ class UnitLine {
     // The sender's pause between bytes.
     void SetGap(monitor::Micros us);
     // The line held low for `us` from when the wire is free: a zero byte
-    // with a framing error.
+    // marked as a break.
     void Break(monitor::Micros us);
 
     // Paced: the bytes whose stop bit has ended by now on the session's host
@@ -119,8 +120,9 @@ class UnitLine {
     std::deque<Crossing> wire_;
     // Bytes from the port through the faults, put on the wire from when it is free.
     void PutFaulted(const u8* bytes, std::size_t count);
-    // Hands over received bytes at once (an instant line).
-    void Deliver(const u8* bytes, std::size_t count);
+    // Hands over received bytes at once (an instant line), with their
+    // wire marks where given.
+    void Deliver(const u8* bytes, std::size_t count, const monitor::WireMark* marks = nullptr);
 
     WireClock clock_;
     WireFaults faults_;
@@ -128,6 +130,7 @@ class UnitLine {
     std::vector<u8> received_;
     std::vector<u8> runBytes_;
     std::vector<monitor::Micros> runTimes_;
+    std::vector<monitor::WireMark> runMarks_;
     monitor::Micros gapUs_ = 0;
 };
 

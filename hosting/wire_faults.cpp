@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "monitor/line_stats.h"
+#include "monitor/uart_bits.h"
 
 namespace zeph::hosting {
 namespace {
 
-constexpr double Sample = 1.0 / 16; // the UART's sampling step, in bits
+constexpr double Sample = 1.0 / monitor::SamplesPerBit; // the UART's sampling step, in bits
 
 // The sent line: bytes of 10 bits (start low, data from the lowest, stop
 // high) with gaps of idle between them, in the sender's bits.
@@ -22,6 +23,7 @@ struct SentLine {
     // edge): the sender is then at t * (1 + error) of its own bits.
     bool High(double t) const {
         if (t < 0) return true;
+        // The sender's own bits, each 1 / (1 + error) long (uart_bits.h).
         const double s = t * (1 + error);
         const double period = 10 + gapBits;
         const auto k = static_cast<std::size_t>(std::floor(s / period));
@@ -29,7 +31,7 @@ struct SentLine {
         const double within = s - static_cast<double>(k) * period;
         if (within >= 10) return true; // the gap
         const int i = static_cast<int>(std::floor(within));
-        bool level = i == 0 ? false : i <= 8 ? ((bytes[k] >> (i - 1)) & 1) != 0 : true;
+        bool level = monitor::SentLevel(bytes[k], i) != 0;
         if (k < flips.size() && ((flips[k] >> i) & 1) != 0) level = !level;
         return level;
     }
@@ -59,18 +61,19 @@ std::vector<Sampled> SampleUart(const u8* bytes, std::size_t count, double error
         }
         // A start: checked at its middle, eight samples on.
         const double start = t;
-        if (line.High(start + 0.5)) {
-            t = start + 0.5;
+        if (line.High(monitor::ReadAt(start, 0))) {
+            t = monitor::ReadAt(start, 0);
             continue;
         }
         u8 b = 0;
         for (int i = 1; i <= 8; ++i)
-            b = static_cast<u8>(b | (line.High(start + 0.5 + i) ? 1 << (i - 1) : 0));
-        const bool stopHigh = line.High(start + 9.5);
-        got.push_back(Sampled{b, start + 9.5, !stopHigh});
+            b = static_cast<u8>(b | (line.High(monitor::ReadAt(start, i)) ? 1 << (i - 1) : 0));
+        const double stopAt = monitor::ReadAt(start, monitor::StopBit);
+        const bool stopHigh = line.High(stopAt);
+        got.push_back(Sampled{b, stopAt, !stopHigh});
         // After a framing error the UART waits for the line to go high.
         seenHigh = stopHigh;
-        t = start + 9.5 + Sample;
+        t = stopAt + Sample;
     }
     return got;
 }

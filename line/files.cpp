@@ -65,12 +65,16 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
     }
     // The bytes of the wires, decoded by the monitor into records.
     std::vector<monitor::TraceEntry> records;
-    Tap tap([&records](const monitor::Record& r) { records.push_back({r.time, r.direction, r.bytes}); });
+    Tap tap([&records](const monitor::Record& r) {
+        records.push_back({r.time, r.direction, r.bytes, r.marks});
+    });
     analysers::VcdReadReport report;
     const bool ok = analysers::ReadVcd(
         file.get(), options,
-        [&tap](monitor::Direction d, monitor::Micros t, std::uint8_t b) { tap.Feed(d, t, &b, 1); }, report,
-        error);
+        [&tap](monitor::Direction d, monitor::Micros t, std::uint8_t b, monitor::WireMark m) {
+            tap.Feed(d, t, &b, 1, &m);
+        },
+        report, error);
     if (!ok) {
         error = zeph::cli::ShownPath(path) + ": " + error;
         return false;
@@ -82,7 +86,7 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
                      [](const auto& a, const auto& b) { return a.time < b.time; });
     lines.Clear();
     for (const monitor::TraceEntry& r : records)
-        lines.Add(r.time, r.direction, r.bytes);
+        lines.Add(r.time, r.direction, r.bytes, 0, r.marks);
     return true;
 }
 

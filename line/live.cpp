@@ -304,7 +304,7 @@ int Extcap(int argc, char** argv) {
     // Wireshark ends a capture by closing the pipe, or with SIGTERM.
     bool reading = true;
     Tap tap([&](const monitor::Record& r) {
-        writer.Packet(r.time, r.direction, r.bytes);
+        writer.Packet(r.time, r.direction, r.bytes, r.marks);
         if (std::fflush(out.get()) != 0 || !writer.Good()) reading = false;
     });
     // Wall-clock times, so that Wireshark shows the time of day.

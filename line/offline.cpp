@@ -18,6 +18,7 @@
 #include "line/files.h"
 #include "line/tap.h"
 #include "monitor/line_stats.h"
+#include "monitor/wire_marks.h"
 
 namespace line {
 namespace {
@@ -127,8 +128,15 @@ bool DecodeRaw(const std::string& path, const std::string& name, Tap& tap, std::
 
 // Every record of the lines through the monitor's decoding, to listener.
 bool Replay(const monitor::TraceFileLines& lines, Tap& tap, std::string& error) {
-    for (const monitor::TraceFileLine l : lines)
-        tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size());
+    std::vector<monitor::WireMark> marks;
+    for (const monitor::TraceFileLine l : lines) {
+        if (l.marks.empty()) {
+            tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size());
+            continue;
+        }
+        monitor::SpreadMarks(l.marks, l.bytes.size(), marks);
+        tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), marks.data());
+    }
     return tap.Finish(error);
 }
 
@@ -233,7 +241,7 @@ int Convert(int argc, char** argv) {
         // Dated by the trace's start where it has one; else from 1970.
         const monitor::Micros start = lines.Start() == monitor::NoStart ? 0 : lines.Start();
         for (const monitor::TraceFileLine l : lines)
-            writer.Packet(start + l.time, l.direction, l.bytes);
+            writer.Packet(start + l.time, l.direction, l.bytes, l.marks);
         good = writer.Good();
         failure = errno;
     } else if (to == Format::Vcd) {

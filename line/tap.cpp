@@ -24,9 +24,10 @@ void Tap::Pass(bool all) {
     }
 }
 
-void Tap::Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count) {
+void Tap::Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
+               const monitor::WireMark* marks) {
     At(time);
-    session_.Feed(d, bytes, count);
+    session_.Feed(d, bytes, count, marks);
     Tick();
 }
 

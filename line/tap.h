@@ -26,7 +26,9 @@ class Tap {
 
     monitor::TraceWriter& Trace() { return trace_; }
     // Bytes of one wire; times must not go back.
-    void Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count);
+    // marks, where given, holds each byte's wire mark.
+    void Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
+              const monitor::WireMark* marks = nullptr);
     // Bytes of one wire that carries both directions: each frame is put down
     // to the direction its addresses say.
     void FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count);

@@ -112,12 +112,35 @@ void Classify(Record& r, std::uint8_t lastCommanded) {
     }
 }
 
+void Decoder::Take(Lane& lane, const std::uint8_t* bytes, std::size_t count, const WireMark* marks) {
+    bool marked = !lane.marks.empty();
+    if (marks != nullptr && !marked) {
+        for (std::size_t i = 0; i < count && !marked; ++i)
+            marked = marks[i] != WireMark::None;
+        if (marked) lane.marks.assign(lane.bytes.size(), WireMark::None);
+    }
+    lane.bytes.insert(lane.bytes.end(), bytes, bytes + count);
+    if (!marked) return;
+    if (marks != nullptr) {
+        lane.marks.insert(lane.marks.end(), marks, marks + count);
+    } else {
+        lane.marks.insert(lane.marks.end(), count, WireMark::None);
+    }
+}
+
+void Decoder::DropTaken(Lane& lane) {
+    lane.bytes.clear();
+    lane.times.clear();
+    lane.marks.clear();
+    lane.start = 0;
+}
+
 void Decoder::Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count,
-                   std::vector<Record>& out) {
+                   std::vector<Record>& out, const WireMark* marks) {
     if (count == 0) return;
     Lane& lane = LaneOf(d);
     if (lane.any && time - lane.last > gap_) Close(d, out);
-    lane.bytes.insert(lane.bytes.end(), bytes, bytes + count);
+    Take(lane, bytes, count, marks);
     lane.times.insert(lane.times.end(), count, time);
     lane.last = time;
     lane.any = true;
@@ -125,7 +148,7 @@ void Decoder::Feed(Direction d, Micros time, const std::uint8_t* bytes, std::siz
 }
 
 void Decoder::FeedTimed(Direction d, const Micros* times, const std::uint8_t* bytes, std::size_t count,
-                        std::vector<Record>& out) {
+                        std::vector<Record>& out, const WireMark* marks) {
     // Stretches without a pause longer than the gap, each as one feed.
     for (std::size_t from = 0; from < count;) {
         std::size_t to = from + 1;
@@ -133,7 +156,7 @@ void Decoder::FeedTimed(Direction d, const Micros* times, const std::uint8_t* by
             ++to;
         Lane& lane = LaneOf(d);
         if (lane.any && times[from] - lane.last > gap_) Close(d, out);
-        lane.bytes.insert(lane.bytes.end(), bytes + from, bytes + to);
+        Take(lane, bytes + from, to - from, marks != nullptr ? marks + from : nullptr);
         lane.times.insert(lane.times.end(), times + from, times + to);
         lane.last = times[to - 1];
         lane.any = true;
@@ -164,9 +187,7 @@ void Decoder::Close(Direction d, std::vector<Record>& out) {
     Lane& lane = LaneOf(d);
     Parse(d, true, out);
     EmitNoise(lane, d, out);
-    lane.bytes.clear();
-    lane.times.clear();
-    lane.start = 0;
+    DropTaken(lane);
     lane.any = false;
 }
 
@@ -179,10 +200,15 @@ void Decoder::EmitNoise(Lane& lane, Direction d, std::vector<Record>& out) {
     r.kind = Kind::Noise;
     r.bytes.swap(lane.noise);
     lane.noise.clear();
+    r.marks.swap(lane.noiseMarks);
+    lane.noiseMarks.clear();
 }
 
 void Decoder::TakeNoise(Lane& lane, std::size_t length, Direction d, std::vector<Record>& out) {
     for (std::size_t i = 0; i < length; ++i) {
+        if (!lane.marks.empty() && lane.marks[lane.start] != WireMark::None)
+            lane.noiseMarks.push_back(
+                ByteMark{static_cast<std::uint32_t>(lane.noise.size()), lane.marks[lane.start]});
         lane.noise.push_back(lane.bytes[lane.start]);
         lane.noiseTime = lane.times[lane.start];
         ++lane.start;
@@ -198,6 +224,10 @@ void Decoder::Emit(Direction d, Verdict v, std::size_t length, std::vector<Recor
     r.bytes.assign(first, first + static_cast<std::ptrdiff_t>(length));
     r.time = lane.times[lane.start + length - 1];
     r.direction = d;
+    if (!lane.marks.empty())
+        for (std::size_t i = 0; i < length; ++i)
+            if (const WireMark m = lane.marks[lane.start + i]; m != WireMark::None)
+                r.marks.push_back(ByteMark{static_cast<std::uint32_t>(i), m});
     lane.start += length;
     if (length == 1 && r.bytes[0] == zeph::DisplayAddress) {
         r.kind = Kind::Claim;
@@ -286,12 +316,12 @@ void Decoder::Parse(Direction d, bool final, std::vector<Record>& out) {
     }
     // Keep the buffer short: drop what is in records already.
     if (lane.start == lane.bytes.size()) {
-        lane.bytes.clear();
-        lane.times.clear();
-        lane.start = 0;
+        DropTaken(lane);
     } else if (lane.start >= 4096) {
-        lane.bytes.erase(lane.bytes.begin(), lane.bytes.begin() + static_cast<std::ptrdiff_t>(lane.start));
-        lane.times.erase(lane.times.begin(), lane.times.begin() + static_cast<std::ptrdiff_t>(lane.start));
+        const auto taken = static_cast<std::ptrdiff_t>(lane.start);
+        lane.bytes.erase(lane.bytes.begin(), lane.bytes.begin() + taken);
+        lane.times.erase(lane.times.begin(), lane.times.begin() + taken);
+        if (!lane.marks.empty()) lane.marks.erase(lane.marks.begin(), lane.marks.begin() + taken);
         lane.start = 0;
     }
 }

@@ -28,14 +28,18 @@ inline constexpr Micros DefaultGap = 200'000;
 inline constexpr std::size_t NoiseLimit = 64;
 
 // What a decoder holds between two feeds, one lane a direction: the bytes
-// not yet in a record with their times, an open stretch of noise, and the
+// not yet in a record with their times and marks, an open stretch of noise, and the
 // sensor last commanded. A saved state keeps it so that a record left open
 // completes as it would have.
 struct DecoderLane {
     Bytes bytes;               // not yet in a record
     std::vector<Micros> times; // of each byte
-    std::size_t start = 0;     // first byte not yet in a record
-    Bytes noise;               // an open stretch of noise
+    // Each byte's wire mark, kept only once one has come (then as many as
+    // the bytes): most lines never see one.
+    std::vector<WireMark> marks;
+    ByteMarks noiseMarks;  // of the open stretch of noise
+    std::size_t start = 0; // first byte not yet in a record
+    Bytes noise;           // an open stretch of noise
     Micros noiseTime = 0;
     Micros last = 0; // arrival of the newest byte
     bool any = false;
@@ -54,12 +58,14 @@ class Decoder {
     // complete to out, oldest first. Times should not go back; a byte that
     // comes more than the gap after the one before it first closes what was
     // left open.
+    // marks, where given, holds each byte's wire mark, and the records
+    // carry those that are not None.
     void Feed(Direction d, Micros time, const std::uint8_t* bytes, std::size_t count,
-              std::vector<Record>& out);
+              std::vector<Record>& out, const WireMark* marks = nullptr);
     // Bytes that came one after another, each at its own time (times in
     // order, as many as the bytes).
     void FeedTimed(Direction d, const Micros* times, const std::uint8_t* bytes, std::size_t count,
-                   std::vector<Record>& out);
+                   std::vector<Record>& out, const WireMark* marks = nullptr);
     // Closes what has been left open for more than the gap by now (call it
     // now and then while the line is quiet).
     void Idle(Micros now, std::vector<Record>& out);
@@ -78,6 +84,9 @@ class Decoder {
   private:
     using Lane = DecoderLane;
     Lane& LaneOf(Direction d) { return d == Direction::Rx ? rx_ : tx_; }
+    // Adds bytes and their marks (or none) to the lane.
+    static void Take(Lane& lane, const std::uint8_t* bytes, std::size_t count, const WireMark* marks);
+    static void DropTaken(Lane& lane);
     void Parse(Direction d, bool final, std::vector<Record>& out);
     void Close(Direction d, std::vector<Record>& out);
     void Emit(Direction d, Verdict v, std::size_t length, std::vector<Record>& out);

@@ -49,6 +49,10 @@ void StatsCounter::Add(const Record& r) {
         if (r.verdict == Verdict::Ok) ++d.good;
     }
     ++d.kinds[KindName(r)];
+    for (const ByteMark& m : r.marks) {
+        if (m.mark == WireMark::FramingError) ++d.framingErrors;
+        if (m.mark == WireMark::Break) ++d.breaks;
+    }
 }
 
 std::string StatsText(const LineStats& s) {
@@ -76,6 +80,11 @@ std::string StatsText(const LineStats& s) {
                    std::to_string(d.verdicts[static_cast<std::size_t>(v)]);
         }
         t += "  bad frames: " + (bad.empty() ? std::string("none") : bad) + '\n';
+        // Only a line whose errors could be seen has them.
+        if (d.framingErrors > 0 || d.breaks > 0)
+            t += "  wire errors: " + std::to_string(d.framingErrors) + " framing error" +
+                 (d.framingErrors == 1 ? "" : "s") + ", " + std::to_string(d.breaks) + " break" +
+                 (d.breaks == 1 ? "" : "s") + '\n';
     }
     t += "longest gap: " + TraceTime(s.longestGap) + " ms";
     if (s.longestGap > 0) t += ", before the record at " + TraceTime(s.longestGapEnd) + " ms";

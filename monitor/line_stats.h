@@ -32,6 +32,8 @@ struct DirectionStats {
     std::size_t bytes = 0;
     std::map<std::string, std::size_t> kinds;         // by the monitor's kind name
     std::array<std::size_t, VerdictCount> verdicts{}; // by Verdict
+    std::size_t framingErrors = 0;                    // bytes marked so (wire_marks.h)
+    std::size_t breaks = 0;
 };
 
 struct LineStats {

@@ -9,6 +9,7 @@
 #include "link/message_forms.h"
 #include "link/value_names.h"
 #include "monitor/frame_values.h"
+#include "monitor/wire_marks.h"
 
 namespace monitor {
 namespace {
@@ -204,7 +205,10 @@ std::string KindName(const Record& r) {
     return "?";
 }
 
-std::string Meaning(const Record& r) {
+namespace {
+
+// What the fields say, or what is wrong with the frame.
+std::string FieldsMeaning(const Record& r) {
     std::string s;
     switch (r.verdict) {
     case Verdict::Noise:
@@ -236,6 +240,14 @@ std::string Meaning(const Record& r) {
                                             : "claim byte: the display drops the byte after it";
     s = FrameMeaning(r);
     if (r.verdict == Verdict::MissingEnd) s += " (no end byte)";
+    return s;
+}
+
+} // namespace
+
+std::string Meaning(const Record& r) {
+    std::string s = FieldsMeaning(r);
+    if (!r.marks.empty()) s += (s.empty() ? "" : "; ") + MarksText(r.marks);
     return s;
 }
 

@@ -69,6 +69,21 @@ enum class Family : std::uint8_t {
 };
 Family FamilyOf(Kind k);
 
+// What the receiving UART found wrong with a byte, where a program can see
+// it (the bench's and the simulator's wire, a logic analyser's dump, a
+// serial port that reports line errors): its stop bit read low (a framing
+// error), or the line held low for longer than a byte (a break: the UART
+// delivers a zero byte). The byte itself is as it was read.
+enum class WireMark : std::uint8_t { None, FramingError, Break };
+
+// A marked byte of a record: its place among the record's bytes (from 0).
+struct ByteMark {
+    std::uint32_t at = 0;
+    WireMark mark = WireMark::None;
+    bool operator==(const ByteMark&) const = default;
+};
+using ByteMarks = std::vector<ByteMark>;
+
 // A unit's address, or NoUnit where the sender is not known.
 inline constexpr std::uint8_t NoUnit = 0;
 
@@ -81,6 +96,7 @@ struct Record {
     std::uint8_t to = NoUnit;
     std::int8_t command = -1; // the command kind, for Kind::Command
     Bytes bytes;
+    ByteMarks marks; // in order of place; empty for a record read without fault
 };
 
 // "rx" or "tx".

@@ -47,21 +47,23 @@ void Session::Close() {
         l->Closed(at);
 }
 
-void Session::Feed(Direction d, const std::uint8_t* bytes, std::size_t count) {
-    Feed(d, clock_(), bytes, count);
+void Session::Feed(Direction d, const std::uint8_t* bytes, std::size_t count, const WireMark* marks) {
+    Feed(d, clock_(), bytes, count, marks);
 }
 
-void Session::Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count) {
+void Session::Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count,
+                   const WireMark* marks) {
     if (!open_ || count == 0) return;
     const Micros at = std::clamp(arrived - origin_, lastFed_, std::max(lastFed_, Now()));
     lastFed_ = at;
     for (Listener* l : listeners_)
         l->Fed(d, at, bytes, count);
-    decoder_.Feed(d, at, bytes, count, fresh_);
+    decoder_.Feed(d, at, bytes, count, fresh_, marks);
     Deliver();
 }
 
-void Session::FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count) {
+void Session::FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count,
+                        const WireMark* marks) {
     if (!open_ || count == 0) return;
     times_.resize(count);
     const Micros now = Now();
@@ -72,7 +74,7 @@ void Session::FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* 
         for (Listener* l : listeners_)
             l->Fed(d, at, bytes + i, 1);
     }
-    decoder_.FeedTimed(d, times_.data(), bytes, count, fresh_);
+    decoder_.FeedTimed(d, times_.data(), bytes, count, fresh_, marks);
     Deliver();
 }
 

@@ -76,16 +76,20 @@ class Session {
     Micros Now() const { return clock_() - origin_; }
 
     // Bytes that arrived (rx) or left (tx) just now; ignored while closed.
-    void Feed(Direction d, const std::uint8_t* bytes, std::size_t count);
+    // marks, where given, holds each byte's wire mark (a framing error, a
+    // break), which the records carry.
+    void Feed(Direction d, const std::uint8_t* bytes, std::size_t count, const WireMark* marks = nullptr);
     // Bytes that arrived at `arrived` on the host's clock, for a host that
     // takes them in later than they came. Times stay in order: one before
     // the line's origin or the bytes fed last counts as then, one still to
     // come as now.
-    void Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count);
+    void Feed(Direction d, Micros arrived, const std::uint8_t* bytes, std::size_t count,
+              const WireMark* marks = nullptr);
     // Bytes that came one after another, each at its own time on the host's
     // clock (`arrived`, in order): each is told to the listeners as fed at its
     // time, and all are decoded at once.
-    void FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count);
+    void FeedTimed(Direction d, const Micros* arrived, const std::uint8_t* bytes, std::size_t count,
+                   const WireMark* marks = nullptr);
     // Closes a record whose bytes stopped for longer than the decoder's gap
     // (call it now and then while the line is quiet).
     void Idle();

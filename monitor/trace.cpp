@@ -5,6 +5,7 @@
 
 #include "cli/message_text.h"
 #include "monitor/meaning.h"
+#include "monitor/wire_marks.h"
 
 namespace monitor {
 namespace {
@@ -62,7 +63,7 @@ std::string Quoted(std::string_view word) {
 // Any line: everything from '#' on is for people, and what is before it
 // must be blank or TIME DIR BYTES.
 TraceLineType ParseAnyLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
-                           std::string& error) {
+                           ByteMarks* marks, std::string& error) {
     std::string_view rest = line.substr(0, line.find('#'));
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
         rest.remove_suffix(1);
@@ -83,13 +84,18 @@ TraceLineType ParseAnyLine(std::string_view line, Micros& time, Direction& direc
         return TraceLineType::Bad;
     }
     const std::size_t before = bytes.size();
+    const std::size_t marksBefore = marks != nullptr ? marks->size() : 0;
     for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
         std::uint8_t b = 0;
-        if (!ParseHexByte(word, b)) {
+        WireMark mark = WireMark::None;
+        if (!ParseMarkedByte(word, b, mark)) {
             bytes.resize(before);
+            if (marks != nullptr) marks->resize(marksBefore);
             error = "bad hex byte " + Quoted(word);
             return TraceLineType::Bad;
         }
+        if (mark != WireMark::None && marks != nullptr)
+            marks->push_back(ByteMark{static_cast<std::uint32_t>(bytes.size() - before), mark});
         bytes.push_back(b);
     }
     if (bytes.size() == before) {
@@ -185,24 +191,32 @@ std::string TraceLine(const Record& r) {
     s += ' ';
     s += DirectionName(r.direction);
     s += ' ';
-    s += HexBytes(r.bytes);
+    s += MarkedHex(r);
     s += " # ";
     s += Describe(r);
     return s;
 }
 
 TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
+                             ByteMarks* marks, std::string& error) {
+    return ParseUsualLine(line, time, direction, bytes)
+               ? TraceLineType::Record
+               : ParseAnyLine(line, time, direction, bytes, marks, error);
+}
+
+TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
                              std::string& error) {
-    return ParseUsualLine(line, time, direction, bytes) ? TraceLineType::Record
-                                                        : ParseAnyLine(line, time, direction, bytes, error);
+    return ParseTraceLine(line, time, direction, bytes, nullptr, error);
 }
 
 TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::string& error) {
     Micros time = 0;
     Direction direction = Direction::Rx;
     Bytes bytes;
-    const TraceLineType type = ParseTraceLine(line, time, direction, bytes, error);
-    if (type == TraceLineType::Record) entry = TraceEntry{time, direction, std::move(bytes)};
+    ByteMarks marks;
+    const TraceLineType type = ParseTraceLine(line, time, direction, bytes, &marks, error);
+    if (type == TraceLineType::Record)
+        entry = TraceEntry{time, direction, std::move(bytes), std::move(marks)};
     return type;
 }
 

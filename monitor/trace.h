@@ -6,7 +6,9 @@
 //   1234.567 rx 82 E5 05 32 2C 01 02 6E 83 # compass sensor → display | ...
 //
 // TIME is milliseconds with three decimals from the trace's origin, DIR rx
-// (towards the display) or tx (from it), then the bytes in upper-case hex.
+// (towards the display) or tx (from it), then the bytes in upper-case hex,
+// a byte the UART read with a framing error or as a break followed by its
+// wire mark (wire_marks.h).
 #pragma once
 
 #include <cstdio>
@@ -51,6 +53,7 @@ struct TraceEntry {
     Micros time = 0;
     Direction direction = Direction::Rx;
     Bytes bytes;
+    ByteMarks marks; // the bytes written with a wire mark ("05!", "00_": wire_marks.h)
 };
 
 enum class TraceLineType { Record, Skip, Bad };
@@ -64,6 +67,10 @@ TraceLineType ParseTraceLine(std::string_view line, TraceEntry& entry, std::stri
 // of bytes, which is otherwise left as it was.
 TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
                              std::string& error);
+// The same, with the wire marks of a record's bytes added to the end of
+// marks (their places counted from the record's first byte).
+TraceLineType ParseTraceLine(std::string_view line, Micros& time, Direction& direction, Bytes& bytes,
+                             ByteMarks* marks, std::string& error);
 
 // A trace file being written. Standard output is written a line at a time;
 // a file is buffered until Flush or Close.

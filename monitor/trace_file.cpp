@@ -1,5 +1,6 @@
 #include "monitor/trace_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #if defined(__linux__)
@@ -26,7 +27,9 @@ class LineReader {
         ++number_;
         Micros time = 0;
         Direction direction = Direction::Rx;
-        switch (ParseTraceLine(line, time, direction, lines_.Unkept(), reason_)) {
+        marks_.clear();
+        const std::size_t first = lines_.Unkept().size(); // of the line's bytes in the pool
+        switch (ParseTraceLine(line, time, direction, lines_.Unkept(), &marks_, reason_)) {
         case TraceLineType::Skip:
             if (Micros start = 0; ParseTraceStart(line, start)) lines_.SetStart(start);
             return true;
@@ -40,6 +43,8 @@ class LineReader {
             return false;
         }
         last_ = time;
+        for (const ByteMark& m : marks_)
+            lines_.AddMark(first, m);
         lines_.Keep(time, direction, number_);
         return true;
     }
@@ -59,6 +64,7 @@ class LineReader {
     std::string& warning_;
     std::string& error_;
     std::string reason_; // why it is bad
+    ByteMarks marks_;    // of the line being read
     int number_ = 0;
     Micros last_ = 0;
 };
@@ -90,13 +96,22 @@ void TraceFileLines::Reserve(std::size_t records, std::size_t bytes) {
 void TraceFileLines::Clear() {
     index_.clear();
     pool_.clear();
+    markPlaces_.clear();
+    marks_.clear();
     start_ = NoStart;
 }
 
 TraceFileLine TraceFileLines::operator[](std::size_t i) const {
     const Place& p = index_[i];
     const std::size_t start = i == 0 ? 0 : index_[i - 1].end;
-    return TraceFileLine{p.time, p.direction, std::span(pool_).subspan(start, p.end - start), p.line};
+    std::span<const ByteMark> marks;
+    if (!marks_.empty()) {
+        const auto from = std::lower_bound(markPlaces_.begin(), markPlaces_.end(), start);
+        const auto to = std::lower_bound(from, markPlaces_.end(), p.end);
+        marks = std::span(marks_).subspan(static_cast<std::size_t>(from - markPlaces_.begin()),
+                                          static_cast<std::size_t>(to - from));
+    }
+    return TraceFileLine{p.time, p.direction, std::span(pool_).subspan(start, p.end - start), p.line, marks};
 }
 
 bool ParseTraceText(std::string_view text, const std::string& name, TraceFileLines& lines,

@@ -25,7 +25,8 @@ struct TraceFileLine {
     Micros time = 0;
     Direction direction = Direction::Rx;
     std::span<const std::uint8_t> bytes;
-    int line = 0; // 1-based, in the file; 0 for a record that came from elsewhere
+    int line = 0;                    // 1-based, in the file; 0 for a record that came from elsewhere
+    std::span<const ByteMark> marks; // its bytes' wire marks, most often none
 };
 
 // The records of a trace in order, held compactly: their bytes one after
@@ -61,9 +62,13 @@ class TraceFileLines {
         std::size_t at_ = 0;
     };
 
-    // Adds a record after the others; its bytes are copied.
-    void Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line = 0) {
+    // Adds a record after the others; its bytes and marks are copied.
+    void Add(Micros time, Direction direction, std::span<const std::uint8_t> bytes, int line = 0,
+             std::span<const ByteMark> marks = {}) {
+        const std::size_t start = pool_.size();
         pool_.insert(pool_.end(), bytes.begin(), bytes.end());
+        for (const ByteMark& m : marks)
+            AddMark(start, m);
         Keep(time, direction, line);
     }
     // For a reader that puts the bytes straight in their place: bytes added
@@ -74,6 +79,12 @@ class TraceFileLines {
         index_.push_back(Place{time, pool_.size(), line, direction});
     }
     void DropUnkept() { pool_.resize(ByteCount()); }
+    // A wire mark of the unkept record whose bytes start at `start` in the
+    // pool (the size of Unkept() before they were added).
+    void AddMark(std::size_t start, ByteMark mark) {
+        markPlaces_.push_back(start + mark.at);
+        marks_.push_back(mark);
+    }
     // The wall clock at time 0 (a trace's "started:" line), or NoStart.
     Micros Start() const { return start_; }
     void SetStart(Micros wallClock) { start_ = wallClock; }
@@ -99,6 +110,10 @@ class TraceFileLines {
     };
     std::vector<Place> index_;
     Bytes pool_;
+    // The few marked bytes: each one's place in the pool, and its mark with
+    // its place in its record.
+    std::vector<std::size_t> markPlaces_;
+    ByteMarks marks_;
     Micros start_ = NoStart;
 };
 

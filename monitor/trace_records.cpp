@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/decoder.h"
+#include "monitor/wire_marks.h"
 
 namespace monitor {
 
@@ -10,10 +11,16 @@ std::vector<Record> DecodeTrace(const TraceFileLines& lines) {
     Decoder decoder;
     std::vector<Record> records;
     records.reserve(lines.Size());
+    std::vector<WireMark> marks; // of a line with marked bytes
     for (const TraceFileLine l : lines) {
         // What the other direction left open closes as it did on the line.
         decoder.Idle(l.time, records);
-        decoder.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), records);
+        if (l.marks.empty()) {
+            decoder.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), records);
+            continue;
+        }
+        SpreadMarks(l.marks, l.bytes.size(), marks);
+        decoder.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), records, marks.data());
     }
     decoder.Finish(records);
     // A record closed by the gap comes out after later ones of the other

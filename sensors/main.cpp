@@ -106,9 +106,9 @@ class LineSink final : public sensors::PacedWriter::Sink {
   public:
     LineSink(sensors::Line& line, sensors::TraceTap& trace, sensors::SensorPair& pair)
         : line_(line), trace_(trace), pair_(pair) {}
-    bool Write(const sensors::Bytes& bytes) override {
+    bool Write(const sensors::Bytes& bytes, std::span<const monitor::WireMark> marks) override {
         if (!line_.Write(bytes)) return false;
-        trace_.Written(bytes);
+        trace_.Written(bytes, marks);
         return true;
     }
     void GaveUp(sensors::PacedWriter::From from) override {

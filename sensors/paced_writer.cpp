@@ -24,15 +24,19 @@ bool PacedWriter::Offer(const Bytes& frame, From from, Clock::time_point now) {
             if (i > 0 && gapUs_ > 0) clock_.Hold(at, gapUs_);
             clock_.Put(at);
         }
-        Frame f{{}, {}, 0, from};
+        Frame f{{}, {}, 0, from, {}};
+        bool marked = false;
         for (const zeph::hosting::Sampled& s : faults_.Cross(frame.data(), frame.size())) {
             f.bytes.push_back(s.byte);
             f.ends.push_back(start + zeph::hosting::ArrivalUs(s));
+            f.marks.push_back(s.framingError ? monitor::WireMark::FramingError : monitor::WireMark::None);
+            marked = marked || s.framingError;
         }
+        if (!marked) f.marks.clear();
         if (!f.bytes.empty()) frames_.push_back(std::move(f));
         return true;
     }
-    Frame f{frame, {}, 0, from};
+    Frame f{frame, {}, 0, from, {}};
     f.ends.reserve(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i)
         f.ends.push_back(clock_.Put(at));
@@ -48,7 +52,8 @@ void PacedWriter::SetGap(monitor::Micros us) {
 void PacedWriter::Break(monitor::Micros us, Clock::time_point now) {
     const monitor::Micros at = Us(now);
     const monitor::Micros start = clock_.NextStart(at);
-    frames_.push_back(Frame{{0x00}, {start + zeph::hosting::LineTimeUs(1)}, 0, From::Pair});
+    frames_.push_back(
+        Frame{{0x00}, {start + zeph::hosting::LineTimeUs(1)}, 0, From::Pair, {monitor::WireMark::Break}});
     clock_.Hold(at, us);
 }
 
@@ -62,7 +67,10 @@ void PacedWriter::Flush(Clock::time_point now, Sink& sink) {
         if (due == f.written) return;
         const Bytes chunk(f.bytes.begin() + static_cast<std::ptrdiff_t>(f.written),
                           f.bytes.begin() + static_cast<std::ptrdiff_t>(due));
-        if (!sink.Write(chunk)) {
+        const std::span<const monitor::WireMark> marks =
+            f.marks.empty() ? std::span<const monitor::WireMark>()
+                            : std::span(f.marks).subspan(f.written, due - f.written);
+        if (!sink.Write(chunk, marks)) {
             sink.GaveUp(f.from);
             frames_.pop_front();
             continue;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,11 @@ class PacedWriter {
     // Who offered a frame, for counting those that did not go out.
     enum class From { Pair, Replay };
     // Where the paced bytes go: false when they could not be written; a
-    // frame given up is told.
+    // frame given up is told. marks is empty, or each byte's wire mark as
+    // the display's UART reads it (a framing error, a break).
     class Sink {
       public:
-        virtual bool Write(const Bytes& bytes) = 0;
+        virtual bool Write(const Bytes& bytes, std::span<const monitor::WireMark> marks) = 0;
         virtual void GaveUp(From from) = 0;
 
       protected:
@@ -81,6 +83,7 @@ class PacedWriter {
         std::vector<monitor::Micros> ends; // each byte's stop bit's end
         std::size_t written = 0;
         From from;
+        std::vector<monitor::WireMark> marks; // empty, or each byte's
     };
     monitor::Micros Us(Clock::time_point t) const;
 

@@ -33,8 +33,8 @@ bool TraceTap::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-void TraceTap::Feed(monitor::Direction d, const Bytes& bytes) {
-    if (IsOpen()) line_.Feed(d, bytes.data(), bytes.size());
+void TraceTap::Feed(monitor::Direction d, const Bytes& bytes, std::span<const monitor::WireMark> marks) {
+    if (IsOpen()) line_.Feed(d, bytes.data(), bytes.size(), marks.empty() ? nullptr : marks.data());
 }
 
 void TraceTap::Idle() {

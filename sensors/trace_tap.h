@@ -3,6 +3,7 @@
 // monitor, with milliseconds from the simulator's start.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "monitor/session.h"
@@ -24,15 +25,18 @@ class TraceTap {
     std::string FailedText() const { return trace_.FailedText(); }
 
     // A frame written, or bytes read, just now.
-    void Written(const Bytes& frame) { Feed(monitor::Direction::Rx, frame); }
-    void Read(const Bytes& bytes) { Feed(monitor::Direction::Tx, bytes); }
+    // marks: empty, or each byte's wire mark as the display's UART reads it.
+    void Written(const Bytes& frame, std::span<const monitor::WireMark> marks = {}) {
+        Feed(monitor::Direction::Rx, frame, marks);
+    }
+    void Read(const Bytes& bytes) { Feed(monitor::Direction::Tx, bytes, {}); }
     // Closes a frame left open too long and pushes the lines out.
     void Idle();
     // Writes what is left; false (with error) when the trace was not written whole.
     bool Close(std::string& error);
 
   private:
-    void Feed(monitor::Direction d, const Bytes& bytes);
+    void Feed(monitor::Direction d, const Bytes& bytes, std::span<const monitor::WireMark> marks);
 
     monitor::Session line_;
     monitor::TraceRecorder trace_;

@@ -5,6 +5,7 @@
 #include "monitor/hex_text.h"
 #include "monitor/meaning.h"
 #include "monitor/trace.h"
+#include "monitor/wire_marks.h"
 #include "web/page_bridge.h"
 
 namespace zeph::web {
@@ -15,7 +16,7 @@ void FramePanel::Take(const monitor::Record& r) {
     std::string line = monitor::TraceTime(r.time);
     for (const std::string& field :
          {std::string(monitor::DirectionName(r.direction)), monitor::Route(r), monitor::KindName(r),
-          monitor::Meaning(r), std::string(monitor::VerdictName(r.verdict)), monitor::HexBytes(r.bytes)}) {
+          monitor::Meaning(r), std::string(monitor::VerdictName(r.verdict)), monitor::MarkedHex(r)}) {
         line += '\t';
         line += field;
     }

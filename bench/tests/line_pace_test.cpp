@@ -86,8 +86,8 @@ const PaceCase PaceCases[] = {
 
 // Faults of the wire: the heading's 8 bytes take 4.167 ms; a gap of 2 ms
 // between them adds 7 x 2 ms (18.167 ms); a break of 10 ms is a zero byte
-// (there at 0.521 ms) and the line held low until 10 ms, the heading then
-// there at 14.167 ms. 16x sampling reads a sender 4 % fast well, 6 % fast
+// (there at 0.521 ms, marked '_' as a break) and the line held low until
+// 10 ms, the heading then there at 14.167 ms. 16x sampling reads a sender 4 % fast well, 6 % fast
 // wrong (see hosting/tests/wire_faults_test.cpp); a glitch spoils one byte,
 // here the first frame's start byte (82 read as 8A), so that frame is noise.
 const PaceCase FaultCases[] = {
@@ -99,9 +99,9 @@ const PaceCase FaultCases[] = {
      {},
      "connect\nbreak 10ms\nrxframe E5 32 2C 01\nwait 14ms\nprint Heading\nwait 1ms\nprint Heading\n"
      "wait 300ms\nprint frames\n",
-     std::string(
-         "Heading=0\nHeading=300\n0.521 rx 00 # ? → display | noise | 1 byte between frames | noise between "
-         "frames\n14.167 rx ") +
+     std::string("Heading=0\nHeading=300\n0.521 rx 00_ # ? → display | noise | 1 byte between frames; break "
+                 "at byte 1 "
+                 "| noise between frames\n14.167 rx ") +
          HeadingLine},
     {"AGlitchSpoilsOneFrame",
      {},
@@ -139,6 +139,34 @@ INSTANTIATE_TEST_SUITE_P(Bench, LinePace, testing::ValuesIn(PaceCases),
                          [](const testing::TestParamInfo<PaceCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The records mark a byte the display's UART read with its stop bit low
+// ('!') or as a break ('_'), and only such a byte. A sender 6 % fast: the
+// UART finds the start byte's start a sample late, at 1/32 bit, and reads its
+// stop bit at (9.5 + 1/32) x 1.06 = 10.1 of the sender's bits, in the next
+// byte's start bit, low; its data bits, read at (i + 1.5 + 1/32) x 1.06, still
+// fall in their own bits (the last at 9.04, in the sender's stop bit, high as
+// the byte's top bit is). A glitch flips a data bit and leaves the stop bit
+// high; a sender 4 % fast is read well.
+TEST(LinePace, TheRecordsMarkWhatTheUartReadWrong) {
+    const struct {
+        const char* script;
+        std::string first; // how the first record's line begins after its time
+    } cases[] = {
+        {"line instant\nconnect\nbreak 10ms\nwait 300ms\nprint frames\n",
+         "rx 00_ # ? → display | noise | 1 byte between frames; break at byte 1 | noise between frames\n"},
+        {"connect\nbaud 6\nrxframe E5 32 2C 01\nwait 300ms\nprint frames\n", "rx 82! "},
+        {"connect\nglitch\nrxframe E5 32 2C 01\nwait 300ms\nprint frames\n", "rx 8A E5 03 32 2C 01 5C 83 #"},
+        {"connect\nbaud 4\nrxframe E5 32 2C 01\nwait 300ms\nprint frames\n",
+         std::string("rx ") + HeadingLine},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunScript(c.script);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::size_t afterTime = o.out.find(' ') + 1;
+        EXPECT_EQ(o.out.substr(afterTime, c.first.size()), c.first) << c.script;
+    }
+}
 
 // The run ends with the heading still on the wire: the trace has it at the
 // time its last byte arrives.

@@ -8,6 +8,7 @@
 
 #include "monitor/meaning.h"
 #include "monitor/trace.h"
+#include "monitor/wire_marks.h"
 
 namespace zeph::host {
 namespace {
@@ -176,7 +177,7 @@ QString MonitorModel::Text(int row, int column) const {
     case Route: return QString::fromStdString(monitor::Route(r.record));
     case Kind: return QString::fromStdString(monitor::KindName(r.record));
     case Meaning: return QString::fromStdString(monitor::Meaning(r.record));
-    case Bytes: return QString::fromStdString(monitor::HexBytes(r.record.bytes));
+    case Bytes: return QString::fromStdString(monitor::MarkedHex(r.record));
     case Verdict: {
         const std::string_view v = monitor::VerdictName(r.record.verdict);
         return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));

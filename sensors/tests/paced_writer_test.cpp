@@ -19,9 +19,11 @@ struct Written : PacedWriter::Sink {
     int gaveUpPair = 0;
     int gaveUpReplay = 0;
     bool fail = false;
-    bool Write(const Bytes& bytes) override {
+    std::vector<std::vector<monitor::WireMark>> marks;
+    bool Write(const Bytes& bytes, std::span<const monitor::WireMark> m) override {
         if (fail) return false;
         chunks.push_back(bytes);
+        marks.emplace_back(m.begin(), m.end());
         return true;
     }
     void GaveUp(PacedWriter::From from) override {
@@ -169,6 +171,31 @@ TEST(PacedWriter, FaultsOfTheWireReachTheBytesWritten) {
         wire.Flush(T0 + microseconds(14'167), out);
         EXPECT_EQ(out.Total(), 9u);
     }
+}
+
+// The bytes written carry the marks the display's UART reads them with: a
+// break's zero byte marked so; a sender 6 % fast, its first byte's stop bit
+// read at (9.5 + 1/32) x 1.06 = 10.1 of its bits, in the next start bit
+// (see the bench's line pace tests); a clean frame, none.
+TEST(PacedWriter, TheBytesCarryTheMarksTheUartReadsThemWith) {
+    using monitor::WireMark;
+    PacedWriter wire(Overload::Queue, T0);
+    Written out;
+    wire.Offer({0x82, 0xE5, 0x03, 0x32, 0x2C, 0x01, 0x5C, 0x83}, PacedWriter::From::Pair, T0);
+    wire.Flush(T0 + std::chrono::seconds(1), out);
+    wire.Break(10'000, T0 + std::chrono::seconds(1));
+    wire.Flush(T0 + std::chrono::seconds(2), out);
+    wire.Faults().SetBaudError(6);
+    wire.Offer({0x82, 0xE5, 0x03, 0x32, 0x2C, 0x01, 0x5C, 0x83}, PacedWriter::From::Pair,
+               T0 + std::chrono::seconds(2));
+    wire.Flush(T0 + std::chrono::seconds(3), out);
+    ASSERT_EQ(out.marks.size(), 3u);
+    EXPECT_TRUE(out.marks[0].empty());
+    EXPECT_EQ(out.marks[1], (std::vector<WireMark>{WireMark::Break}));
+    ASSERT_FALSE(out.marks[2].empty());
+    EXPECT_EQ(out.marks[2].size(), out.chunks[2].size());
+    EXPECT_EQ(out.chunks[2][0], 0x82);
+    EXPECT_EQ(out.marks[2][0], WireMark::FramingError);
 }
 
 TEST(PacedWriter, ThousandsAreGroupedInThrees) {

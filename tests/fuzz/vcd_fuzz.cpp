@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const bool ok = analysers::ReadVcd(
         in, analysers::VcdReadOptions{},
-        [&last](monitor::Direction, monitor::Micros t, std::uint8_t) {
+        [&last](monitor::Direction, monitor::Micros t, std::uint8_t, monitor::WireMark) {
             if (t < last || t > monitor::MaxTraceTime) std::abort();
             last = t;
         },

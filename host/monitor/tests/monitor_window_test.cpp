@@ -78,6 +78,7 @@ class MonitorWindowTest : public QObject {
     void healthSaysWhenTheLineIsFull();
     void theBriefHealthLineLeavesOutTheAges();
     void theSendFieldsExamplesAreCommandsASensorTakes();
+    void aMarkedByteShowsInTheBytesAndTheMeaning();
 };
 
 void MonitorWindowTest::theTableKeepsTheNewestAndCountsTheDropped() {
@@ -117,6 +118,22 @@ void MonitorWindowTest::pauseHoldsTheViewButKeepsTheRows() {
     model.Publish();
     QCOMPARE(model.rowCount(), 9);
     QCOMPARE(inserted.count(), 3);
+}
+
+// A heading whose length byte (its third) the UART read with its stop bit
+// low: '!' after it in the Bytes column, and the meaning says it; a row
+// without marks shows as before.
+void MonitorWindowTest::aMarkedByteShowsInTheBytesAndTheMeaning() {
+    MonitorModel model(10);
+    std::vector<monitor::Record> records = Decode(monitor::Direction::Rx, HeadingFrame);
+    records.push_back(records[0]);
+    records[1].marks = {{2, monitor::WireMark::FramingError}};
+    model.Append(std::move(records), 0);
+    QCOMPARE(model.Text(0, MonitorModel::Bytes), QString("82 E5 04 32 2C 01 02 59 83"));
+    QCOMPARE(model.Text(1, MonitorModel::Bytes), QString("82 E5 04! 32 2C 01 02 59 83"));
+    QCOMPARE(model.Text(0, MonitorModel::Meaning), QString("heading 300°, tilt mode 3D A"));
+    QCOMPARE(model.Text(1, MonitorModel::Meaning),
+             QString("heading 300°, tilt mode 3D A; framing error at byte 3"));
 }
 
 void MonitorWindowTest::clearEmptiesTheTable() {

@@ -291,8 +291,22 @@ int ExtraBits(monitor::WireMark m) {
 // line high for a bit after it; a break is laid low for longer than a byte
 // and high for a bit before what follows (so that a UART finds its end and
 // the next start): such a byte takes its wire for a bit or two more.
+// One wire's sender's bit time, in nanoseconds.
+struct SenderTiming {
+    int baud;
+    double error;
+    // Where bit k of a byte begins after its start edge.
+    std::int64_t BitStart(int k) const {
+        // A sender on time, in whole numbers: the same at every baud rate.
+        if (error == 0) return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud;
+        return std::llround(monitor::SentBitStart(k, error) * 1e9 / baud);
+    }
+    std::int64_t BitNs() const { return BitStart(1); }
+    std::int64_t ByteNs() const { return BitStart(monitor::BitsPerByte); }
+};
+
 template <typename Take>
-void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, std::int64_t bitNs, Take take) {
+void LayBytes(const monitor::TraceFileLines& lines, const SenderTiming (&timing)[2], Take take) {
     // A microsecond or two more, for the reader's rounding of both times.
     constexpr std::int64_t PastTheGap = monitor::DefaultGap * 1000 + 2000;
     std::int64_t freeAt[2] = {0, 0};
@@ -301,6 +315,7 @@ void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, std::in
     for (std::size_t record = 0; record < lines.Size(); ++record) {
         const monitor::TraceFileLine e = lines[record];
         const int w = e.direction == Direction::Rx ? 0 : 1;
+        const std::int64_t byteNs = timing[w].ByteNs();
         std::int64_t& free = freeAt[w];
         const bool apart = any[w] && e.time - lastTime[w] > monitor::DefaultGap;
         const std::int64_t firstFree = apart ? free - byteNs + PastTheGap : free;
@@ -312,7 +327,7 @@ void LayBytes(const monitor::TraceFileLines& lines, std::int64_t byteNs, std::in
             const std::int64_t start = std::max(due, i == 0 ? firstFree : free);
             const monitor::WireMark mark = MarkOf(e, static_cast<std::size_t>(i));
             take(e, record, static_cast<std::size_t>(i), mark, start, start - due);
-            free = start + byteNs + ExtraBits(mark) * bitNs;
+            free = start + byteNs + ExtraBits(mark) * timing[w].BitNs();
         }
     }
 }
@@ -326,18 +341,17 @@ std::size_t FirstPastVcd(const monitor::TraceFileLines& lines) {
 }
 
 bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
-              VcdWriteReport& report) {
+              VcdWriteReport& report, const VcdSenderClocks& clocks) {
     report = {};
     if (FirstPastVcd(lines) != lines.Size()) return false;
     // Bit k of a byte starts k * 1e9 / baud ns after its start bit.
-    const auto bitStart = [baud](int k) { return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud; };
-    const std::int64_t byteNs = bitStart(10);
+    const SenderTiming timing[2] = {SenderTiming{baud, clocks.rx}, SenderTiming{baud, clocks.tx}};
     // The bytes laid later are told in the heading: sigrok reads no comment
     // among the changes.
     std::string moved;
     std::size_t records = 0;
     std::size_t last = lines.Size(); // the record last told of
-    LayBytes(lines, byteNs, bitStart(1),
+    LayBytes(lines, timing,
              [&](const monitor::TraceFileLine& l, std::size_t record, std::size_t, monitor::WireMark,
                  std::int64_t, std::int64_t shift) {
                  ++report.bytes;
@@ -366,7 +380,6 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     std::size_t longest = 1;
     for (const monitor::TraceFileLine l : lines)
         longest = std::max(longest, l.bytes.size());
-    const std::int64_t bitNs = bitStart(1);
     const auto change = [](Wire& w, std::int64_t at, int level) {
         if (level == w.level) return;
         w.level = level;
@@ -375,37 +388,44 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     // A break's end waits for what follows it on its wire.
     const auto endBreak = [&](Wire& w, std::int64_t nextStart) {
         if (w.breakStart < 0) return;
+        const std::int64_t bitNs = timing[&w == &wires[0] ? 0 : 1].BitNs();
         const std::int64_t up = std::max(w.breakStart + 11 * bitNs, nextStart - bitNs);
         change(w, up, 1);
         w.freeAt = std::max(w.freeAt, up + bitNs);
         w.breakStart = -1;
     };
-    LayBytes(lines, byteNs, bitNs,
+    // No record starts earlier than its time less the longest record at the
+    // slower sender's pace, nor the end of a break two bits before that.
+    const std::int64_t slowestByteNs = std::max(timing[0].ByteNs(), timing[1].ByteNs());
+    const std::int64_t slowestBitNs = std::max(timing[0].BitNs(), timing[1].BitNs());
+    LayBytes(lines, timing,
              [&](const monitor::TraceFileLine& e, std::size_t, std::size_t i, monitor::WireMark mark,
                  std::int64_t start, std::int64_t) {
-                 Wire& w = wires[e.direction == Direction::Rx ? 0 : 1];
+                 const int wire = e.direction == Direction::Rx ? 0 : 1;
+                 Wire& w = wires[wire];
+                 const SenderTiming& t = timing[wire];
                  endBreak(w, start);
                  for (int k = 0; k < monitor::BitsPerByte; ++k)
-                     change(w, start + bitStart(k), monitor::SentLevel(e.bytes[i], k, mark));
-                 w.freeAt = start + byteNs;
+                     change(w, start + t.BitStart(k), monitor::SentLevel(e.bytes[i], k, mark));
+                 w.freeAt = start + t.ByteNs();
                  if (mark == monitor::WireMark::FramingError) {
                      change(w, w.freeAt, 1);
-                     w.freeAt += bitNs;
+                     w.freeAt += t.BitNs();
                  }
                  if (mark == monitor::WireMark::Break) w.breakStart = start;
                  if (i + 1 == e.bytes.size()) {
-                     // No later record starts before this, nor the end of a break before it.
-                     const std::int64_t earliest =
-                         e.time * 1000 - static_cast<std::int64_t>(longest) * byteNs - 2 * bitNs;
+                     const std::int64_t earliest = e.time * 1000 -
+                                                   static_cast<std::int64_t>(longest) * slowestByteNs -
+                                                   2 * slowestBitNs;
                      Drain(dump, wires[0], wires[1], ToMicros(earliest));
                  }
              });
     // A break at the end is held for two bytes' time.
     for (Wire& w : wires)
-        if (w.breakStart >= 0) endBreak(w, w.breakStart + 2 * byteNs);
+        if (w.breakStart >= 0) endBreak(w, w.breakStart + 2 * timing[&w == &wires[0] ? 0 : 1].ByteNs());
     Drain(dump, wires[0], wires[1], INT64_MAX);
     // Idle after the last byte, so that its stop bit shows whole.
-    const std::int64_t end = std::max(wires[0].freeAt, wires[1].freeAt) + 10 * byteNs;
+    const std::int64_t end = std::max(wires[0].freeAt, wires[1].freeAt) + 10 * timing[0].ByteNs();
     dump.At(ToMicros(end));
     return dump.good_ && std::fflush(out) == 0;
 }

@@ -4,7 +4,9 @@
 // stop bit) at the line's baud rate.
 //
 // Writing: a trace's record time is the arrival of its last byte, so its
-// bytes are laid back to back ending there. A byte that would overlap the
+// bytes are laid back to back ending there, at its sender's bit time. A byte
+// read with a framing error is laid with its stop bit low, a break as the
+// line held low until what follows it. A byte that would overlap the
 // one before it on its wire (or start before time 0) is laid just after
 // it instead, a record more than the monitor's gap after the one before it
 // on its wire starts more than the gap after that one, and a comment in the
@@ -41,10 +43,18 @@ inline constexpr monitor::Micros MaxVcdTime = 9'000'000'000'000'000;
 // The first of the lines later than MaxVcdTime, or lines.Size() when none is.
 std::size_t FirstPastVcd(const monitor::TraceFileLines& lines);
 
+// The clock of each wire's sender, as a share fast (0.03: 3 %; negative:
+// slow): its bits are laid 1 / (1 + error) of a bit long (monitor/uart_bits.h).
+// A trace does not know its senders' clocks; who converts it may say them.
+struct VcdSenderClocks {
+    double rx = 0;
+    double tx = 0;
+};
+
 // Writes the trace's records; false when the file could not be written, or
 // (having written nothing) when a record is later than MaxVcdTime.
 bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, const std::string& version,
-              VcdWriteReport& report);
+              VcdWriteReport& report, const VcdSenderClocks& clocks = {});
 
 struct VcdReadOptions {
     std::string rx = "rx"; // a signal's name, or "none" for no such wire

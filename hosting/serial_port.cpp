@@ -24,9 +24,8 @@ std::string WithReason(const char* what, int error) {
     return error != 0 ? std::string(what) + ": " + std::strerror(error) : std::string(what);
 }
 
-} // namespace
-
-bool SetSensorLine(int fd) {
+// The sensor line's settings, with line errors marked or not.
+bool SetLine(int fd, bool markErrors) {
     termios t{};
     if (tcgetattr(fd, &t) != 0) return false;
     cfmakeraw(&t);
@@ -36,7 +35,50 @@ bool SetSensorLine(int fd) {
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    if (markErrors) {
+        t.c_iflag |= INPCK | PARMRK;
+        t.c_iflag &= ~static_cast<tcflag_t>(IGNPAR | IGNBRK | BRKINT | ISTRIP);
+    }
     return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+} // namespace
+
+bool SetSensorLine(int fd) {
+    return SetLine(fd, false);
+}
+
+void LineErrorMarks::Take(const u8* raw, std::size_t count, std::vector<u8>& bytes,
+                          std::vector<monitor::WireMark>& marks) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const u8 b = raw[i];
+        if (had_ == 0) {
+            if (b == 0xFF) {
+                had_ = 1;
+            } else {
+                bytes.push_back(b);
+                marks.push_back(monitor::WireMark::None);
+            }
+        } else if (had_ == 1) {
+            // \377 \377 is the byte \377; \377 \0 begins a mark.
+            if (b == 0) {
+                had_ = 2;
+                continue;
+            }
+            had_ = 0;
+            // Not doubled (a port that did not mark after all): both bytes as they came.
+            if (b != 0xFF) {
+                bytes.push_back(0xFF);
+                marks.push_back(monitor::WireMark::None);
+            }
+            bytes.push_back(b);
+            marks.push_back(monitor::WireMark::None);
+        } else {
+            bytes.push_back(b);
+            marks.push_back(b == 0 ? monitor::WireMark::Break : monitor::WireMark::FramingError);
+            had_ = 0;
+        }
+    }
 }
 
 std::string PortFault::Text() const {
@@ -61,7 +103,7 @@ std::optional<OpenFailure> SerialPort::Open(const std::string& path, Use use) {
     std::optional<OpenFailure> failed;
     if (!isatty(fd)) {
         failed = OpenFailure{OpenFailure::Step::NotTerminal, errno};
-    } else if (!SetSensorLine(fd)) {
+    } else if (!SetLine(fd, use == Use::Listen)) {
         failed = OpenFailure{OpenFailure::Step::Settings, errno};
     }
     if (failed) {
@@ -70,6 +112,8 @@ std::optional<OpenFailure> SerialPort::Open(const std::string& path, Use use) {
     }
     fd_ = fd;
     path_ = path;
+    marked_ = use == Use::Listen;
+    unmark_ = {};
     return std::nullopt;
 }
 
@@ -108,7 +152,33 @@ void SerialPort::Close() {
     fd_ = -1;
 }
 
+std::optional<PortFault> SerialPort::Read(std::vector<u8>& bytes, std::vector<monitor::WireMark>& marks,
+                                          std::size_t most) {
+    if (!marked_) {
+        const std::size_t before = bytes.size();
+        std::optional<PortFault> fault = ReadRaw(bytes, most);
+        marks.resize(marks.size() + bytes.size() - before, monitor::WireMark::None);
+        return fault;
+    }
+    // A raw byte gives at most one: read on until `most` have come or the
+    // line has no more.
+    const std::size_t before = bytes.size();
+    for (;;) {
+        const std::size_t want = most - (bytes.size() - before);
+        raw_.clear();
+        std::optional<PortFault> fault = ReadRaw(raw_, want);
+        unmark_.Take(raw_.data(), raw_.size(), bytes, marks);
+        if (fault || raw_.size() < want || bytes.size() - before == most) return fault;
+    }
+}
+
 std::optional<PortFault> SerialPort::Read(std::vector<u8>& bytes, std::size_t most) {
+    if (!marked_) return ReadRaw(bytes, most);
+    ignored_.clear();
+    return Read(bytes, ignored_, most);
+}
+
+std::optional<PortFault> SerialPort::ReadRaw(std::vector<u8>& bytes, std::size_t most) {
     u8 buffer[4096];
     std::size_t taken = 0;
     while (taken < most) {

@@ -4,6 +4,14 @@
 // echo or line-end translation, since the frames are binary; never blocking.
 // What ends a line (a hang-up, an error) is decided here and told in one set
 // of words; each program says what it does about it.
+//
+// A port opened to listen also asks the system to mark line errors
+// (termios INPCK and PARMRK): a byte read with a framing error then comes
+// as \377 \0 and the byte, a break (or a zero byte with a framing error,
+// which the port tells apart from it no better) as \377 \0 \0, and a byte
+// \377 itself as \377 \377; Read takes the marks out again. A serial
+// device whose driver reports line errors so gives them; a pseudo-terminal
+// carries no framing, and never has one.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +21,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "monitor/record.h"
 
 namespace zeph::hosting {
 
@@ -22,6 +31,19 @@ namespace zeph::hosting {
 // read with 0, which would look like a hang-up after each read.) False, with
 // errno saying why, when the descriptor does not take them.
 bool SetSensorLine(int fd);
+
+// Reads the marks a port that marks line errors puts in its bytes, a read
+// at a time: a mark cut by a read's end is finished by the next.
+class LineErrorMarks {
+  public:
+    // Appends the bytes of `raw` to bytes and, to marks, each one's wire
+    // mark (as many as the bytes).
+    void Take(const u8* raw, std::size_t count, std::vector<u8>& bytes,
+              std::vector<monitor::WireMark>& marks);
+
+  private:
+    int had_ = 0; // of a mark: 0 none, 1 \377, 2 \377 \0
+};
 
 // Why a port could not be opened, with the system's errno.
 struct OpenFailure {
@@ -83,6 +105,10 @@ class SerialPort {
     // it are kept.
     std::optional<PortFault> Read(std::vector<u8>& bytes,
                                   std::size_t most = std::numeric_limits<std::size_t>::max());
+    // The same with each byte's wire mark appended to marks, as a port
+    // opened to listen reports them (none from a port opened to talk).
+    std::optional<PortFault> Read(std::vector<u8>& bytes, std::vector<monitor::WireMark>& marks,
+                                  std::size_t most = std::numeric_limits<std::size_t>::max());
     // Writes all of bytes, waiting for a full line as patience allows.
     std::optional<PortFault> Write(const u8* bytes, std::size_t count, WritePatience patience);
     // What poll's revents for Fd() say: a hang-up (or a port that is no
@@ -95,8 +121,15 @@ class SerialPort {
     void LowerModemLines();
 
   private:
+    // The bytes as the system gives them.
+    std::optional<PortFault> ReadRaw(std::vector<u8>& bytes, std::size_t most);
+
     int fd_ = -1;
     std::string path_;
+    bool marked_ = false; // the port marks line errors
+    LineErrorMarks unmark_;
+    std::vector<u8> raw_;
+    std::vector<monitor::WireMark> ignored_;
 };
 
 } // namespace zeph::hosting

@@ -58,15 +58,17 @@ struct Ending {
 // closer, whatever a pseudo-terminal hands over at once. So the records of
 // one read keep their order and their senders.
 void FeedRead(Tap& tap, bool oneWire, monitor::Direction d, monitor::Micros readAt, monitor::Micros quiet,
-              const std::vector<std::uint8_t>& bytes, monitor::Micros& last) {
+              const std::vector<std::uint8_t>& bytes, const std::vector<monitor::WireMark>& marks,
+              monitor::Micros& last) {
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n; ++i) {
         const monitor::Micros t = std::max({last + monitor::LineTimeUs(1), quiet + monitor::LineTimeUs(1),
                                             readAt - monitor::LineTimeUs(n - 1 - i)});
+        // The port's marks of line errors go with their bytes.
         if (oneWire) {
-            tap.FeedWire(t, &bytes[i], 1);
+            tap.FeedWire(t, &bytes[i], 1, &marks[i]);
         } else {
-            tap.Feed(d, t, &bytes[i], 1);
+            tap.Feed(d, t, &bytes[i], 1, &marks[i]);
         }
         last = t;
     }
@@ -86,6 +88,7 @@ Ending Listen(std::vector<std::unique_ptr<SerialPort>>& ports, Tap& tap, monitor
     for (const auto& p : ports)
         fds.push_back({p->Fd(), POLLIN, 0});
     std::vector<std::uint8_t> bytes;
+    std::vector<monitor::WireMark> marks;
     std::vector<monitor::Micros> last(ports.size(), origin);
     monitor::Micros quiet = origin; // when the line was last found quiet
     while (stopSignal == 0 && keepOn()) {
@@ -97,12 +100,13 @@ Ending Listen(std::vector<std::unique_ptr<SerialPort>>& ports, Tap& tap, monitor
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (ready <= 0 || fds[i].revents == 0) continue;
             bytes.clear();
-            std::optional<PortFault> fault = ports[i]->Read(bytes);
+            marks.clear();
+            std::optional<PortFault> fault = ports[i]->Read(bytes, marks);
             if (!fault) fault = SerialPort::Polled(fds[i].revents);
             const monitor::Micros t = now();
             if (!bytes.empty())
                 FeedRead(tap, ports.size() == 1, i == 0 ? monitor::Direction::Rx : monitor::Direction::Tx, t,
-                         quiet, bytes, last[i]);
+                         quiet, bytes, marks, last[i]);
             if (fault)
                 return {1, "the port " + ShownPath(ports[i]->Path()) + " went away (" + fault->Text() + ")"};
         }

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* Help = R"(Usage: zeph-line sniff PORT [PORT2] [--trace FILE]
   or:  zeph-line decode [FILE|-] [--raw]
   or:  zeph-line convert IN OUT [--baud N] [--rx NAME] [--tx NAME]
+                               [--rx-clock PCT] [--tx-clock PCT]
   or:  zeph-line stats FILE [--baud N] [--rx NAME] [--tx NAME]
   or:  zeph-line --help | --version
 
@@ -41,11 +42,14 @@ line: TIME DIR BYTES # MEANING (docs/monitor.md).
       output. Directions by address, as above.
 
   zeph-line convert IN OUT [--baud N] [--rx NAME] [--tx NAME]
+                           [--rx-clock PCT] [--tx-clock PCT]
       Converts between .trace, .pcapng (Wireshark: one packet a record,
       link type 252 for the zeph dissector), .vcd (two 1-bit signals rx
       and tx, idle high, 8N1 at --baud, default 19200) and .csv (written
       only), by the files' extensions. Reading a VCD, --rx and --tx name
-      its signals (default rx and tx; none: no such wire).
+      its signals (default rx and tx; none: no such wire). Writing one,
+      --rx-clock and --tx-clock lay a wire's bits as a sender whose clock
+      is PCT percent fast (negative: slow) would, -50 to 50.
 
   zeph-line stats FILE [--baud N] [--rx NAME] [--tx NAME]
       Frames per direction and kind, bad frames by verdict, rates, the

@@ -184,8 +184,16 @@ int Convert(int argc, char** argv) {
     Arguments args("zeph-line convert", argc, argv);
     std::string in, out;
     analysers::VcdReadOptions vcd;
+    analysers::VcdSenderClocks clocks;
+    bool clocked = false;
     while (args.Next()) {
         if (ReadVcdOptions(args, vcd)) {
+        } else if (args.Option("--rx-clock", "a sender's clock error in percent")) {
+            if (args.Real(-50, 50, clocks.rx)) clocks.rx /= 100;
+            clocked = true;
+        } else if (args.Option("--tx-clock", "a sender's clock error in percent")) {
+            if (args.Real(-50, 50, clocks.tx)) clocks.tx /= 100;
+            clocked = true;
         } else if (args.Operand() && in.empty()) {
             in = args.Current();
         } else if (args.Operand() && out.empty()) {
@@ -199,6 +207,10 @@ int Convert(int argc, char** argv) {
     const Format to = FormatOf(out);
     if (to == Format::Unknown)
         return Fault("unknown file type " + ShownPath(out) + " (.trace, .pcapng, .vcd or .csv)");
+    if (clocked && to != Format::Vcd) {
+        std::fprintf(stderr, "zeph-line convert: --rx-clock and --tx-clock are for writing a .vcd\n");
+        return UsageStatus;
+    }
     monitor::TraceFileLines lines;
     std::string error;
     if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
@@ -247,7 +259,7 @@ int Convert(int argc, char** argv) {
     } else if (to == Format::Vcd) {
         analysers::VcdWriteReport report;
         good = analysers::WriteVcd(file.File(), lines, vcd.baud,
-                                   std::string("zeph-line ") + zeph::cli::Version, report);
+                                   std::string("zeph-line ") + zeph::cli::Version, report, clocks);
         failure = errno;
         if (report.shifted > 0)
             std::fprintf(stderr,

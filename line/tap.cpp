@@ -40,13 +40,15 @@ void Tap::Tick() {
 void Tap::FeedRuns() {
     for (const auto& run : runs_) {
         At(run.time);
-        session_.Feed(run.direction, run.bytes.data(), run.bytes.size());
+        session_.Feed(run.direction, run.bytes.data(), run.bytes.size(),
+                      run.marks.empty() ? nullptr : run.marks.data());
     }
 }
 
-void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count) {
+void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
+                   const monitor::WireMark* marks) {
     runs_.clear();
-    split_.Feed(time, bytes, count, runs_);
+    split_.Feed(time, bytes, count, runs_, marks);
     FeedRuns();
     At(time);
     Tick();

@@ -31,7 +31,8 @@ class Tap {
               const monitor::WireMark* marks = nullptr);
     // Bytes of one wire that carries both directions: each frame is put down
     // to the direction its addresses say.
-    void FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count);
+    void FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
+                  const monitor::WireMark* marks = nullptr);
     // The line's time while no bytes come (at least every 200 ms).
     void Idle(monitor::Micros now);
     // Closes what is open and the trace; false (with error) when the trace

@@ -7,10 +7,14 @@ namespace monitor {
 
 void WireSplit::Put(Direction d, Held b, std::vector<Run>& out) {
     if (out.empty() || out.back().direction != d || out.back().time != b.time) out.push_back({d, b.time, {}});
-    out.back().bytes.push_back(b.byte);
+    Run& run = out.back();
+    if (b.mark != WireMark::None && run.marks.empty()) run.marks.assign(run.bytes.size(), WireMark::None);
+    run.bytes.push_back(b.byte);
+    if (!run.marks.empty()) run.marks.push_back(b.mark);
 }
 
-void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out) {
+void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
+                     const WireMark* marks) {
     if (count == 0) return;
     if (time - last_ > DefaultGap) {
         Flush(out);
@@ -18,7 +22,7 @@ void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, 
     }
     last_ = time;
     for (std::size_t i = 0; i < count; ++i)
-        Take({bytes[i], time}, out);
+        Take({bytes[i], time, marks != nullptr ? marks[i] : WireMark::None}, out);
 }
 
 void WireSplit::Take(Held b, std::vector<Run>& out) {

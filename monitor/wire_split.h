@@ -22,17 +22,21 @@ class WireSplit {
         Direction direction;
         Micros time;
         Bytes bytes;
+        std::vector<WireMark> marks = {}; // empty, or each byte's wire mark
     };
     // Appends the bytes, arrived at time, to out as runs, in line order. A
     // frame's first bytes may be held back until the bytes that say its
     // direction have come (they keep their own time); Flush lets them go.
-    void Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out);
+    // marks, where given, holds each byte's wire mark, which its run keeps.
+    void Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
+              const WireMark* marks = nullptr);
     void Flush(std::vector<Run>& out);
 
   private:
     struct Held {
         std::uint8_t byte;
         Micros time;
+        WireMark mark = WireMark::None;
     };
     void Put(Direction d, Held b, std::vector<Run>& out);
     void Take(Held b, std::vector<Run>& out);

@@ -119,6 +119,56 @@ TEST(SerialPort, ReadsWhatArrivesAtMostAsMuchAsAsked) {
     EXPECT_EQ(bytes.size(), 101u);
 }
 
+// A port opened to listen asks the system to mark line errors (POSIX
+// termios: with INPCK and PARMRK, and IGNPAR off, a byte read with a
+// framing error comes as \377 \0 X; with IGNBRK and BRKINT off a break as
+// \377 \0 \0; a byte \377 as \377 \377). A port opened to talk does not.
+TEST(SerialPort, AListeningPortHasLineErrorsMarked) {
+    for (const SerialPort::Use use : {SerialPort::Use::Listen, SerialPort::Use::Talk}) {
+        Pty pty;
+        ASSERT_FALSE(pty.slave.empty());
+        SerialPort port;
+        ASSERT_FALSE(port.Open(pty.slave, use));
+        termios t{};
+        ASSERT_EQ(tcgetattr(port.Fd(), &t), 0);
+        const bool listen = use == SerialPort::Use::Listen;
+        EXPECT_EQ(t.c_iflag & (INPCK | PARMRK), listen ? (INPCK | PARMRK) : 0u);
+        EXPECT_EQ(t.c_iflag & (IGNPAR | IGNBRK | BRKINT), 0u);
+        // A pseudo-terminal carries no framing: its bytes come as written, \377 too.
+        const Bytes sent = {0x82, 0xFF, 0x00, 0xFF, 0xFF, 0x83};
+        ASSERT_EQ(write(pty.master, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        Bytes bytes;
+        std::vector<monitor::WireMark> marks;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(GenerousMs);
+        while (bytes.size() < sent.size() && std::chrono::steady_clock::now() < end) {
+            pollfd p{port.Fd(), POLLIN, 0};
+            (void)poll(&p, 1, 100);
+            ASSERT_FALSE(port.Read(bytes, marks));
+        }
+        EXPECT_EQ(bytes, sent);
+        EXPECT_EQ(marks, std::vector<monitor::WireMark>(sent.size(), monitor::WireMark::None));
+    }
+}
+
+// The marks in the bytes as the system gives them, taken out wherever a
+// read's end cuts them.
+TEST(SerialPort, LineErrorMarksAreTakenOutWhereverAReadEnds) {
+    using monitor::WireMark;
+    const Bytes raw = {0x82, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x41, 0xFF, 0x00, 0x00, 0x83};
+    const Bytes bytes = {0x82, 0xFF, 0x00, 0x41, 0x00, 0x83};
+    const std::vector<WireMark> marks = {WireMark::None,         WireMark::None,  WireMark::None,
+                                         WireMark::FramingError, WireMark::Break, WireMark::None};
+    for (std::size_t cut = 0; cut <= raw.size(); ++cut) {
+        LineErrorMarks unmark;
+        Bytes gotBytes;
+        std::vector<WireMark> gotMarks;
+        unmark.Take(raw.data(), cut, gotBytes, gotMarks);
+        unmark.Take(raw.data() + cut, raw.size() - cut, gotBytes, gotMarks);
+        EXPECT_EQ(gotBytes, bytes) << "cut at " << cut;
+        EXPECT_EQ(gotMarks, marks) << "cut at " << cut;
+    }
+}
+
 TEST(SerialPort, TheOtherEndClosingIsAHangUp) {
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());

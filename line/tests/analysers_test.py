@@ -931,16 +931,51 @@ class Sigrok(Tools):
         with open(self.path("burst.trace"), "w") as out:
             out.write(text)
         sent = ["%02X" % b for f in frames for b in f]
-        for percent, ours_read_it in ((3, True), (5, False)):
-            vcd = self.path("burst-%d.vcd" % percent)
-            self.line("convert", self.path("burst.trace"), vcd, "--baud", str(round(19200 * (1 + percent / 100))))
-            self.assertEqual([text for _, _, text in sigrok_spans(vcd, "uart=rx-data")], sent, percent)
-            back = self.path("burst-%d.trace" % percent)
-            self.line("convert", vcd, back)
-            with open(back) as f:
-                records = trace_records(f.read())
-            self.assertEqual([b for r in records for b in r[2]] == sent, ours_read_it, percent)
-            self.assertEqual(sum(r[5] == "ok" for r in records) == 10, ours_read_it, percent)
+        # The whole dump at the sender's rate, or the rx wire's sender alone fast at its own bit time.
+        ways = {"baud": lambda percent: ["--baud", str(round(19200 * (1 + percent / 100)))],
+                "rx-clock": lambda percent: ["--rx-clock", str(percent)]}
+        for way, options in ways.items():
+            for percent, ours_read_it in ((3, True), (5, False)):
+                with self.subTest(way=way, percent=percent):
+                    vcd = self.path("burst-%s-%d.vcd" % (way, percent))
+                    self.line("convert", self.path("burst.trace"), vcd, *options(percent))
+                    self.assertEqual([text for _, _, text in sigrok_spans(vcd, "uart=rx-data")], sent)
+                    back = self.path("burst-%s-%d.trace" % (way, percent))
+                    self.line("convert", vcd, back)
+                    with open(back) as f:
+                        records = trace_records(f.read())
+                    self.assertEqual([b for r in records for b in r[2]] == sent, ours_read_it)
+                    self.assertEqual(sum(r[5] == "ok" for r in records) == 10, ours_read_it)
+
+    def test_framing_errors_and_breaks_are_laid_where_the_wire_had_them(self):
+        # The bench's wire: a break of 5 ms, a heading from a sender 6 % fast (its first byte's stop bit
+        # is read in the next byte's start bit, and the UART reads garbage after it), a clean heading.
+        # The dump lays a byte marked '!' with its stop bit low and one marked '_' low for longer than
+        # a byte: sigrok's uart decoder reports a frame error after each, and a break after the '_';
+        # read back, the dump gives the bytes and their marks again.
+        if not BENCH:
+            self.skipTest("zeph-bench is not built")
+        with open(self.path("marks.zb"), "w") as f:
+            f.write("connect\nwait 20ms\nbreak 5ms\nwait 20ms\nbaud 6\nrxframe E5 32 2C 01\nwait 20ms\n"
+                    "baud 0\nrxframe E5 32 2C 01\nwait 300ms\n")
+        r = run([BENCH, "--trace", self.path("marks.trace"), self.path("marks.zb")])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+        def words(path):
+            with open(path) as f:
+                return [w for line in f.read().splitlines() if line and not line.startswith("#")
+                        for w in line.partition(" # ")[0].split()[2:]]
+        written = words(self.path("marks.trace"))
+        self.assertIn("00_", written)
+        self.assertIn("82!", written)
+        self.line("convert", self.path("marks.trace"), self.path("marks.vcd"))
+        expected = []
+        for w in written:
+            expected += [w[:2]] + (["Frame error"] if w[2:] else []) + (["Break condition"] if w[2:] == "_" else [])
+        got = [text for _, _, text in sigrok_spans(self.path("marks.vcd"), "uart=rx-data:rx-warnings:rx-break")]
+        self.assertEqual(got, expected)
+        self.line("convert", self.path("marks.vcd"), self.path("back.trace"))
+        self.assertEqual(words(self.path("back.trace")), written)
 
     def test_every_field_annotation_spans_its_bytes(self):
         # Each field annotation of a checked frame, with its first and last

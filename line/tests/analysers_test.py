@@ -50,6 +50,13 @@ def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
 
 
+def byte_words(path):
+    """The words of the bytes of every record of a trace file, wire marks and all ("82!", "00_")."""
+    with open(path) as f:
+        return [w for line in f.read().splitlines() if line and not line.startswith("#")
+                for w in line.partition(" # ")[0].split()[2:]]
+
+
 def trace_records(text):
     """(time ms, dir, bytes, kind, meaning, verdict) of each record line."""
     records = []
@@ -248,6 +255,19 @@ class Tools(unittest.TestCase):
             f.write(trace)
         return self.path("every.trace"), trace_records(trace)
 
+    def marks_trace(self):
+        """A bench run's trace of a faulty wire: a break of 5 ms, a heading from a sender 6 % fast (its
+        first byte's stop bit is read in the next byte's start bit, and the UART reads garbage after
+        it), a clean heading; with the words of its records' bytes."""
+        if not BENCH:
+            self.skipTest("zeph-bench is not built")
+        with open(self.path("marks.zb"), "w") as f:
+            f.write("connect\nwait 20ms\nbreak 5ms\nwait 20ms\nbaud 6\nrxframe E5 32 2C 01\nwait 20ms\n"
+                    "baud 0\nrxframe E5 32 2C 01\nwait 300ms\n")
+        r = run([BENCH, "--trace", self.path("marks.trace"), self.path("marks.zb")])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        return self.path("marks.trace"), byte_words(self.path("marks.trace"))
+
     def bench_trace(self):
         """A bench run's trace: a heading, a spoilt frame, a command and its answer."""
         if not BENCH:
@@ -278,6 +298,28 @@ MEANING_FIELDS = [
 
 
 class Tshark(Tools):
+    def test_a_marked_record_is_a_symbol_error_with_a_comment(self):
+        # The bench's faulty wire: the break and the garbage after the sender 6 % fast are marked, the
+        # clean headings not. Wireshark shows a marked record's packet with the flags' symbol error and
+        # a comment naming the marked bytes by place (from 1), an unmarked one with neither.
+        trace, _ = self.marks_trace()
+        self.line("convert", trace, self.path("marks.pcapng"))
+        expected = []
+        with open(trace) as f:
+            for line in f.read().splitlines():
+                if not line or line.startswith("#"):
+                    continue
+                words = line.partition(" # ")[0].split()[2:]
+                places = {sign: [str(i + 1) for i, w in enumerate(words) if w.endswith(sign)] for sign in "!_"}
+                said = ["%s at byte%s %s" % (name + ("s" if len(places[sign]) > 1 else ""),
+                                              "s" if len(places[sign]) > 1 else "", ", ".join(places[sign]))
+                        for sign, name in (("!", "framing error"), ("_", "break")) if places[sign]]
+                expected.append(["1" if said else "0", "; ".join(said)])
+        rows = self.fields(self.path("marks.pcapng"), ["frame.packet_flags_symbol_error", "frame.comment"])
+        self.assertEqual([r[:2] for r in rows], expected)
+        self.assertIn(["1", "break at byte 1"], expected)
+        self.assertIn(["0", ""], expected)
+
     def fields(self, pcapng, names):
         out = tshark(pcapng, "-T", "fields", "-E", "separator=|", "-E", "occurrence=f",
                      *sum((["-e", n] for n in names), []))
@@ -948,34 +990,20 @@ class Sigrok(Tools):
                     self.assertEqual(sum(r[5] == "ok" for r in records) == 10, ours_read_it)
 
     def test_framing_errors_and_breaks_are_laid_where_the_wire_had_them(self):
-        # The bench's wire: a break of 5 ms, a heading from a sender 6 % fast (its first byte's stop bit
-        # is read in the next byte's start bit, and the UART reads garbage after it), a clean heading.
         # The dump lays a byte marked '!' with its stop bit low and one marked '_' low for longer than
         # a byte: sigrok's uart decoder reports a frame error after each, and a break after the '_';
         # read back, the dump gives the bytes and their marks again.
-        if not BENCH:
-            self.skipTest("zeph-bench is not built")
-        with open(self.path("marks.zb"), "w") as f:
-            f.write("connect\nwait 20ms\nbreak 5ms\nwait 20ms\nbaud 6\nrxframe E5 32 2C 01\nwait 20ms\n"
-                    "baud 0\nrxframe E5 32 2C 01\nwait 300ms\n")
-        r = run([BENCH, "--trace", self.path("marks.trace"), self.path("marks.zb")])
-        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-
-        def words(path):
-            with open(path) as f:
-                return [w for line in f.read().splitlines() if line and not line.startswith("#")
-                        for w in line.partition(" # ")[0].split()[2:]]
-        written = words(self.path("marks.trace"))
+        trace, written = self.marks_trace()
         self.assertIn("00_", written)
         self.assertIn("82!", written)
-        self.line("convert", self.path("marks.trace"), self.path("marks.vcd"))
+        self.line("convert", trace, self.path("marks.vcd"))
         expected = []
         for w in written:
             expected += [w[:2]] + (["Frame error"] if w[2:] else []) + (["Break condition"] if w[2:] == "_" else [])
         got = [text for _, _, text in sigrok_spans(self.path("marks.vcd"), "uart=rx-data:rx-warnings:rx-break")]
         self.assertEqual(got, expected)
         self.line("convert", self.path("marks.vcd"), self.path("back.trace"))
-        self.assertEqual(words(self.path("back.trace")), written)
+        self.assertEqual(byte_words(self.path("back.trace")), written)
 
     def test_every_field_annotation_spans_its_bytes(self):
         # Each field annotation of a checked frame, with its first and last

@@ -183,7 +183,7 @@ class Uart {
     Uart(Direction d, double bitNs) : direction_(d), bitNs_(bitNs) {}
     bool Reading() const { return inByte_; }
     // When the next sample of the byte being read is due.
-    double NextSample() const { return monitor::ReadAt(start_ / bitNs_, bit_) * bitNs_; }
+    double NextSample() const { return start_ + monitor::ReadAt(0, bit_) * bitNs_; }
     void Set(double now, int level, VcdReadReport& report, const VcdByteSink& sink) {
         // A zero byte with its stop bit low and the line up again before the
         // bit after it: no break.

@@ -19,7 +19,8 @@ std::string RouteFrom(const Record& r);
 std::string RouteTo(const Record& r);
 // The kind column: "attitude 16/0", "heading + tilt", "bump factor", ...
 std::string KindName(const Record& r);
-// The fields in words, or what is wrong with the record.
+// The fields in words, or what is wrong with the record, and its wire
+// marks in words ("framing error at byte 3").
 std::string Meaning(const Record& r);
 // Everything at once, as a trace line's comment: route, kind, meaning and
 // verdict, separated by " | ".

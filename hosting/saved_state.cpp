@@ -17,6 +17,7 @@
 #include "hosting/state_text.h"
 #include "link/framing.h"
 #include "monitor/hex_text.h"
+#include "monitor/wire_marks.h"
 #include "unit/state_table.h"
 
 namespace zeph::hosting {
@@ -82,17 +83,26 @@ std::string Real(double value) {
     return out.str();
 }
 
+// The places of the marked bytes among a lane's, as a record's are kept.
+monitor::ByteMarks Sparse(const std::vector<monitor::WireMark>& marks) {
+    monitor::ByteMarks sparse;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i] != monitor::WireMark::None) sparse.push_back({static_cast<std::uint32_t>(i), marks[i]});
+    return sparse;
+}
+
 void WriteLane(std::string& out, const char* name, const monitor::DecoderLane& lane) {
     out += std::string("lane ") + name;
     Number(out, static_cast<std::int64_t>(lane.start));
     Number(out, lane.any ? 1 : 0);
     Number(out, lane.last);
     Number(out, lane.noiseTime);
-    out += std::string("\nlane-bytes ") + name + " " + monitor::HexBytes(lane.bytes);
+    // A byte the UART read wrong keeps its mark ("05!", "00_").
+    out += std::string("\nlane-bytes ") + name + " " + monitor::MarkedHex(lane.bytes, Sparse(lane.marks));
     out += std::string("\nlane-times ") + name;
     for (monitor::Micros t : lane.times)
         Number(out, t);
-    out += std::string("\nlane-noise ") + name + " " + monitor::HexBytes(lane.noise) + "\n";
+    out += std::string("\nlane-noise ") + name + " " + monitor::MarkedHex(lane.noise, lane.noiseMarks) + "\n";
 }
 
 // A line's words.
@@ -197,6 +207,22 @@ class Reader {
             u8 b = 0;
             if (!monitor::ParseHexByte(line.words[i], b))
                 Refuse(line, std::string(what) + ": " + Shown(line.words[i]) + " is not a byte");
+            bytes.push_back(b);
+        }
+        return bytes;
+    }
+    // Bytes that may carry wire marks ("05!", "00_"), the marks to marks.
+    monitor::Bytes MarkedWords(const Line& line, std::size_t from, const char* what,
+                               monitor::ByteMarks& marks) {
+        monitor::Bytes bytes;
+        marks.clear();
+        for (std::size_t i = from; i < line.words.size(); ++i) {
+            u8 b = 0;
+            monitor::WireMark mark = monitor::WireMark::None;
+            if (!monitor::ParseMarkedByte(line.words[i], b, mark))
+                Refuse(line, std::string(what) + ": " + Shown(line.words[i]) + " is not a byte");
+            if (mark != monitor::WireMark::None)
+                marks.push_back({static_cast<std::uint32_t>(bytes.size()), mark});
             bytes.push_back(b);
         }
         return bytes;
@@ -319,9 +345,14 @@ class Reader {
             lane.last = Integer(line, w[4], 0, AnyTime, "last");
             lane.noiseTime = Integer(line, w[5], 0, AnyTime, "noise time");
         } else if (key == "lane-bytes") {
-            LaneNamed(line, w[1]).bytes = HexWords(line, 2, "lane-bytes");
+            monitor::DecoderLane& lane = LaneNamed(line, w[1]);
+            monitor::ByteMarks marks;
+            lane.bytes = MarkedWords(line, 2, "lane-bytes", marks);
+            lane.marks.clear();
+            if (!marks.empty()) monitor::SpreadMarks(marks, lane.bytes.size(), lane.marks);
         } else if (key == "lane-noise") {
-            LaneNamed(line, w[1]).noise = HexWords(line, 2, "lane-noise");
+            monitor::DecoderLane& lane = LaneNamed(line, w[1]);
+            lane.noise = MarkedWords(line, 2, "lane-noise", lane.noiseMarks);
         } else if (key == "lane-times") {
             monitor::DecoderLane& lane = LaneNamed(line, w[1]);
             lane.times.clear();
@@ -359,7 +390,7 @@ class Reader {
                 Refuse(line, "a byte on the wire goes rx or tx, not " + Shown(w[2]));
             if (Failed()) return;
             b.direction = w[2] == "rx" ? monitor::Direction::Rx : monitor::Direction::Tx;
-            if (!monitor::ParseHexByte(w[3], b.byte)) Refuse(line, Shown(w[3]) + " is not a byte");
+            if (!monitor::ParseMarkedByte(w[3], b.byte, b.mark)) Refuse(line, Shown(w[3]) + " is not a byte");
             wire.wire.push_back(b);
         } else {
             Refuse(line, "unknown line " + Shown(key));
@@ -498,6 +529,7 @@ std::string WriteSavedState(const SavedState& state) {
         Number(out, b.end);
         out += b.direction == monitor::Direction::Rx ? " rx " : " tx ";
         out += monitor::HexBytes(&b.byte, 1);
+        if (const char sign = monitor::MarkSign(b.mark); sign != 0) out += sign;
         out += '\n';
     }
     out += "end\n";

@@ -28,21 +28,21 @@ inline constexpr Micros DefaultGap = 200'000;
 inline constexpr std::size_t NoiseLimit = 64;
 
 // What a decoder holds between two feeds, one lane a direction: the bytes
-// not yet in a record with their times and marks, an open stretch of noise, and the
-// sensor last commanded. A saved state keeps it so that a record left open
+// not yet in a record with their times and marks, an open stretch of
+// noise, and the sensor last commanded. A saved state keeps it so that a record left open
 // completes as it would have.
 struct DecoderLane {
     Bytes bytes;               // not yet in a record
     std::vector<Micros> times; // of each byte
-    // Each byte's wire mark, kept only once one has come (then as many as
-    // the bytes): most lines never see one.
-    std::vector<WireMark> marks;
-    ByteMarks noiseMarks;  // of the open stretch of noise
-    std::size_t start = 0; // first byte not yet in a record
-    Bytes noise;           // an open stretch of noise
+    std::size_t start = 0;     // first byte not yet in a record
+    Bytes noise;               // an open stretch of noise
     Micros noiseTime = 0;
     Micros last = 0; // arrival of the newest byte
     bool any = false;
+    // Each byte's wire mark, kept only once one has come (then as many as
+    // the bytes): most lines never see one.
+    std::vector<WireMark> marks = {};
+    ByteMarks noiseMarks = {}; // of the open stretch of noise
 };
 struct DecoderState {
     DecoderLane rx;

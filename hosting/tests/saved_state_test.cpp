@@ -46,7 +46,12 @@ SavedState Sample() {
     s.line.session.decoder.rx = {
         {0x82, 0xE5, 0x12}, {3'450'000, 3'450'520, 3'451'041}, 0, {0x07}, 3'449'000, 3'451'041, true};
     s.line.session.decoder.lastCommanded = 0xE6;
-    s.line.wire = {{3'451'562, monitor::Direction::Rx, 0x37}, {3'452'083, monitor::Direction::Tx, 0x00}};
+    // The length byte read with its stop bit low, the noise a break's zero byte.
+    s.line.session.decoder.rx.marks = {monitor::WireMark::None, monitor::WireMark::None,
+                                       monitor::WireMark::FramingError};
+    s.line.session.decoder.rx.noiseMarks = {{0, monitor::WireMark::Break}};
+    s.line.wire = {{3'451'562, monitor::Direction::Rx, 0x37, monitor::WireMark::FramingError},
+                   {3'452'083, monitor::Direction::Tx, 0x00}};
     s.line.clock = {3'449'000, 7, 3'452'083};
     s.line.faults = {0.003, -0.04, 5.76, 2, 0x0123456789ABCDEFULL};
     s.line.gapUs = 3000;
@@ -79,6 +84,12 @@ TEST(SavedStateText, GivesBackWhatTheHostHandedIn) {
     ASSERT_EQ(read.line.wire.size(), 2u);
     EXPECT_EQ(read.line.wire[1].direction, monitor::Direction::Tx);
     EXPECT_EQ(read.line.wire[0].byte, 0x37);
+    // The wire marks, where a byte was read wrong, and only there.
+    EXPECT_EQ(read.line.session.decoder.rx.marks, sample.line.session.decoder.rx.marks);
+    EXPECT_EQ(read.line.session.decoder.rx.noiseMarks, sample.line.session.decoder.rx.noiseMarks);
+    EXPECT_TRUE(read.line.session.decoder.tx.marks.empty());
+    EXPECT_EQ(read.line.wire[0].mark, monitor::WireMark::FramingError);
+    EXPECT_EQ(read.line.wire[1].mark, monitor::WireMark::None);
     EXPECT_EQ(read.line.clock.burstBytes, 7u);
     // The faults' numbers exactly, or noise would spoil other bytes.
     EXPECT_EQ(read.line.faults.bitErrorRate, 0.003);

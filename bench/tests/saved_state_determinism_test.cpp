@@ -87,6 +87,7 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
     std::sort(paths.begin(), paths.end());
     ASSERT_FALSE(paths.empty());
     int cuts = 0;
+    int refused = 0;
     for (const std::filesystem::path& path : paths) {
         Script script;
         std::string error;
@@ -105,6 +106,7 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
                 EXPECT_TRUE(SaysWhyNot(first.errors.front()))
                     << path.filename() << " after line " << script.commands[k > 0 ? k - 1 : 0].line << ": "
                     << first.errors.front();
+                ++refused;
                 continue;
             }
             // A close line before the cut ends the run there.
@@ -132,7 +134,8 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
         EXPECT_GT(saved, 0) << path.filename();
         cuts += saved;
     }
-    std::printf("%d cuts over %zu scripts\n", cuts, paths.size());
+    std::printf("%d cuts saved and resumed, %d refused where no state can be taken, over %zu scripts\n", cuts,
+                refused, paths.size());
 }
 
 } // namespace

@@ -101,17 +101,17 @@ void Checks::Fail(int line, const std::string& message) {
 bool Checks::Holds(const Command& c, std::uint64_t from) {
     if (c.subject == Subject::Frames) {
         host_.IdleLine();
-        return host_.Tally().Count(c.frame, from) > 0;
+        return host_.Tally().Count(c.Parts().frame, from) > 0;
     }
     const std::string found = SubjectText(host_, c);
-    switch (c.compare) {
+    switch (c.Parts().compare) {
     case Compare::Equal: return found == c.text;
     case Compare::NotEqual: return found != c.text;
     default: break;
     }
     // Only numbers are ordered; the value follows "Name=".
     const std::int64_t value = std::strtoll(found.c_str() + found.find('=') + 1, nullptr, 10);
-    return Compared(value, c.compare, c.number);
+    return Compared(value, c.Parts().compare, c.Parts().number);
 }
 
 void Checks::UntilFailed(const Command& c, const std::string& after, std::uint64_t from) {
@@ -119,17 +119,17 @@ void Checks::UntilFailed(const Command& c, const std::string& after, std::uint64
         // The summary lists the records since the start, the wait's own
         // included; one that came before the wait did not end it.
         const FrameTally& tally = host_.Tally();
-        const std::uint64_t before = tally.Count(c.frame) - tally.Count(c.frame, from);
+        const std::uint64_t before = tally.Count(c.Parts().frame) - tally.Count(c.Parts().frame, from);
         const std::string earlier =
             before == 0 ? ""
                         : "; " + std::to_string(before) +
                               " came before the wait began, and the wait counts from its start";
-        Fail(c.line, "wait until " + c.condition + ": none came " + after + earlier + " (the line had " +
-                         tally.Summary(c.frame) + ")");
+        Fail(c.line, "wait until " + c.Parts().condition + ": none came " + after + earlier +
+                         " (the line had " + tally.Summary(c.Parts().frame) + ")");
         return;
     }
-    Fail(c.line, "wait until " + cli::Shown(c.condition, LongShown) + ": not so " + after + ", found " +
-                     SubjectText(host_, c));
+    Fail(c.line, "wait until " + cli::Shown(c.Parts().condition, LongShown) + ": not so " + after +
+                     ", found " + SubjectText(host_, c));
 }
 
 void Checks::Expect(const Command& c) {
@@ -207,10 +207,11 @@ void Checks::ExpectLcd(const Command& c) {
 
 void Checks::ExpectFrames(const Command& c) {
     host_.IdleLine();
-    const std::uint64_t n = host_.Tally().Count(c.frame);
-    if (Compared(static_cast<std::int64_t>(n), c.compare, c.number)) return;
-    Fail(c.line, "expected " + Expected(c.compare, c.number) + " " + PatternText(c.frame) +
-                     ", the line had " + std::to_string(n) + " (" + host_.Tally().Summary(c.frame) + ")");
+    const std::uint64_t n = host_.Tally().Count(c.Parts().frame);
+    if (Compared(static_cast<std::int64_t>(n), c.Parts().compare, c.Parts().number)) return;
+    Fail(c.line, "expected " + Expected(c.Parts().compare, c.Parts().number) + " " +
+                     PatternText(c.Parts().frame) + ", the line had " + std::to_string(n) + " (" +
+                     host_.Tally().Summary(c.Parts().frame) + ")");
 }
 
 void Checks::ExpectHealth(const Command& c) {
@@ -223,13 +224,13 @@ void Checks::ExpectHealth(const Command& c) {
         return;
     }
     const std::int64_t value = figure->read(health, now);
-    const std::string expected =
-        "expected health " + c.text + " " + CompareWord(c.compare) + " " + std::to_string(c.number);
+    const std::string expected = "expected health " + c.text + " " + CompareWord(c.Parts().compare) + " " +
+                                 std::to_string(c.Parts().number);
     if (value < 0) {
         Fail(c.line, expected + ", found no good frame from " + std::string(figure->awaits) + " yet");
         return;
     }
-    if (Compared(value, c.compare, c.number)) return;
+    if (Compared(value, c.Parts().compare, c.Parts().number)) return;
     Fail(c.line, expected + ", found " + std::to_string(value) + " (" + health.Line(now) + ")");
 }
 

@@ -94,9 +94,9 @@ bool Executor::WaitIsOver() {
     if (!checks_.Holds(c, untilFrom_)) {
         if (timed_ ? !timeUp : --untilPasses_ > 0) return false;
         checks_.UntilFailed(c,
-                            timed_
-                                ? "after " + std::to_string(c.within) + " ms"
-                                : "after " + std::to_string(c.within) + (c.within == 1 ? " pass" : " passes"),
+                            timed_ ? "after " + std::to_string(c.Parts().within) + " ms"
+                                   : "after " + std::to_string(c.Parts().within) +
+                                         (c.Parts().within == 1 ? " pass" : " passes"),
                             untilFrom_);
     }
     until_ = nullptr;
@@ -114,7 +114,7 @@ bool Executor::ReplayDrivesTimer() const {
 }
 
 void Executor::ReportMismatch(const Command& c, const ReplayMismatch& m) {
-    const std::string name = cli::ShownPath(c.replay->name);
+    const std::string name = cli::ShownPath(c.Parts().replay->name);
     const auto hex = [](u8 b) { return monitor::HexBytes(&b, 1); };
     std::string message = "replay " + name + ": ";
     if (!m.expected) {
@@ -190,10 +190,10 @@ void Executor::RunLines(bool inPass) {
                 continue;
             }
             until_ = &c;
-            untilPasses_ = c.within;
-            timed_ = c.withinMs;
-            msLeft_ = c.within;
-            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.within);
+            untilPasses_ = c.Parts().within;
+            timed_ = c.Parts().withinMs;
+            msLeft_ = c.Parts().within;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.Parts().within);
             return;
         }
         Execute(c);
@@ -255,7 +255,7 @@ void Executor::Execute(const Command& c) {
         break;
     case Op::Connect: host_.Port().Connect(); break;
     case Op::Disconnect: host_.Port().Disconnect(); break;
-    case Op::Rx: host_.Receive(c.bytes); break;
+    case Op::Rx: host_.Receive(c.Parts().bytes); break;
     case Op::Tick:
         for (std::int64_t i = 0; i < c.count; ++i)
             host_.TickLine();
@@ -287,7 +287,7 @@ void Executor::Execute(const Command& c) {
     case Op::SaveState: SaveState(c); break;
     case Op::LoadState: LoadState(c); break;
     case Op::Replay:
-        replays_.push_back(Playing{&c, Replay(*c.replay)});
+        replays_.push_back(Playing{&c, Replay(*c.Parts().replay)});
         replays_.back().replay.Start(host_);
         break;
     case Op::Close: Stop(ExitOk); break;

@@ -22,28 +22,29 @@ GoldenStore::GoldenStore(const Script& script, const RunOptions& options, Findin
     : script_(script), update_(options.update), artifactsDir_(options.artifactsDir), findings_(findings) {}
 
 GoldenStore::Golden GoldenStore::For(const Command& c) const {
-    const auto earlier = settled_.find(c.path);
+    const auto earlier = settled_.find(c.Parts().path);
     if (earlier != settled_.end())
         return Golden{earlier->second.picture.data(), &earlier->second.ignored, earlier->second.line};
-    return Golden{c.picture.empty() ? nullptr : c.picture.data(), &c.ignored, 0};
+    return Golden{c.Parts().picture.empty() ? nullptr : c.Parts().picture.data(), &c.Parts().ignored, 0};
 }
 
 void GoldenStore::Held(const Command& c, const Golden& golden) {
     settled_.emplace(
-        c.path,
+        c.Parts().path,
         Settled{c.line, std::vector<u8>(golden.picture, golden.picture + FrameBufferSize), *golden.ignored});
 }
 
 void GoldenStore::Approve(const Command& c, const u8* picture) {
     // The '?' pixels stay where the golden has them.
-    settled_[c.path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize), c.ignored};
+    settled_[c.Parts().path] =
+        Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize), c.Parts().ignored};
     approved_.push_back(&c);
 }
 
 void GoldenStore::WriteApproved(bool clean) {
     for (const Command* c : approved_) {
         if (clean) {
-            const Settled& s = settled_[c->path];
+            const Settled& s = settled_[c->Parts().path];
             if (!Write(*c, s.picture.data(), s.ignored)) return;
             continue;
         }
@@ -53,7 +54,7 @@ void GoldenStore::WriteApproved(bool clean) {
 }
 
 bool GoldenStore::Write(const Command& c, const u8* picture, const std::vector<u8>& ignored) {
-    const std::string& path = c.path;
+    const std::string& path = c.Parts().path;
     const std::string text = LcdText(picture, ignored.empty() ? nullptr : ignored.data());
     std::string reason;
     std::error_code ec;
@@ -64,7 +65,7 @@ bool GoldenStore::Write(const Command& c, const u8* picture, const std::vector<u
         return false;
     }
     settled_[path] = Settled{c.line, std::vector<u8>(picture, picture + FrameBufferSize), ignored};
-    findings_.GoldenWritten(c, (c.picture.empty() ? "new golden written: " : "golden updated: ") +
+    findings_.GoldenWritten(c, (c.Parts().picture.empty() ? "new golden written: " : "golden updated: ") +
                                    cli::ShownPath(c.text));
     return true;
 }

@@ -246,7 +246,7 @@ bool McpServer::ParseLines(std::string& error) {
             error = where + "close would end the session: the server ends when its input does";
             return false;
         }
-        if (call_.finish == Finish::ExpectScreen && command->picture.empty()) {
+        if (call_.finish == Finish::ExpectScreen && command->Parts().picture.empty()) {
             error = "expect_screen: there is no golden " + command->text +
                     " beneath the root (run_script 'expect lcd NAME' writes one of the screen)";
             return false;
@@ -327,10 +327,11 @@ Json McpServer::ScreenCompared() const {
     const Failure& f = failures_.front();
     Json answer{{"matches", false}, {"golden", c.text}, {"message", f.message}, {"detail", f.detail}};
     if (f.screen) answer["pixels"] = f.screen->count;
-    const u8* ignored = c.ignored.empty() ? nullptr : c.ignored.data();
+    const u8* ignored = c.Parts().ignored.empty() ? nullptr : c.Parts().ignored.data();
     return StructuredResult(
-        answer, Json::array({Png(hosting::DifferenceRgb(c.picture.data(), executor_->Picture(), ignored),
-                                 hosting::LcdPictureWidth, hosting::LcdPictureHeight)}));
+        answer,
+        Json::array({Png(hosting::DifferenceRgb(c.Parts().picture.data(), executor_->Picture(), ignored),
+                         hosting::LcdPictureWidth, hosting::LcdPictureHeight)}));
 }
 
 void McpServer::Reply(const Json& id, Json result) {

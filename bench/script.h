@@ -57,16 +57,11 @@ enum class Subject { Lcd, State, Variable, Lamp, Log, Tx, Frames };
 // How wait until compares what it finds with its value.
 enum class Compare { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
 
-struct Command {
-    Op op = Op::Close;
-    int line = 0;
-    std::int64_t count = 0; // tick, wait, autotick; slider value; keyfast 0/1
-    double value = 0;       // noise, baud
-    int slider = 0;         // index into SliderRanges
-    Subject subject = Subject::Lcd;
-    const StateVariable* variable = nullptr;
-    std::vector<u8> bytes;
-    std::string text;        // expected text in the form print gives; the path of save lcd and expect lcd
+// What only some commands take, kept apart from the command itself, so that
+// a script of many short lines stays small. Never changed once read, so
+// that copies of a command may share it.
+struct CommandParts {
+    std::vector<u8> bytes;   // rx: the bytes (a whole frame already built for rxframe and rxbadframe)
     std::string path;        // expect lcd: the golden's path from the current folder
     std::vector<u8> picture; // expect lcd: the golden's frame buffer; empty when there is no golden yet
     std::vector<u8> ignored; // and its '?' pixels, not compared, as bits like the picture's; empty for none
@@ -80,6 +75,23 @@ struct Command {
     bool withinMs = false;
     std::shared_ptr<const ReplaySource> replay;
     FramePattern frame; // expect frames, wait until frame
+};
+
+struct Command {
+    Op op = Op::Close;
+    int line = 0;
+    std::int64_t count = 0; // tick, wait, autotick; slider value; keyfast 0/1
+    double value = 0;       // noise, baud
+    int slider = 0;         // index into SliderRanges
+    Subject subject = Subject::Lcd;
+    const StateVariable* variable = nullptr;
+    std::string text; // expected text in the form print gives; the path of save lcd and expect lcd
+    std::shared_ptr<const CommandParts> parts; // none: every part as a CommandParts starts
+
+    const CommandParts& Parts() const {
+        static const CommandParts none;
+        return parts ? *parts : none;
+    }
 };
 
 struct Script {

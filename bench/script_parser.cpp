@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <strings.h>
 
 #include "bench/script_words.h"
@@ -99,6 +98,12 @@ Tokens WithoutEquals(const Tokens& t) {
     return words;
 }
 
+// The command with the parts only it has.
+Command With(Command c, CommandParts parts) {
+    c.parts = std::make_shared<const CommandParts>(std::move(parts));
+    return c;
+}
+
 Command PrintOrExpect(Command c, const Tokens& line, const Place& folder) {
     const bool expect = c.op == Op::Expect;
     const Tokens t = expect ? WithoutEquals(line) : line;
@@ -111,23 +116,24 @@ Command PrintOrExpect(Command c, const Tokens& line, const Place& folder) {
             return c;
         }
         c.text = PathArgument(t);
-        c.path = ResolvePath(folder, c.text);
+        CommandParts p;
+        p.path = ResolvePath(folder, c.text);
         std::error_code ec;
         // A golden not made yet is written from the picture when the line runs.
-        if (std::filesystem::symlink_status(c.path, ec).type() == std::filesystem::file_type::not_found)
-            return c;
+        if (std::filesystem::symlink_status(p.path, ec).type() == std::filesystem::file_type::not_found)
+            return With(std::move(c), std::move(p));
         std::string content;
         std::string reason;
-        if (!cli::ReadFileAtMost(c.path, hosting::MaxLcdTextBytes, hosting::LongerThanLcdText(), content,
+        if (!cli::ReadFileAtMost(p.path, hosting::MaxLcdTextBytes, hosting::LongerThanLcdText(), content,
                                  reason)) {
             throw LineError{"cannot read " + cli::ShownPath(c.text) + ": " + reason};
         }
-        c.picture.resize(FrameBufferSize);
-        c.ignored.resize(FrameBufferSize);
-        if (!hosting::ParseLcdText(content, c.picture.data(), reason, c.ignored.data()))
+        p.picture.resize(FrameBufferSize);
+        p.ignored.resize(FrameBufferSize);
+        if (!hosting::ParseLcdText(content, p.picture.data(), reason, p.ignored.data()))
             throw LineError{cli::ShownPath(c.text) + " " + reason};
-        if (std::all_of(c.ignored.begin(), c.ignored.end(), [](u8 b) { return b == 0; })) c.ignored.clear();
-        return c;
+        if (std::all_of(p.ignored.begin(), p.ignored.end(), [](u8 b) { return b == 0; })) p.ignored.clear();
+        return With(std::move(c), std::move(p));
     }
     if (what == "state") {
         if (expect) throw LineError{"expect takes one variable at a time, not the whole state"};
@@ -187,19 +193,20 @@ FramePattern Frame(const Tokens& t, std::size_t from, std::size_t end) {
 // expect frames DIR KIND [VERDICT] OP N, expect frame DIR KIND [VERDICT]
 Command ExpectFrames(Command c, const Tokens& t) {
     c.op = Op::ExpectFrames;
+    CommandParts p;
     if (t[1] == "frame") {
-        c.frame = Frame(t, 2, t.size());
-        c.compare = Compare::GreaterOrEqual;
-        c.number = 1;
-        return c;
+        p.frame = Frame(t, 2, t.size());
+        p.compare = Compare::GreaterOrEqual;
+        p.number = 1;
+        return With(std::move(c), std::move(p));
     }
     if (t.size() < 6 || t.size() > 7)
         throw LineError{
             "expect frames takes DIR KIND [VERDICT] OP N, for example 'expect frames tx claim = 2'"};
-    c.frame = Frame(t, 2, t.size() - 2);
-    c.compare = Comparison(t[t.size() - 2]);
-    c.number = Number(t.back(), 0, MaxCount, "count");
-    return c;
+    p.frame = Frame(t, 2, t.size() - 2);
+    p.compare = Comparison(t[t.size() - 2]);
+    p.number = Number(t.back(), 0, MaxCount, "count");
+    return With(std::move(c), std::move(p));
 }
 
 // expect health NAME OP V
@@ -210,42 +217,44 @@ Command ExpectHealth(Command c, const Tokens& t) {
     if (monitor::FindHealthFigure(t[2]) == nullptr)
         throw LineError{"unknown health figure " + Quoted(t[2]) + " (" + monitor::HealthFigureNames() + ")"};
     c.text = t[2];
-    c.compare = Comparison(t[3]);
+    CommandParts p;
+    p.compare = Comparison(t[3]);
     // The ages are milliseconds, and may be written as any time.
     const bool age = c.text.size() > 3 && c.text.compare(c.text.size() - 3, 3, "_ms") == 0;
-    c.number = age && cli::HasTimeUnit(t[4]) ? Milliseconds(t[4], 0) : Number(t[4], 0, MaxCount, "value");
-    return c;
+    p.number = age && cli::HasTimeUnit(t[4]) ? Milliseconds(t[4], 0) : Number(t[4], 0, MaxCount, "value");
+    return With(std::move(c), std::move(p));
 }
 
 // wait until NAME OP VALUE [within N | within T], wait until frame DIR KIND [VERDICT] [within ...]
 Command WaitUntil(Command c, const Tokens& t) {
     c.op = Op::WaitUntil;
+    CommandParts p;
     std::size_t end = t.size();
-    c.within = DefaultWithin;
+    p.within = DefaultWithin;
     if (end >= 2 && t[end - 2] == "within") {
-        c.withinMs = cli::HasTimeUnit(t[end - 1]);
-        c.within = c.withinMs ? Milliseconds(t[end - 1]) : Passes(t[end - 1], "within");
+        p.withinMs = cli::HasTimeUnit(t[end - 1]);
+        p.within = p.withinMs ? Milliseconds(t[end - 1]) : Passes(t[end - 1], "within");
         end -= 2;
     }
     if (end > 2 && t[2] == "frame") {
         c.subject = Subject::Frames;
-        c.frame = Frame(t, 3, end);
-        c.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
-        return c;
+        p.frame = Frame(t, 3, end);
+        p.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
+        return With(std::move(c), std::move(p));
     }
     if (end < 5)
         throw LineError{"wait until takes NAME OP VALUE [within N], for example 'wait until Cursor = 3'"};
-    c.compare = Comparison(t[3]);
+    p.compare = Comparison(t[3]);
     const Tokens value(t.begin() + 4, t.begin() + static_cast<long>(end));
-    c.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
-    const bool ordering = c.compare != Compare::Equal && c.compare != Compare::NotEqual;
+    p.condition = Join(Tokens(t.begin(), t.begin() + static_cast<long>(end)), 2);
+    const bool ordering = p.compare != Compare::Equal && p.compare != Compare::NotEqual;
     if (t[2] == "lamp") {
         c.subject = Subject::Lamp;
         if (value.size() != 1 || (value[0] != "red" && value[0] != "maroon"))
             throw LineError{"the lamp is red or maroon"};
         if (ordering) throw LineError{"the lamp is compared with = or != only"};
         c.text = "Lamp=" + value[0];
-        return c;
+        return With(std::move(c), std::move(p));
     }
     c.subject = Subject::Variable;
     c.variable = &Variable(t[2]);
@@ -256,8 +265,8 @@ Command WaitUntil(Command c, const Tokens& t) {
     expectLike.insert(expectLike.end(), value.begin(), value.end());
     const std::string v = ExpectedValue(*c.variable, expectLike, 2);
     c.text = std::string(c.variable->name) + "=" + v;
-    if (numeric) ParseDecimal(v, c.number);
-    return c;
+    if (numeric) ParseDecimal(v, p.number);
+    return With(std::move(c), std::move(p));
 }
 
 // replay FILE [from MS] [to MS] [check]: the words after the file name are
@@ -297,8 +306,9 @@ Command ParseReplay(Command c, const Tokens& t, const Place& folder) {
     // counts from the Connect, so its first record may come late.
     if (!from && !source->lines.Empty()) source->fromUs = std::min(source->lines.Front().time, source->toUs);
     c.op = Op::Replay;
-    c.replay = std::move(source);
-    return c;
+    CommandParts p;
+    p.replay = std::move(source);
+    return With(std::move(c), std::move(p));
 }
 
 Command ParseLine(const Tokens& t, int line, const Place& folder) {
@@ -377,8 +387,9 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
     if (word == "rx") {
         Arguments(t, 1, MaxCount);
         c.op = Op::Rx;
-        c.bytes = Bytes(t, 1);
-        return c;
+        CommandParts p;
+        p.bytes = Bytes(t, 1);
+        return With(std::move(c), std::move(p));
     }
     if (word == "rxframe" || word == "rxbadframe") {
         Arguments(t, 1, MaxCount);
@@ -386,8 +397,9 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
         const std::vector<u8> body = Bytes(t, 2);
         if (body.size() > 255) throw LineError{"a frame body holds at most 255 bytes"};
         c.op = Op::Rx;
-        c.bytes = monitor::FrameBytes(address, body, word == "rxbadframe");
-        return c;
+        CommandParts p;
+        p.bytes = monitor::FrameBytes(address, body, word == "rxbadframe");
+        return With(std::move(c), std::move(p));
     }
     if (word == "wait" && t.size() > 1 && t[1] == "until") return WaitUntil(c, t);
     if (word == "wait" && t.size() == 2 && cli::HasTimeUnit(t[1])) {
@@ -475,20 +487,30 @@ bool ParseScriptLine(std::string line, int number, const std::string& folder, st
 bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
                  std::string& error) {
     script = Script{name, folder, {}, {}};
-    std::istringstream in(text);
+    // At most a command a line: room for them at once, rather than growing
+    // to twice what they need; beyond a million lines (of comments, maybe)
+    // they grow as they come.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.commands.reserve(std::min<std::size_t>(lines, 1 << 20));
     int number = 0;
     std::optional<Command> command;
     std::string reason;
-    for (std::string line; std::getline(in, line);) {
+    std::string line;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t feed = text.find('\n', at);
+        const std::size_t end = feed == std::string::npos ? text.size() : feed;
+        line.assign(text, at, end - at);
+        at = end + 1;
         ++number;
         if (!ParseScriptLine(std::move(line), number, folder, command, reason)) {
             error = cli::ShownPath(name) + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
         if (!command) continue;
-        if (command->replay && !command->replay->warning.empty())
+        const auto& replay = command->Parts().replay;
+        if (replay && !replay->warning.empty())
             script.warnings.push_back(cli::ShownPath(name) + ":" + std::to_string(number) +
-                                      ": warning: " + command->replay->warning);
+                                      ": warning: " + replay->warning);
         script.commands.push_back(std::move(*command));
     }
     return true;

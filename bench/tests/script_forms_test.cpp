@@ -19,6 +19,9 @@ const struct {
     std::string known;   // the form it means
 } Twins[] = {
     // 2040 ms are 51 passes of 40 ms, anything more 52.
+    // A last line without its line feed is a line, after blank ones too.
+    {"LastLineWithoutLineFeed", "on\n\nwait 80\n\nprint Contrast\nexpect Contrast 5",
+     "on\n\nwait 80\n\nprint Contrast\nexpect Contrast 5\n"},
     {"SecondsToWait", "on\nwait 2.04s\nprint lcd\n", "on\nwait 51\nprint lcd\n"},
     {"MinutesToWait", "on\nwait 0.034m\nprint lcd\n", "on\nwait 51\nprint lcd\n"},
     {"AMillisecondMore", "on\nwait 2.041s\nprint lcd\n", "on\nwait 52\nprint lcd\n"},

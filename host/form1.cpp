@@ -86,6 +86,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Timer1Timer() {
+    // After a saved state's first tick, which came at its own phase.
+    if (Timer1->interval() != TimerPeriodMs) Timer1->setInterval(TimerPeriodMs);
     session_.Tick();
     TimerTick();
     // Frames flush the log too, but none are drawn while the unit is off or
@@ -98,7 +100,11 @@ void TForm1::Timer1Timer() {
 void TForm1::StartUp() {
     QTimer::singleShot(0, this, [this] {
         if (options_.connect) Button3Click();
-        if (options_.powerOn) Button1Click();
+        if (!options_.state.isEmpty()) {
+            OpenGivenState(options_.state);
+        } else if (options_.powerOn) {
+            Button1Click();
+        }
     });
 }
 

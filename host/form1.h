@@ -23,6 +23,10 @@ class QAction;
 class QMenu;
 class QTimer;
 
+namespace zeph::hosting {
+struct SavedState;
+}
+
 namespace zeph::host {
 
 class ComPort;
@@ -84,6 +88,18 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // failure is said on standard error too, for whoever started the window
     // from a shell.
     bool OpenGivenTrace(const QString& path);
+    // Opens a saved state (docs/saved-states.md): the unit as it stood,
+    // powered as it was (a state of a running unit goes on running here, and
+    // the call returns when it is switched off), the sliders, Key Fast, the
+    // lamp and the picture as they were. A file that cannot be read, or a
+    // moment the unit cannot take a state in, is said in a message box and
+    // changes nothing. False then.
+    bool OpenState(const QString& path);
+    // The same for the state named on the command line (--state), whose
+    // failure is said on standard error too.
+    bool OpenGivenState(const QString& path);
+    // Open State... in the face's menu.
+    void AskOpenState();
     // The monitor's send field: writes the bytes to the port and logs them;
     // false while the port is closed.
     bool SendFromMonitor(const QByteArray& bytes);
@@ -128,6 +144,11 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // Opens the trace in a monitor window, or says why it cannot, in a
     // message box and, when asked, on standard error.
     bool ShowTrace(const QString& path, bool sayOnStandardError);
+    // The same for a saved state: why it cannot be opened now (empty when it
+    // can), and the window's share of it put back.
+    bool LoadState(const QString& path, bool sayOnStandardError);
+    QString StateRefusal(const hosting::SavedState& state) const;
+    void PutHostState(const hosting::SavedState& state);
     // The controls are the panels', under their names on the form, which are
     // also their object names: the window's tests find them by those.
     FacePanel* face_;
@@ -164,7 +185,11 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // The line, both ways, from Connect to Disconnect: fed once here, it
     // hands its bytes and records to the link monitor, the trace recording
     // and the script recording.
-    monitor::Session line_{monitor::SteadyMicros, monitor::Session::Line::Closed};
+    // The session's clock is the steady clock, moved on to a saved state's
+    // time when one is opened.
+    monitor::Micros clockOffsetUs_ = 0;
+    monitor::Session line_{[this] { return monitor::SteadyMicros() + clockOffsetUs_; },
+                           monitor::Session::Line::Closed};
     hosting::UnitLine unitLine_{line_, *this};
     SessionRecorder session_;
     TraceRecorder trace_{line_};

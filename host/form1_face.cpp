@@ -188,6 +188,7 @@ QMenu* TForm1::FaceMenu() {
         }
     }
     menu->addAction(MarkScreenAction);
+    menu->addAction(QStringLiteral("Open State..."), this, &TForm1::AskOpenState);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Help"), this, &TForm1::ShowHelp);
     return menu;

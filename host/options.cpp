@@ -67,7 +67,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             continue;
         }
         if (name != QLatin1String("--port") && name != QLatin1String("--frame-ms") &&
-            name != QLatin1String("--open")) {
+            name != QLatin1String("--open") && name != QLatin1String("--state")) {
             result.error = QStringLiteral("unknown option: %1").arg(ShownArgument(arg));
             return result;
         }
@@ -90,6 +90,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                 return result;
             }
             result.options.open = value;
+        } else if (name == QLatin1String("--state")) {
+            if (value.isEmpty()) {
+                result.error = QStringLiteral("--state needs a state file");
+                return result;
+            }
+            result.options.state = value;
         } else if (!ParseFrameMs(value, result.options.frameMs)) {
             result.error = QStringLiteral("--frame-ms takes 0 to %1 milliseconds, not \"%2\"")
                                .arg(MaxFrameMs)
@@ -99,6 +105,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     }
     if (result.options.demo && !result.options.port.isEmpty()) {
         result.error = QStringLiteral("--demo makes its own port; it does not go with --port");
+    } else if (!result.options.state.isEmpty() && (result.options.demo || result.options.powerOn)) {
+        result.error =
+            QStringLiteral("--state starts the unit as the state has it; it does not go with %1")
+                .arg(result.options.demo ? QStringLiteral("--demo") : QStringLiteral("--power-on"));
     }
     return result;
 }
@@ -121,6 +131,7 @@ QString NoDisplayText(const QByteArray& display, const QByteArray& platform, con
 QString UsageText() {
     return QStringLiteral(
                "Usage: zeph [--port NAME] [--connect] [--frame-ms N] [--power-on] [--monitor] [--open FILE]\n"
+               "  or:  zeph [--port NAME] [--connect] [--frame-ms N] [--monitor] --state FILE\n"
                "  or:  zeph --demo [--frame-ms N] [--monitor] [--open FILE]\n"
                "  or:  zeph --help | --version\n"
                "\n"
@@ -139,6 +150,8 @@ QString UsageText() {
                "                  the simulator\n"
                "  --monitor       open the link monitor with the window\n"
                "  --open FILE     open the saved link trace FILE in a monitor window of its own\n"
+               "  --state FILE    start from the saved state FILE (zeph-bench's save state): the\n"
+               "                  unit powered as it was, the sliders, Key Fast and the picture\n"
                "  -h, --help      this text\n"
                "  --version       the program's name and version\n")
         .arg(DefaultFrameMs);

@@ -18,6 +18,7 @@ struct HostOptions {
     bool demo = false;            // start zeph-sensors for this window, connect there and power on
     bool monitor = false;         // open the link monitor with the window
     QString open;                 // a saved trace to open in a monitor window of its own
+    QString state;                // a saved state to start from, powered as it was
     bool help = false;
 };
 

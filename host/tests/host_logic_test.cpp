@@ -72,6 +72,14 @@ void HostLogicTest::options_data() {
     QTest::newRow("open=") << QStringList{"--open=run.trace"} << QString() << 40 << true;
     QTest::newRow("open without a file") << QStringList{"--open"} << QString() << 40 << false;
     QTest::newRow("open an empty name") << QStringList{"--open="} << QString() << 40 << false;
+    QTest::newRow("a state") << QStringList{"--connect", "--state", "s.state"} << QString() << 40 << true;
+    QTest::newRow("state=") << QStringList{"--state=s.state"} << QString() << 40 << true;
+    QTest::newRow("state without a file") << QStringList{"--state"} << QString() << 40 << false;
+    // The state says whether the unit is on.
+    QTest::newRow("a state powers on itself")
+        << QStringList{"--state", "s.state", "--power-on"} << QString() << 40 << false;
+    QTest::newRow("a state has no demo")
+        << QStringList{"--demo", "--state", "s.state"} << QString() << 40 << false;
 }
 
 void HostLogicTest::options() {
@@ -89,6 +97,7 @@ void HostLogicTest::options() {
     QCOMPARE(parsed.options.demo, args.contains("--demo"));
     QCOMPARE(parsed.options.monitor, args.contains("--monitor"));
     QCOMPARE(parsed.options.open, args.filter("run.trace").isEmpty() ? QString() : QString("run.trace"));
+    QCOMPARE(parsed.options.state, args.filter("s.state").isEmpty() ? QString() : QString("s.state"));
 }
 
 // Each row: the times (ms) at which frames end, and the deadline (ms) the

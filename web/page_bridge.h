@@ -20,6 +20,7 @@ enum PageEvent : int {
     PageSerialOpened = 15, // the page has opened a serial port
     PageDisconnect = 16,
     PageSerialLost = 17, // the serial port went away or failed
+    PageOpenState = 18,  // a saved state was dropped on the page: zeph_page_state_text holds it
 };
 
 // The line states the page shows.
@@ -51,6 +52,14 @@ int zeph_page_take_event(int* value);
 // `into` and stores when they arrived (the browser's clock, milliseconds, as
 // emscripten_get_now); returns how many.
 int zeph_page_take_received(zeph::u8* into, int most, double* arrived);
+// The saved state dropped on the page: copies up to `most` bytes of its text
+// into `into` and returns its whole length.
+int zeph_page_state_text(char* into, int most);
+// The dropped state was opened (error empty) or not, and why.
+void zeph_page_state_opened(const char* error);
+// Moves a slider and Key Fast on the page, without their inputs coming back.
+void zeph_page_show_slider(int index, int value);
+void zeph_page_show_key_fast(int on);
 // Gives control back to the browser until `ms` milliseconds have passed or
 // the page has an input waiting (Asyncify: the caller's stack sleeps).
 void zeph_page_wait(int ms);

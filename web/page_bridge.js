@@ -43,6 +43,20 @@ mergeInto(LibraryManager.library, {
     HEAPF64[arrived >> 3] = at;
     return bytes.length;
   },
+  zeph_page_state_text: function (into, most) {
+    const bytes = Module.page.stateBytes();
+    HEAPU8.set(bytes.subarray(0, most), into);
+    return bytes.length;
+  },
+  zeph_page_state_opened: function (error) {
+    Module.page.stateOpened(UTF8ToString(error));
+  },
+  zeph_page_show_slider: function (index, value) {
+    Module.page.showSlider(index, value);
+  },
+  zeph_page_show_key_fast: function (on) {
+    Module.page.showKeyFast(on !== 0);
+  },
   zeph_page_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
       Module.page.sleep(ms, wakeUp);

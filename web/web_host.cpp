@@ -5,8 +5,11 @@
 // the desktop window.
 #include <emscripten.h>
 
+#include <string>
+
 #include "core/host.h"
 #include "core/state.h"
+#include "hosting/saved_state.h"
 #include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
 #include "monitor/session.h"
@@ -21,9 +24,14 @@ namespace {
 
 PageLine Line = PageLineClosed;
 SimulatedLine Simulated;
+// The line's clock: the browser's, moved on to a saved state's time when
+// one is opened.
+monitor::Micros ClockOffsetUs = 0;
+monitor::Micros LineNow() {
+    return static_cast<monitor::Micros>(emscripten_get_now() * 1000) + ClockOffsetUs;
+}
 // Every byte of the line, both ways, decoded once; the frame panel listens.
-monitor::Session LineSession{[] { return static_cast<monitor::Micros>(emscripten_get_now() * 1000); },
-                             monitor::Session::Line::Closed};
+monitor::Session LineSession{LineNow, monitor::Session::Line::Closed};
 FramePanel Panel;
 
 // Where the instrument's bytes go: the simulated pair or the page's serial
@@ -61,6 +69,54 @@ void SetLine(PageLine line) {
     zeph_page_line_state(line);
 }
 
+// The saved state dropped on the page, opened as the window opens one: read
+// and checked whole first, so that a bad one leaves the unit as it runs;
+// then the unit as it stood, powered as it was, and the page's share (the
+// sliders, Key Fast, the lamp, the picture, the timer's phase, the line's
+// time). The page's line stays its own, without a bench's wire faults.
+void OpenState() {
+    const int size = zeph_page_state_text(nullptr, 0);
+    if (size < 0 || static_cast<std::size_t>(size) > hosting::MaxStateBytes) {
+        zeph_page_state_opened("the file is larger than a saved state can be");
+        return;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    zeph_page_state_text(text.data(), size);
+    hosting::SavedState state;
+    std::string why;
+    if (hosting::ReadSavedState(text, state, why)) {
+        why = hosting::StateRefusal();
+        if (why.empty() && PowerOnDepth > 0 && !hosting::Powered(state))
+            why = "the unit is on and the state's was off; switch it off first";
+    }
+    if (!why.empty()) {
+        zeph_page_state_opened(why.c_str());
+        return;
+    }
+    const bool resume = PowerOnDepth == 0 && hosting::Powered(state);
+    hosting::PutUnit(state.unit);
+    const hosting::HostState& host = state.host;
+    ClockOffsetUs = 0;
+    ClockOffsetUs = host.clockUs - LineNow();
+    hosting::LineState line = state.line;
+    line.faults.bitErrorRate = 0;
+    line.faults.baudError = 0;
+    line.faults.gapBits = 0;
+    line.faults.glitches = 0;
+    line.gapUs = 0;
+    Unit.SetState(line);
+    Unit.SetPace(Line == PageLineSimulated ? hosting::LinePace::Paced : hosting::LinePace::Instant);
+    NextTick = emscripten_get_now() + static_cast<double>(TimerPeriodMs - host.timerPhaseMs);
+    for (int i = 0; i < SliderCount; ++i)
+        zeph_page_show_slider(i, host.sliders[i]);
+    zeph_page_show_key_fast(host.keyFast ? 1 : 0);
+    zeph_page_set_lamp(host.lamp == Lamp::Red ? 1 : 0);
+    zeph_page_present(host.picture);
+    zeph_page_state_opened("");
+    // Its power-on goes on here, as ON would start one.
+    if (resume) ResumeRunLoop();
+}
+
 void RunInput(int kind, int value) {
     switch (kind) {
     case PageOn: PowerOn(); break;
@@ -78,6 +134,7 @@ void RunInput(int kind, int value) {
     case PageSerialLost:
         if (Line == PageLineSerial) SetLine(PageLineClosed);
         break;
+    case PageOpenState: OpenState(); break;
     default:
         if (kind >= PageSlider0 && kind < PageSlider0 + SliderCount) {
             const SliderRange& range = SliderRanges[kind - PageSlider0];
@@ -105,7 +162,8 @@ void RunReceived() {
         const int n = zeph_page_take_received(bytes, sizeof bytes, &arrived);
         if (n <= 0) break;
         if (Line != PageLineSerial) continue;
-        Unit.FromPort(bytes, static_cast<std::size_t>(n), static_cast<monitor::Micros>(arrived * 1000));
+        Unit.FromPort(bytes, static_cast<std::size_t>(n),
+                      static_cast<monitor::Micros>(arrived * 1000) + ClockOffsetUs);
     }
 }
 
@@ -129,7 +187,7 @@ int SimulatedWake(int most) {
     int ms = Simulated.MillisecondsToWake(most);
     monitor::Micros arrives = 0;
     if (Unit.NextArrival(arrives)) {
-        const double left = static_cast<double>(arrives) / 1000 - emscripten_get_now();
+        const double left = static_cast<double>(arrives - LineNow()) / 1000;
         const int byte = left <= 0 ? 0 : static_cast<int>(left) + 1;
         if (byte < ms) ms = byte;
     }

@@ -6,7 +6,7 @@
 // Input kinds, as PageEvent in page_bridge.h.
 const Input = Object.freeze({
   On: 1, Off: 2, Push: 3, KnobRight: 4, KnobLeft: 5, F1: 6, F2: 7,
-  Slider0: 8, ConnectSimulated: 14, SerialOpened: 15, Disconnect: 16, SerialLost: 17,
+  Slider0: 8, ConnectSimulated: 14, SerialOpened: 15, Disconnect: 16, SerialLost: 17, OpenState: 18,
 });
 // Line states, as PageLine in page_bridge.h.
 const LineState = Object.freeze({ Closed: 0, Simulated: 1, Serial: 2 });
@@ -19,6 +19,8 @@ const FrameLinesKept = 500;
 const FrameColumns = [10, 3, 25, 20, 16, 69];
 const WheelStep = 100; // pixels of wheel travel for one knob click
 const SliderCaptions = ["Heading:", "Pitch:", "Roll:", "Slip:", "Turn:", "G-Force"];
+// A saved state is text of at most a megabyte (hosting/saved_state.h).
+const MaxStateBytes = 1 << 20;
 
 // --- the address's parameters ---------------------------------------------
 
@@ -82,6 +84,7 @@ class Page {
     this.serialOut = [];
     this.bytesReceived = 0;
     this.wheel = 0;
+    this.state = { bytes: new Uint8Array(0), name: "" };
     this.frameView = new LineView(document.getElementById("frames"), FrameLinesKept);
     document.getElementById("frames-heading").textContent =
       frameLine(["ms", "dir", "route", "kind", "verdict", "bytes"], "meaning");
@@ -190,6 +193,43 @@ class Page {
       for (; this.wheel <= -WheelStep; this.wheel += WheelStep) this.input(Input.KnobRight);
       for (; this.wheel >= WheelStep; this.wheel -= WheelStep) this.input(Input.KnobLeft);
     }, { passive: false });
+    // A saved state dropped anywhere on the page opens, as the window's
+    // Open State... does.
+    document.addEventListener("dragover", (e) => {
+      if (e.dataTransfer?.types.includes("Files")) e.preventDefault();
+    });
+    document.addEventListener("drop", (e) => {
+      const file = e.dataTransfer?.files[0];
+      if (file === undefined) return;
+      e.preventDefault();
+      this.openState(file);
+    });
+  }
+
+  // --- saved states ---
+  async openState(file) {
+    if (file.size > MaxStateBytes) {
+      this.notice(`The state ${file.name} was not opened: the file is larger than a saved state can be.`, true);
+      return;
+    }
+    this.state = { bytes: new Uint8Array(await file.arrayBuffer()), name: file.name };
+    this.input(Input.OpenState);
+  }
+  stateBytes() {
+    return this.state.bytes;
+  }
+  stateOpened(error) {
+    if (error === "") this.notice(`Opened the state ${this.state.name}.`);
+    else this.notice(`The state ${this.state.name} was not opened: ${error}`, true);
+  }
+  showSlider(index, value) {
+    const slider = document.querySelectorAll("#sliders input")[index];
+    if (slider === undefined) return;
+    slider.value = value;
+    document.getElementById(slider.id.replace("slider-", "value-")).textContent = slider.value;
+  }
+  showKeyFast(on) {
+    this.keyFastBox.checked = on;
   }
 
   // --- inputs on their way to the instrument ---

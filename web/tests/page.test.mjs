@@ -1,6 +1,6 @@
 // The instrument's web page in headless Chromium, against the native bench.
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -263,6 +263,44 @@ describe("the web page", { concurrency: true }, () => {
     // Off, the instrument presents no frames: its state alone is waited for.
     await page.waitForFunction(() => window.zeph.state("CurrentPage") === "none", null, { timeout: Patience });
     assert.deepEqual(errors, []);
+  });
+
+  test("a state the bench saved, dropped on the page, goes on from its picture; a bad one changes nothing", async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "zeph-state-"));
+    try {
+      const saved = path.join(dir, "menu.state");
+      // The main menu, with the heading at 270 and the pitch at 12.
+      const [menu] = benchPictures(
+        `on\nwait 80\nslider heading 270\nslider pitch 12\npush\nwait 2\nprint lcd\nsave state ${saved}\n`);
+      const { page, errors } = await openPage(browser, `${server.url}?sensors=none`);
+      await page.waitForFunction(() => window.zeph?.page.module !== undefined, null, { timeout: Patience });
+      // Dropped on the page as a person drops a file on it.
+      const drop = (name, text) => page.evaluate(([n, t]) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([t], n));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, [name, text]);
+      // The unit is off: the state's power-on goes on, on its page.
+      await drop("menu.state", readFileSync(saved, "utf8"));
+      await waitForState(page, "CurrentPage", "MainMenuPage");
+      assert.equal(await state(page, "PowerOnDepth"), "1");
+      assert.equal(await lcdText(page), menu);
+      assert.equal(await page.textContent("#value-heading"), "270");
+      assert.equal(await page.textContent("#value-pitch"), "12");
+      assert.equal(await page.textContent("#notice"), "Opened the state menu.state.");
+      // A file that is no state: said, and the running unit goes on as it was.
+      await drop("hello.state", "hello\n");
+      await page.waitForFunction(() => /hello\.state was not opened/.test(document.getElementById("notice").textContent),
+                                 null, { timeout: Patience });
+      assert.match(await page.textContent("#notice"), /not a saved state of ZEPH/);
+      assert.equal(await lcdText(page), menu);
+      await pressKey(page, "ArrowRight");
+      assert.equal(await state(page, "CurrentPage"), "MainMenuPage");
+      assert.equal(await state(page, "PowerOnDepth"), "1");
+      assert.deepEqual(errors, []);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   test("a page whose WebAssembly is missing says the instrument could not start", async () => {

@@ -232,14 +232,22 @@ void MonitorPlot::PaintLane(QPainter& p, Quantity q) const {
     if (series_.Count(q) == 0) return;
     const Rows& rows = series_.All();
     auto [first, last] = InView(rows, begin_, end_);
-    if (const auto before = Before(rows, first, q); before != rows.end()) first = before;
-    if (const auto after = After(rows, last, q); after != rows.end()) last = after + 1;
     // The time axis and the lane's scale, worked out once for every row.
     const double across = static_cast<double>(area.width() - 1) / static_cast<double>(end_ - begin_);
-    const double up = (area.height() - 1) / (hi - lo);
     const auto x = [&](Micros t) {
         return area.left() + static_cast<int>(std::lround(static_cast<double>(t - begin_) * across));
     };
+    // The rows next to the view carry the line to its edges, unless they lie
+    // more than a few widths of the lane away (a gap in the frames, a view
+    // zoomed far in), where the line ends at the last row in view.
+    const double farthest = 4.0 * area.width();
+    if (const auto before = Before(rows, first, q);
+        before != rows.end() && static_cast<double>(begin_ - before->time) * across <= farthest)
+        first = before;
+    if (const auto after = After(rows, last, q);
+        after != rows.end() && static_cast<double>(after->time - end_) * across <= farthest)
+        last = after + 1;
+    const double up = (area.height() - 1) / (hi - lo);
     const auto y = [&](double v) { return area.bottom() - static_cast<int>(std::lround((v - lo) * up)); };
     // One column at a time: its first, lowest, highest and last value, so
     // that an hour costs what a minute does.

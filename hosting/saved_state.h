@@ -11,9 +11,15 @@
 //         State() into state.line, and WriteStateFile (or WriteSavedState).
 //   load: ReadStateFile (or ReadSavedState) into a scratch SavedState: it is
 //         checked whole there, and a bad one leaves the running unit as it
-//         was. Then PutUnit(state.unit), the host's share back, the line's
-//         SetState(state.line), and, when Powered(state) and no power-on of
-//         its own runs, ResumeRunLoop() where it would call PowerOn().
+//         was. StateRefusal() must be empty here too, and a state that is
+//         not Powered does not go into a unit that is on (PowerOnDepth 1:
+//         its power-on is on the host's stack; switch it off first). Then
+//         PutUnit(state.unit), the host's share back, the line's
+//         SetState(state.line), and, when Powered(state) and the unit was
+//         off, ResumeRunLoop() where the host would call PowerOn(): it
+//         returns when the unit goes off, as PowerOn does. Into a unit that
+//         is on, the running power-on simply goes on with the state.
+//   The bench's share is BenchHost::SaveTo and LoadFrom (bench/bench_host.h).
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 #include "cli/bounded_read.h"
 #include "cli/message_text.h"
@@ -24,41 +25,132 @@ struct Change {
     int level;
 };
 
+// The changes of a wire not yet written, oldest first: a queue in one
+// vector, whose front is given back to it now and then.
+class Changes {
+  public:
+    bool empty() const { return head_ == items_.size(); }
+    const Change& front() const { return items_[head_]; }
+    void push_back(Change c) {
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        } else if (head_ >= 4096 && head_ * 2 >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        items_.push_back(c);
+    }
+    void pop_front() { ++head_; }
+
+  private:
+    std::vector<Change> items_;
+    std::size_t head_ = 0;
+};
+
 struct Wire {
     explicit Wire(char c) : id(c) {}
     char id;
     int level = 1;
     std::int64_t freeAt = 0;      // nanoseconds: the end of the last byte's stop bit
     std::int64_t breakStart = -1; // a break being laid: its start
-    std::deque<Change> changes;
+    Changes changes;
 };
 
 Micros ToMicros(std::int64_t ns) {
     return (ns + 500) / 1000;
 }
 
+// The dump's text, gathered in a buffer of its own and written a large
+// piece at a time: a dump is tens of millions of short lines, and a write
+// or a string each would cost more than the rest of the work.
 class Dump {
   public:
-    Dump(std::FILE* out) : out_(out) {}
+    explicit Dump(std::FILE* out) : out_(out) {}
+    Dump(const Dump&) = delete;
+    Dump& operator=(const Dump&) = delete;
+    ~Dump() { Flush(); }
+    // "#T" on a line of its own, unless the dump is at T already. The time's
+    // digits are kept and moved on by what it grows by, a digit or two a
+    // change, as times only grow, by a bit time or so.
     void At(Micros t) {
         if (t == time_) return;
+        if (t > time_) {
+            Count(static_cast<std::uint64_t>(t - time_));
+        } else {
+            std::memset(digits_, '0', sizeof digits_);
+            first_ = sizeof digits_ - 1;
+            Count(static_cast<std::uint64_t>(t));
+        }
         time_ = t;
-        Print("#" + std::to_string(t) + "\n");
+        char* p = Room(sizeof digits_ + 2);
+        *p++ = '#';
+        for (std::size_t i = first_; i < sizeof digits_; ++i)
+            *p++ = digits_[i];
+        *p++ = '\n';
+        used_ = static_cast<std::size_t>(p - buffer_);
     }
-    void Print(const std::string& s) {
-        if (std::fwrite(s.data(), 1, s.size(), out_) != s.size()) good_ = false;
+    // A change of one wire: its level and its id, on a line.
+    void Change(int level, char id) {
+        char* p = Room(3);
+        p[0] = static_cast<char>('0' + level);
+        p[1] = id;
+        p[2] = '\n';
+        used_ += 3;
     }
-    bool good_ = true;
+    void Print(std::string_view s) {
+        if (s.size() > sizeof buffer_ / 2) {
+            Flush();
+            Write(s.data(), s.size());
+            return;
+        }
+        std::memcpy(Room(s.size()), s.data(), s.size());
+        used_ += s.size();
+    }
+    // Writes what is gathered; false when something could not be written.
+    bool Flush() {
+        Write(buffer_, used_);
+        used_ = 0;
+        return good_;
+    }
 
   private:
+    // Where n more bytes go: the buffer is written out first when they
+    // would not fit.
+    char* Room(std::size_t n) {
+        if (used_ + n > sizeof buffer_) Flush();
+        return buffer_ + used_;
+    }
+    void Write(const char* data, std::size_t n) {
+        if (n > 0 && std::fwrite(data, 1, n, out_) != n) good_ = false;
+    }
+    // Adds n to the time's digits.
+    void Count(std::uint64_t n) {
+        unsigned carry = 0;
+        for (std::size_t i = sizeof digits_ - 1; n != 0 || carry != 0; --i) {
+            unsigned v = static_cast<unsigned>(digits_[i] - '0') + static_cast<unsigned>(n % 10) + carry;
+            n /= 10;
+            carry = v >= 10 ? 1 : 0;
+            digits_[i] = static_cast<char>('0' + v - 10 * carry);
+            first_ = std::min(first_, i);
+        }
+    }
+
     std::FILE* out_;
     Micros time_ = 0;
+    // The time's digits, right-aligned from first_ on, zeros before them.
+    char digits_[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                        '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    std::size_t first_ = sizeof digits_ - 1;
+    bool good_ = true;
+    std::size_t used_ = 0;
+    char buffer_[1 << 16];
 };
 
 void Emit(Dump& dump, Wire& w) {
     const Change& c = w.changes.front();
     dump.At(c.time);
-    dump.Print(std::string(1, static_cast<char>('0' + c.level)) + w.id + "\n");
+    dump.Change(c.level, w.id);
     w.changes.pop_front();
 }
 
@@ -292,17 +384,23 @@ int ExtraBits(monitor::WireMark m) {
 // and high for a bit before what follows (so that a UART finds its end and
 // the next start): such a byte takes its wire for a bit or two more.
 // One wire's sender's bit time, in nanoseconds.
-struct SenderTiming {
-    int baud;
-    double error;
-    // Where bit k of a byte begins after its start edge.
-    std::int64_t BitStart(int k) const {
-        // A sender on time, in whole numbers: the same at every baud rate.
-        if (error == 0) return (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud;
-        return std::llround(monitor::SentBitStart(k, error) * 1e9 / baud);
+// Where each bit of a byte begins, from a table made once: a division or a
+// rounding a bit would cost more than laying the bit.
+class SenderTiming {
+  public:
+    SenderTiming(int baud, double error) {
+        for (int k = 0; k <= monitor::BitsPerByte; ++k)
+            // A sender on time, in whole numbers: the same at every baud rate.
+            starts_[k] = error == 0 ? (std::int64_t{k} * 1'000'000'000 + baud / 2) / baud
+                                    : std::llround(monitor::SentBitStart(k, error) * 1e9 / baud);
     }
-    std::int64_t BitNs() const { return BitStart(1); }
-    std::int64_t ByteNs() const { return BitStart(monitor::BitsPerByte); }
+    // Where bit k (0 to BitsPerByte) of a byte begins after its start edge.
+    std::int64_t BitStart(int k) const { return starts_[k]; }
+    std::int64_t BitNs() const { return starts_[1]; }
+    std::int64_t ByteNs() const { return starts_[monitor::BitsPerByte]; }
+
+  private:
+    std::int64_t starts_[monitor::BitsPerByte + 1];
 };
 
 template <typename Take>
@@ -345,7 +443,7 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     report = {};
     if (FirstPastVcd(lines) != lines.Size()) return false;
     // Bit k of a byte starts k * 1e9 / baud ns after its start bit.
-    const SenderTiming timing[2] = {SenderTiming{baud, clocks.rx}, SenderTiming{baud, clocks.tx}};
+    const SenderTiming timing[2] = {SenderTiming(baud, clocks.rx), SenderTiming(baud, clocks.tx)};
     // The bytes laid later are told in the heading: sigrok reads no comment
     // among the changes.
     std::string moved;
@@ -427,7 +525,7 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     // Idle after the last byte, so that its stop bit shows whole.
     const std::int64_t end = std::max(wires[0].freeAt, wires[1].freeAt) + 10 * timing[0].ByteNs();
     dump.At(ToMicros(end));
-    return dump.good_ && std::fflush(out) == 0;
+    return dump.Flush() && std::fflush(out) == 0;
 }
 
 bool ReadVcd(std::FILE* in, const VcdReadOptions& options, const VcdByteSink& given, VcdReadReport& report,

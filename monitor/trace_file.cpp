@@ -107,11 +107,12 @@ TraceFileLine TraceFileLines::operator[](std::size_t i) const {
     std::span<const ByteMark> marks;
     if (!marks_.empty()) {
         const auto from = std::lower_bound(markPlaces_.begin(), markPlaces_.end(), start);
-        const auto to = std::lower_bound(from, markPlaces_.end(), p.end);
+        const auto to = std::lower_bound(from, markPlaces_.end(), std::size_t{p.end});
         marks = std::span(marks_).subspan(static_cast<std::size_t>(from - markPlaces_.begin()),
                                           static_cast<std::size_t>(to - from));
     }
-    return TraceFileLine{p.time, p.direction, std::span(pool_).subspan(start, p.end - start), p.line, marks};
+    return TraceFileLine{p.time, p.tx != 0 ? Direction::Tx : Direction::Rx,
+                         std::span(pool_).subspan(start, p.end - start), static_cast<int>(p.line), marks};
 }
 
 bool ParseTraceText(std::string_view text, const std::string& name, TraceFileLines& lines,

@@ -31,8 +31,8 @@ struct TraceFileLine {
 
 // The records of a trace in order, held compactly: their bytes one after
 // another in one pool and, for each, its time, direction, line and where its
-// bytes end. An hour of the line at its full rate takes about 17 MB so, where
-// a vector of bytes a record took twice that and an allocation each.
+// bytes end. An hour of the line at its full rate takes about 14 MB so, where
+// a vector of bytes a record took more than twice that and an allocation each.
 class TraceFileLines {
   public:
     class Iterator {
@@ -76,7 +76,8 @@ class TraceFileLines {
     // back by DropUnkept.
     Bytes& Unkept() { return pool_; }
     void Keep(Micros time, Direction direction, int line) {
-        index_.push_back(Place{time, pool_.size(), line, direction});
+        index_.push_back(Place{time, static_cast<std::uint32_t>(pool_.size()),
+                               static_cast<std::uint32_t>(line), direction == Direction::Tx ? 1u : 0u});
     }
     void DropUnkept() { pool_.resize(ByteCount()); }
     // A wire mark of the unkept record whose bytes start at `start` in the
@@ -102,11 +103,15 @@ class TraceFileLines {
     Iterator end() const { return {this, index_.size()}; }
 
   private:
+    // Sixteen bytes a record: fourteen hours of the line are six million of
+    // them, and memory the process has not touched before costs more to
+    // bring in than to fill. The pool stays below 4 GB, as a trace, a
+    // capture or a dump read is at most 1 GB.
     struct Place {
         Micros time;
-        std::size_t end; // of its bytes in the pool
-        int line;
-        Direction direction;
+        std::uint32_t end; // of its bytes in the pool
+        std::uint32_t line : 31;
+        std::uint32_t tx : 1;
     };
     std::vector<Place> index_;
     Bytes pool_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "cli/message_text.h"
 #include "monitor/wire_marks.h"
@@ -102,12 +103,6 @@ struct Cursor {
     }
 };
 
-struct Interface {
-    std::uint16_t linkType = 0;
-    // Ticks a second of the packets' times.
-    double ticksPerSecond = 1e6;
-};
-
 // Walks the options from `at` to `end`, calling take(code, offset, length).
 template <typename F> void Options(const Cursor& c, std::size_t at, std::size_t end, F take) {
     while (at + 4 <= end) {
@@ -183,137 +178,181 @@ void PcapngWriter::Packet(monitor::Micros at, monitor::Direction direction,
     Put(epb);
 }
 
-bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entries, std::string& error) {
-    entries.clear();
-    Cursor c{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    if (c.size < 28 || c.U32(0) != SectionHeaderBlock) {
-        error = "not a pcapng file";
+PcapngReader::PcapngReader(Sink sink) : sink_(std::move(sink)) {}
+
+bool PcapngReader::Feed(std::string_view piece, std::string& error) {
+    held_.append(piece);
+    seen_ += piece.size();
+    return Blocks(false, error);
+}
+
+bool PcapngReader::Finish(std::string& error) {
+    return Blocks(true, error);
+}
+
+bool PcapngReader::Blocks(bool final, std::string& error) {
+    const auto* const data = reinterpret_cast<const std::uint8_t*>(held_.data());
+    if (!checked_) {
+        if (!final && seen_ < 28) return true;
+        if (seen_ < 28 || Cursor{data, held_.size()}.U32(0) != SectionHeaderBlock) {
+            error = "not a pcapng file";
+            return false;
+        }
+        checked_ = true;
+    }
+    std::size_t next = 0; // of the next block in held_
+    bool good = true;
+    while (next < held_.size()) {
+        const std::size_t at = base_ + next; // in the stream, as messages tell it
+        Cursor c{data + next, held_.size() - next, swap_};
+        if (c.size < 12) {
+            if (final) {
+                error = "cut short at byte " + std::to_string(at);
+                good = false;
+            }
+            break;
+        }
+        const std::uint32_t type = c.U32(0);
+        if (type == SectionHeaderBlock && c.U32(8) != ByteOrderMagic) {
+            c.swap = !c.swap;
+            if (c.U32(8) != ByteOrderMagic) {
+                error = "bad byte-order magic at byte " + std::to_string(at);
+                good = false;
+                break;
+            }
+        }
+        const std::uint32_t length = c.U32(4);
+        if (length < 12 || length % 4 != 0 || (length > c.size && final)) {
+            error = "bad block length at byte " + std::to_string(at);
+            good = false;
+            break;
+        }
+        if (length > c.size) break; // the rest of it is still to come
+        if (type == SectionHeaderBlock) {
+            swap_ = c.swap;
+            interfaces_.clear();
+        }
+        if (!Block(c.data, length, error)) {
+            good = false;
+            break;
+        }
+        next += length;
+    }
+    // Only a block not yet whole is kept.
+    held_.erase(0, next);
+    base_ += next;
+    return good;
+}
+
+bool PcapngReader::Block(const std::uint8_t* block, std::uint32_t length, std::string& error) {
+    const Cursor c{block, length, swap_};
+    const std::uint32_t type = c.U32(0);
+    const std::size_t end = length - 4;
+    if (type == InterfaceBlock && length >= 20) {
+        PcapngInterface i;
+        i.linkType = c.U16(8);
+        Options(c, 16, end, [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
+            if (code != IfTsResolution || size < 1) return;
+            const std::uint8_t r = c.data[value];
+            double ticks = 1;
+            for (int k = 0; k < (r & 0x7F); ++k)
+                ticks *= (r & 0x80) != 0 ? 2 : 10;
+            i.ticksPerSecond = ticks;
+        });
+        interfaces_.push_back(i);
+        return true;
+    }
+    if (type != EnhancedPacketBlock && type != SimplePacketBlock) return true;
+    ++packet_;
+    const auto where = [this] { return "packet " + std::to_string(packet_) + ": "; };
+    if (type == SimplePacketBlock) {
+        error = where() + "a simple packet block has no time; save the capture as pcapng with times";
         return false;
     }
-    std::vector<Interface> interfaces;
-    std::size_t at = 0;
-    int packet = 0;
-    while (at < c.size) {
-        if (at + 12 > c.size) {
-            error = "cut short at byte " + std::to_string(at);
+    const std::uint32_t iface = c.U32(8);
+    if (length < 32 || iface >= interfaces_.size()) {
+        error = where() + "names no interface described before it";
+        return false;
+    }
+    const PcapngInterface& in = interfaces_[iface];
+    if (in.linkType != UpperPduLinkType) {
+        error = where() + "link type " + LinkTypeName(in.linkType) + ", not ZEPH frames (" +
+                std::to_string(UpperPduLinkType) + ", exported to the zeph dissector)";
+        return false;
+    }
+    const std::uint64_t ticks = (std::uint64_t{c.U32(12)} << 32) | c.U32(16);
+    const std::uint32_t captured = c.U32(20);
+    const std::size_t data = 28;
+    if (data + captured > end) {
+        error = where() + "longer than its block";
+        return false;
+    }
+    // The exported-PDU tags, big-endian whatever the section's order.
+    std::size_t p = data;
+    std::string_view dissector;
+    for (;;) {
+        if (p + 4 > data + captured) {
+            error = where() + "its exported-PDU tags run past the packet";
             return false;
         }
-        const std::uint32_t type = c.U32(at);
-        if (type == SectionHeaderBlock) {
-            const std::uint32_t magic = c.U32(at + 8);
-            if (magic != ByteOrderMagic) {
-                c.swap = !c.swap;
-                if (c.U32(at + 8) != ByteOrderMagic) {
-                    error = "bad byte-order magic at byte " + std::to_string(at);
-                    return false;
-                }
-            }
-            interfaces.clear();
-        }
-        const std::uint32_t length = c.U32(at + 4);
-        if (length < 12 || length % 4 != 0 || at + length > c.size) {
-            error = "bad block length at byte " + std::to_string(at);
+        const unsigned tag = (c.data[p] << 8) | c.data[p + 1];
+        const unsigned size = (c.data[p + 2] << 8) | c.data[p + 3];
+        p += 4;
+        if (tag == PduEnd) break;
+        if (p + size > data + captured) {
+            error = where() + "its exported-PDU tags run past the packet";
             return false;
         }
-        const std::size_t end = at + length - 4;
-        if (type == InterfaceBlock && length >= 20) {
-            Interface i;
-            i.linkType = c.U16(at + 8);
-            Options(c, at + 16, end, [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
-                if (code != IfTsResolution || size < 1) return;
-                const std::uint8_t r = c.data[value];
-                double ticks = 1;
-                for (int k = 0; k < (r & 0x7F); ++k)
-                    ticks *= (r & 0x80) != 0 ? 2 : 10;
-                i.ticksPerSecond = ticks;
+        if (tag == PduDissectorName) {
+            const char* const name = reinterpret_cast<const char*>(c.data + p);
+            dissector = std::string_view(name, strnlen(name, size));
+        }
+        p += (size + 3u) & ~3u;
+    }
+    if (dissector != DissectorName) {
+        error = where() + "exported to the dissector '" + zeph::cli::Shown(dissector) + "', not to " +
+                DissectorName;
+        return false;
+    }
+    const double us = static_cast<double>(ticks) * 1e6 / in.ticksPerSecond + 0.5;
+    // At or past MaxTraceTime as a double rounds it: later than a trace
+    // holds, and perhaps than a Micros does.
+    if (!(us < static_cast<double>(monitor::MaxTraceTime))) {
+        char ms[64];
+        std::snprintf(ms, sizeof ms, "%.3f", us / 1000);
+        error = where() + "time " + ms + " ms is " + monitor::PastTheLatestTraceTime();
+        return false;
+    }
+    entry_.time = static_cast<monitor::Micros>(us);
+    entry_.bytes.assign(c.data + p, c.data + data + captured);
+    std::uint32_t flags = 0;
+    Options(c, (data + captured + 3) & ~std::size_t{3}, end,
+            [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
+                if (code == EpbFlags && size == 4) flags = c.U32(value);
             });
-            interfaces.push_back(i);
-        } else if (type == EnhancedPacketBlock || type == SimplePacketBlock) {
-            ++packet;
-            const std::string where = "packet " + std::to_string(packet) + ": ";
-            if (type == SimplePacketBlock) {
-                error = where + "a simple packet block has no time; save the capture as pcapng with times";
-                return false;
-            }
-            const std::uint32_t iface = c.U32(at + 8);
-            if (length < 32 || iface >= interfaces.size()) {
-                error = where + "names no interface described before it";
-                return false;
-            }
-            const Interface& in = interfaces[iface];
-            if (in.linkType != UpperPduLinkType) {
-                error = where + "link type " + LinkTypeName(in.linkType) + ", not ZEPH frames (" +
-                        std::to_string(UpperPduLinkType) + ", exported to the zeph dissector)";
-                return false;
-            }
-            const std::uint64_t ticks = (std::uint64_t{c.U32(at + 12)} << 32) | c.U32(at + 16);
-            const std::uint32_t captured = c.U32(at + 20);
-            const std::size_t data = at + 28;
-            if (data + captured > end) {
-                error = where + "longer than its block";
-                return false;
-            }
-            // The exported-PDU tags, big-endian whatever the section's order.
-            std::size_t p = data;
-            std::string dissector;
-            for (;;) {
-                if (p + 4 > data + captured) {
-                    error = where + "its exported-PDU tags run past the packet";
-                    return false;
-                }
-                const unsigned tag = (c.data[p] << 8) | c.data[p + 1];
-                const unsigned size = (c.data[p + 2] << 8) | c.data[p + 3];
-                p += 4;
-                if (tag == PduEnd) break;
-                if (p + size > data + captured) {
-                    error = where + "its exported-PDU tags run past the packet";
-                    return false;
-                }
-                if (tag == PduDissectorName)
-                    dissector.assign(reinterpret_cast<const char*>(c.data + p),
-                                     strnlen(reinterpret_cast<const char*>(c.data + p), size));
-                p += (size + 3u) & ~3u;
-            }
-            if (dissector != DissectorName) {
-                error = where + "exported to the dissector '" + zeph::cli::Shown(dissector) + "', not to " +
-                        DissectorName;
-                return false;
-            }
-            const double us = static_cast<double>(ticks) * 1e6 / in.ticksPerSecond + 0.5;
-            // At or past MaxTraceTime as a double rounds it: later than a trace
-            // holds, and perhaps than a Micros does.
-            if (!(us < static_cast<double>(monitor::MaxTraceTime))) {
-                char ms[64];
-                std::snprintf(ms, sizeof ms, "%.3f", us / 1000);
-                error = where + "time " + ms + " ms is " + monitor::PastTheLatestTraceTime();
-                return false;
-            }
-            monitor::TraceEntry e;
-            e.time = static_cast<monitor::Micros>(us);
-            e.bytes.assign(c.data + p, c.data + data + captured);
-            std::uint32_t flags = 0;
-            Options(c, (data + captured + 3) & ~std::size_t{3}, end,
-                    [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
-                        if (code == EpbFlags && size == 4) flags = c.U32(value);
-                    });
-            if (!e.bytes.empty()) {
-                if ((flags & 3) == FlagInbound || (flags & 3) == FlagOutbound) {
-                    e.direction =
-                        (flags & 3) == FlagInbound ? monitor::Direction::Rx : monitor::Direction::Tx;
-                    entries.push_back(std::move(e));
-                } else {
-                    monitor::WireSplit split;
-                    std::vector<monitor::WireSplit::Run> runs;
-                    split.Feed(e.time, e.bytes.data(), e.bytes.size(), runs);
-                    split.Flush(runs);
-                    for (auto& run : runs)
-                        entries.push_back({run.time, run.direction, std::move(run.bytes), {}});
-                }
-            }
-        }
-        at += length;
+    if (entry_.bytes.empty()) return true;
+    if ((flags & 3) == FlagInbound || (flags & 3) == FlagOutbound) {
+        entry_.direction = (flags & 3) == FlagInbound ? monitor::Direction::Rx : monitor::Direction::Tx;
+        sink_(entry_);
+        return true;
+    }
+    monitor::WireSplit split;
+    runs_.clear();
+    split.Feed(entry_.time, entry_.bytes.data(), entry_.bytes.size(), runs_);
+    split.Flush(runs_);
+    for (auto& run : runs_) {
+        entry_.time = run.time;
+        entry_.direction = run.direction;
+        entry_.bytes.swap(run.bytes);
+        sink_(entry_);
     }
     return true;
+}
+
+bool ReadPcapng(const std::string& text, std::vector<monitor::TraceEntry>& entries, std::string& error) {
+    entries.clear();
+    PcapngReader reader([&entries](const monitor::TraceEntry& e) { entries.push_back(e); });
+    return reader.Feed(text, error) && reader.Finish(error);
 }
 
 } // namespace analysers

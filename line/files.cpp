@@ -15,6 +15,8 @@
 namespace line {
 namespace {
 
+using PcapngTake = std::function<void(monitor::Micros origin, const monitor::TraceFileLine&)>;
+
 bool EndsWith(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -24,28 +26,45 @@ bool EndsWith(const std::string& s, const char* tail) {
 // is read with times from its first packet, as a trace counts them.
 constexpr monitor::Micros WallClockAfter = 86'400'000'000;
 
-bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std::string& error) {
-    std::string data, reason;
-    if (!zeph::cli::ReadFileAtMost(path, monitor::MaxTraceBytes,
-                                   "longer than " + std::to_string(monitor::MaxTraceBytes >> 20) + " MB",
-                                   data, reason)) {
-        error = "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
+// Each record of the capture at path to take, in order, as its blocks are
+// read: times from the first packet where they are wall-clock ones (origin
+// is then that packet's, else 0), and none before the one before it.
+bool ForEachPcapngRecord(const std::string& path, const PcapngTake& take, std::string& error) {
+    monitor::Micros origin = 0, last = 0;
+    bool first = true;
+    analysers::PcapngReader reader([&](const monitor::TraceEntry& e) {
+        if (first && e.time > WallClockAfter) origin = e.time;
+        const monitor::Micros time = first ? e.time - origin : std::max(e.time - origin, last);
+        first = false;
+        last = time;
+        take(origin, monitor::TraceFileLine{time, e.direction, e.bytes, 0});
+    });
+    std::string reason;
+    bool bad = false;
+    const auto piece = [&](std::string_view text) { return !(bad = !reader.Feed(text, error)); };
+    if (!zeph::cli::ReadFileInPieces(path, monitor::MaxTraceBytes,
+                                     "longer than " + std::to_string(monitor::MaxTraceBytes >> 20) + " MB",
+                                     piece, reason)) {
+        error = bad ? zeph::cli::ShownPath(path) + ": " + error
+                    : "cannot read " + zeph::cli::ShownPath(path) + ": " + reason;
         return false;
     }
-    std::vector<monitor::TraceEntry> entries;
-    if (!analysers::ReadPcapng(data, entries, error)) {
+    if (!reader.Finish(error)) {
         error = zeph::cli::ShownPath(path) + ": " + error;
         return false;
     }
-    const monitor::Micros origin =
-        !entries.empty() && entries.front().time > WallClockAfter ? entries.front().time : 0;
-    lines.Clear();
-    if (origin > 0) lines.SetStart(origin);
-    for (const monitor::TraceEntry& e : entries) {
-        const monitor::Micros time = e.time - origin;
-        lines.Add(lines.Empty() ? time : std::max(time, lines.Back().time), e.direction, e.bytes);
-    }
     return true;
+}
+
+bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std::string& error) {
+    lines.Clear();
+    return ForEachPcapngRecord(
+        path,
+        [&lines](monitor::Micros origin, const monitor::TraceFileLine& l) {
+            if (origin > 0 && lines.Empty()) lines.SetStart(origin);
+            lines.Add(l.time, l.direction, l.bytes);
+        },
+        error);
 }
 
 bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& options,
@@ -91,6 +110,18 @@ bool ReadVcdFile(const std::string& path, const analysers::VcdReadOptions& optio
 }
 
 } // namespace
+
+bool ForEachRecord(const std::string& path, const analysers::VcdReadOptions& vcd,
+                   const std::function<void(const monitor::TraceFileLine&)>& take, std::string& error) {
+    if (FormatOf(path) == Format::Pcapng)
+        return ForEachPcapngRecord(
+            path, [&take](monitor::Micros, const monitor::TraceFileLine& l) { take(l); }, error);
+    monitor::TraceFileLines lines;
+    if (!ReadLineFile(path, vcd, lines, error)) return false;
+    for (const monitor::TraceFileLine l : lines)
+        take(l);
+    return true;
+}
 
 Format FormatOf(const std::string& path) {
     if (EndsWith(path, ".trace")) return Format::Trace;

@@ -2,6 +2,7 @@
 // trace entries (time, direction, bytes) whatever their format.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,12 @@ Format FormatOf(const std::string& path);
 // it cannot.
 bool ReadLineFile(const std::string& path, const analysers::VcdReadOptions& vcd,
                   monitor::TraceFileLines& lines, std::string& error);
+
+// The same records handed to take one by one, holding as little of the
+// file as its format lets: a pcapng capture a block at a time, whatever its
+// length; a trace and a VCD dump read whole first. False, with error, as
+// ReadLineFile; take may have had some of them then.
+bool ForEachRecord(const std::string& path, const analysers::VcdReadOptions& vcd,
+                   const std::function<void(const monitor::TraceFileLine&)>& take, std::string& error);
 
 } // namespace line

@@ -126,17 +126,22 @@ bool DecodeRaw(const std::string& path, const std::string& name, Tap& tap, std::
     return true;
 }
 
-// Every record of the lines through the monitor's decoding, to listener.
+// A record through the monitor's decoding, to the tap's listener, with its
+// bytes' wire marks; marks holds them spread a byte each.
+void Replay(const monitor::TraceFileLine& l, Tap& tap, std::vector<monitor::WireMark>& marks) {
+    if (l.marks.empty()) {
+        tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size());
+        return;
+    }
+    monitor::SpreadMarks(l.marks, l.bytes.size(), marks);
+    tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), marks.data());
+}
+
+// Every record of the lines so.
 bool Replay(const monitor::TraceFileLines& lines, Tap& tap, std::string& error) {
     std::vector<monitor::WireMark> marks;
-    for (const monitor::TraceFileLine l : lines) {
-        if (l.marks.empty()) {
-            tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size());
-            continue;
-        }
-        monitor::SpreadMarks(l.marks, l.bytes.size(), marks);
-        tap.Feed(l.direction, l.time, l.bytes.data(), l.bytes.size(), marks.data());
-    }
+    for (const monitor::TraceFileLine l : lines)
+        Replay(l, tap, marks);
     return tap.Finish(error);
 }
 
@@ -295,12 +300,15 @@ int Stats(int argc, char** argv) {
     }
     if (!args.Failed() && in.empty()) args.Fail("stats needs a trace");
     if (args.Failed()) return UsageStatus;
-    monitor::TraceFileLines lines;
-    std::string error;
-    if (!ReadLineFile(in, vcd, lines, error)) return Fault(error);
+    // Counted as they are read: a capture of any length in the same memory.
     monitor::StatsCounter counter;
     Tap tap([&counter](const monitor::Record& r) { counter.Add(r); });
-    Replay(lines, tap, error);
+    std::vector<monitor::WireMark> marks;
+    std::string error;
+    if (!ForEachRecord(
+            in, vcd, [&tap, &marks](const monitor::TraceFileLine& l) { Replay(l, tap, marks); }, error))
+        return Fault(error);
+    tap.Finish(error);
     std::fputs(monitor::StatsText(counter.Stats()).c_str(), stdout);
     return 0;
 }

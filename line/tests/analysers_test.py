@@ -10,6 +10,7 @@ import ast
 import csv
 import datetime
 import glob
+import hashlib
 import os
 import random
 import re
@@ -31,6 +32,8 @@ LUA = os.path.join(SOURCE, "tools", "wireshark", "zeph.lua")
 SIGROK_DIR = os.path.join(SOURCE, "tools", "sigrok")
 HERE = os.path.dirname(os.path.abspath(__file__))
 BYTE_MS = 10 * 1000 / 19200  # one byte on the line, 8N1 at 19200 baud
+# The digest of Files.long_trace(2000)'s dump without its $version line.
+LONG_DUMP_SHA256 = "0c2414695f258bb1ef26f9cb9ff1ab6bd15dde16eddd7dd07ba8a999c35dad00"
 BOUND = 60  # seconds for anything the tests wait for: generous, for a loaded machine
 
 
@@ -685,6 +688,43 @@ def pcapng_as_others_write_it(big_endian=False):
     out = shb + interface() + nrb + interface(9) + epb(*packets[0]) + epb(*packets[1]) + epb(*packets[2])
     out += isb + interface(0x8A) + b"".join(epb(*p) for p in packets[3:])
     return out, packets
+
+
+class Files(Tools):
+    """Long files, written and read a piece at a time, are what short ones are."""
+
+    def long_trace(self, records):
+        """Frames on both wires at times that cross from each count of digits to the next, in ms."""
+        times = [1.0, 9.7, 10.4, 99.3, 100.6, 999.1, 1000.2, 9999.0, 10000.7, 99998.9, 100001.1, 999999.3]
+        lines = []
+        for i in range(records):
+            base = times[i % len(times)] if i < len(times) else times[-1] + 20 * (i - len(times) + 1)
+            data = frame(229, [50, i & 0xFF, i >> 8 & 0xFF, 1]) if i % 3 else [0xE5] + frame(230, [53, 12])
+            lines.append(hex_line(base, data).replace(" ", " tx " if i % 3 == 0 else " rx ", 1))
+        with open(self.path("long.trace"), "w") as f:
+            f.write("".join(lines))
+        return self.path("long.trace")
+
+    def test_a_long_dump_is_written_to_the_byte_as_its_digest_says(self):
+        """The digest of the dump of this trace (its $version line left out) as zeph-line 0.3.0 wrote it."""
+        self.line("convert", self.long_trace(2000), self.path("long.vcd"))
+        with open(self.path("long.vcd"), "rb") as f:
+            dump = f.read()
+        self.assertGreater(len(dump), 4 << 16)  # many times what is gathered before a write
+        body = dump.split(b"\n", 1)[1]
+        self.assertTrue(dump.startswith(b"$version zeph-line "))
+        self.assertEqual(hashlib.sha256(body).hexdigest(), LONG_DUMP_SHA256)
+        # Its last time is the end of the last byte's stop bit and ten bytes' idle after it.
+        last = 999999.3 + 20 * (2000 - 12)
+        self.assertEqual(body.rstrip().rsplit(b"\n", 1)[1], b"#%d" % round((last + 10 * BYTE_MS) * 1000))
+
+    def test_stats_of_a_long_capture_are_those_of_its_trace(self):
+        trace = self.long_trace(6000)
+        self.line("convert", trace, self.path("long.pcapng"))
+        self.assertGreater(os.path.getsize(self.path("long.pcapng")), 4 << 16)  # many pieces read
+        of_trace = self.line("stats", trace).stdout
+        self.assertIn("rx (towards the display): 4000 frames", of_trace)
+        self.assertEqual(self.line("stats", self.path("long.pcapng")).stdout, of_trace)
 
 
 class Errors(Tools):

@@ -37,7 +37,7 @@ bool ForEachPcapngRecord(const std::string& path, const PcapngTake& take, std::s
         const monitor::Micros time = first ? e.time - origin : std::max(e.time - origin, last);
         first = false;
         last = time;
-        take(origin, monitor::TraceFileLine{time, e.direction, e.bytes, 0});
+        take(origin, monitor::TraceFileLine{time, e.direction, e.bytes, 0, e.marks});
     });
     std::string reason;
     bool bad = false;
@@ -62,7 +62,7 @@ bool ReadPcapngFile(const std::string& path, monitor::TraceFileLines& lines, std
         path,
         [&lines](monitor::Micros origin, const monitor::TraceFileLine& l) {
             if (origin > 0 && lines.Empty()) lines.SetStart(origin);
-            lines.Add(l.time, l.direction, l.bytes);
+            lines.Add(l.time, l.direction, l.bytes, 0, l.marks);
         },
         error);
 }

@@ -16,9 +16,9 @@ using monitor::TraceEntry;
 
 // Three packets, the last longer than most pieces.
 const std::vector<TraceEntry> Written = {
-    {1000, Direction::Rx, {0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x02, 0x6E, 0x83}},
-    {1500, Direction::Tx, {0xE5}},
-    {90'000'000, Direction::Rx, std::vector<std::uint8_t>(300, 0x55)},
+    {1000, Direction::Rx, {0x82, 0xE5, 0x04, 0x32, 0x2C, 0x01, 0x02, 0x6E, 0x83}, {}},
+    {1500, Direction::Tx, {0xE5}, {}},
+    {90'000'000, Direction::Rx, std::vector<std::uint8_t>(300, 0x55), {}},
 };
 
 std::string Capture(const std::vector<TraceEntry>& entries) {

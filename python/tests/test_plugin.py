@@ -48,6 +48,38 @@ def test_a_failed_screen_puts_its_pictures_under_pytests_tmp_path(pytester, zeph
     assert properties["zeph-expected"] == str(folder / "serve.blank.expected.png")
 
 
+FAILING_CHECK = """
+def test_a_failed_check(unit):
+    unit.press("on")
+    unit.wait(85)
+    unit.press("right")
+    unit.wait(2)
+    unit.run("expect MainDisplay 0")
+
+def test_a_passing_one(unit):
+    unit.press("on")
+"""
+
+
+@pytest.mark.parametrize("option, saved", [((), True), (("--zeph-state-on-failure", "off"), False)])
+def test_a_failed_test_leaves_its_unit_as_a_saved_state(pytester, zeph_server, option, saved):
+    pytester.makepyfile(FAILING_CHECK)
+    result = run(pytester, zeph_server, "--junitxml=report.xml", f"--basetemp={pytester.path / 'tmp'}", *option)
+    result.assert_outcomes(passed=1, failed=1)
+    state = pytester.path / "tmp" / "zeph-screens" / "test_a_failed_check0" / "unit.state"
+    assert state.exists() == saved
+    assert not (pytester.path / "tmp" / "zeph-screens" / "test_a_passing_one0").exists()
+    case = ElementTree.parse(pytester.path / "report.xml").find(".//testcase[@name='test_a_failed_check']")
+    properties = {p.get("name"): p.get("value") for p in case.iter("property")}
+    assert properties.get("zeph-state") == (str(state) if saved else None)
+    if saved:
+        assert f"the unit at the failure: {state}" in result.stdout.str()
+        # The moment of the failed check: the knob turned once.
+        zeph_server.reset()
+        zeph_server.load_state(state)
+        assert (zeph_server.state("PowerOnDepth"), zeph_server.state("MainDisplay")) == (1, 1)
+
+
 def test_the_zeph_state_marker_starts_a_test_from_a_saved_state(pytester, zeph_server):
     # A set-up made once: the unit on, the knob turned to the compass display.
     zeph_server.reset()

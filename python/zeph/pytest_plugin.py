@@ -7,6 +7,10 @@ to its state at program start. The pictures of a differing screen are
 written under pytest's base temporary folder, in zeph-screens/TESTNAME0/
 (the test's name as tmp_path names it), and named in the failure.
 
+A test that fails leaves its unit as it stood then in unit.state beside
+the pictures (`--zeph-state-on-failure off` leaves it out), named in its
+report and its JUnit properties (zeph-state).
+
 A test marked `@pytest.mark.zeph_state("FILE")` gets its unit from the
 saved state FILE (a path from the test file's folder) instead: a long
 set-up made once, by a script's `save state` or a session fixture's
@@ -27,7 +31,7 @@ from pathlib import Path
 
 import pytest
 
-from zeph.unit import ScreenMismatch, Unit, find_bench
+from zeph.unit import BenchError, ScreenMismatch, Unit, find_bench
 
 
 def pytest_addoption(parser):
@@ -35,6 +39,9 @@ def pytest_addoption(parser):
     group.addoption("--zeph-bench", metavar="PATH", default=None,
                     help="the zeph-bench program that serves the unit (default: $ZEPH_BENCH, "
                          "the one built in the source tree, then the one on PATH)")
+    group.addoption("--zeph-state-on-failure", choices=("on", "off"), default="on",
+                    help="on (the default): a failed test's unit is saved as it stood when it failed, "
+                         "unit.state beside its screens' pictures, and named in its report")
     group.addoption("--zeph-coverage", metavar="FILE", default=None,
                     help="count what the tests exercised of the unit (pages, key events, commands, "
                          "messages, ...) into FILE, JSON, merged over every worker")
@@ -105,7 +112,9 @@ def pytest_terminal_summary(terminalreporter, config):
 def unit(zeph_server, request, tmp_path_factory):
     """The instrument, powered off and as at program start, or as the saved
     state of the test's zeph_state marker left it."""
-    zeph_server.reset(artifacts=_screens_folder(request, tmp_path_factory))
+    folder = _screens_folder(request, tmp_path_factory)
+    request.node.stash[_unit_folder] = (zeph_server, folder)
+    zeph_server.reset(artifacts=folder)
     marker = request.node.get_closest_marker("zeph_state")
     if marker is not None:
         if len(marker.args) != 1 or marker.kwargs:
@@ -115,6 +124,7 @@ def unit(zeph_server, request, tmp_path_factory):
 
 
 _folders_named = pytest.StashKey[dict]()
+_unit_folder = pytest.StashKey[tuple]()
 
 
 def _screens_folder(request, tmp_path_factory):
@@ -129,6 +139,9 @@ def _screens_folder(request, tmp_path_factory):
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
+    # Before the report is made, so that it carries the state's section.
+    if call.when == "call" and call.excinfo is not None:
+        _save_failed_unit(item)
     yield
     if call.excinfo is None or not call.excinfo.errisinstance(ScreenMismatch):
         return
@@ -136,3 +149,24 @@ def pytest_runtest_makereport(item, call):
     # (pytest --junitxml) carries them.
     for name, path in call.excinfo.value.pictures.items():
         item.user_properties.append((f"zeph-{name}", path))
+
+
+def _save_failed_unit(item):
+    # The unit as the failure left it, to take up in the window or a script
+    # (docs/saved-states.md); where the unit's own stack holds part of its
+    # state (inside a command exchange) no state is taken, and the report says why.
+    served = item.stash.get(_unit_folder, None)
+    if served is None or item.config.getoption("zeph_state_on_failure") != "on":
+        return
+    unit, folder = served
+    if not unit.running:
+        return
+    path = Path(folder) / "unit.state"
+    try:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        unit.save_state(path)
+    except (BenchError, OSError) as e:
+        item.add_report_section("call", "zeph state", f"no state saved: {e}")
+        return
+    item.user_properties.append(("zeph-state", str(path)))
+    item.add_report_section("call", "zeph state", f"the unit at the failure: {path}")

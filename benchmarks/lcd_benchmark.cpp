@@ -53,6 +53,41 @@ void BM_FillBoxInsideBands(benchmark::State& state) {
 }
 BENCHMARK(BM_FillBoxInsideBands);
 
+// A box's outline beside the box filled, the same size: the main page's
+// menu box (columns 12..102, rows 20..40) and the setup page's bar across the
+// whole width (rows 15..25).
+void BM_FrameMenuBox(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdFrame(12, 20, 102, 40, PixelSet);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_FrameMenuBox);
+
+void BM_FillMenuBox(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdFillBox(12, 20, 103, 40, PixelSet);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_FillMenuBox);
+
+void BM_FrameSetupBar(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdFrame(0, 15, 113, 25, PixelSet);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_FrameSetupBar);
+
+void BM_FillSetupBar(benchmark::State& state) {
+    for (auto _ : state) {
+        LcdFillBox(0, 15, 114, 25, PixelSet);
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+}
+BENCHMARK(BM_FillSetupBar);
+
 // The ground of a banked horizon: the line, then the column fills.
 void BM_GroundFill(benchmark::State& state) {
     for (auto _ : state) {

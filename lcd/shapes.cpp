@@ -205,12 +205,55 @@ void LcdLine(i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
     }
 }
 
-// Left, top, right, bottom: each corner is drawn twice.
+namespace {
+// The outline's columns left and right over rows top..bottom, top on the
+// screen: one masked byte per column and band. A column off the screen is
+// left out; the same column twice is drawn twice.
+template <PixelMode Mode> void FrameColumns(u32 left, u32 right, u32 top, u32 bottom) {
+    if (bottom >= LcdHeight) bottom = LcdHeight - 1;
+    const u32 lastBand = bottom / 8;
+    for (u32 band = top / 8; band <= lastBand; ++band) {
+        const u32 first = band == top / 8 ? top % 8 : 0;
+        const u32 last = band == lastBand ? bottom % 8 : 7;
+        const u8 mask = BitRun(first, last);
+        u8* row = FrameBuffer + band * LcdWidth;
+        if (left < LcdWidth) LcdMaskByteIn<Mode>(row[left], mask);
+        if (right < LcdWidth) LcdMaskByteIn<Mode>(row[right], mask);
+    }
+}
+} // namespace
+
+// The four lines of the outline, left, top, right and bottom, each as LcdLine
+// draws a row or a column, each corner twice: set, clear and toggle each
+// give the same picture in any order of their masked bytes, so the rows go
+// first (both at once when they share a band) and then the columns.
 void LcdFrame(u8 x0, u8 y0, u8 x1, u8 y1, PixelMode mode) {
-    LcdLine(x0, y0, x0, y1, mode);
-    LcdLine(x0, y0, x1, y0, mode);
-    LcdLine(x1, y0, x1, y1, mode);
-    LcdLine(x0, y1, x1, y1, mode);
+    if (mode != PixelClear && mode != PixelSet && mode != PixelToggle) return;
+    const u32 left = x0 < x1 ? x0 : x1;
+    const u32 right = x0 < x1 ? x1 : x0;
+    const u32 top = y0 < y1 ? y0 : y1;
+    const u32 bottom = y0 < y1 ? y1 : y0;
+    if (left < LcdWidth) {
+        const u32 end = (right < LcdWidth ? right : LcdWidth - 1u) + 1u;
+        const auto row = [&](u32 y, u8 mask) {
+            u8* const band = FrameBuffer + BandStart(y);
+            ApplyMask(band + left, band + end, mask, mode);
+        };
+        if (bottom < LcdHeight && top / 8 == bottom / 8) {
+            // Drawn twice, a toggled row cancels itself.
+            row(top, mode == PixelToggle ? static_cast<u8>(RowMaskOf(top) ^ RowMaskOf(bottom))
+                                         : static_cast<u8>(RowMaskOf(top) | RowMaskOf(bottom)));
+        } else {
+            if (top < LcdHeight) row(top, RowMaskOf(top));
+            if (bottom < LcdHeight) row(bottom, RowMaskOf(bottom));
+        }
+    }
+    if (top >= LcdHeight) return;
+    switch (mode) {
+    case PixelClear: FrameColumns<PixelClear>(left, right, top, bottom); break;
+    case PixelSet: FrameColumns<PixelSet>(left, right, top, bottom); break;
+    default: FrameColumns<PixelToggle>(left, right, top, bottom); break;
+    }
 }
 
 // Columns x0..x1 - 1, rows y0..y1 (either way round): the vertical lines of

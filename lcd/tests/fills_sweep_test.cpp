@@ -280,6 +280,56 @@ TEST(LcdFillsByBytes, RowsAndColumnsOfLinesMatchThePixelLine) {
                 }
 }
 
+TEST(LcdFillsByBytes, FramesMatchTheirFourPixelLines) {
+    // The outline as four lines, left, top, right, bottom, one pixel at a
+    // time: each corner drawn twice. Every pair of rows with a few column
+    // pairs, and every pair of columns with a few row pairs: band edges,
+    // rows sharing a band, the same row or column twice, either way round,
+    // past the screen's edges.
+    std::vector<i32> rows;
+    std::vector<i32> columns;
+    for (i32 v = 0; v <= LcdHeight + 1; ++v)
+        rows.push_back(v);
+    for (i32 v = 0; v <= LcdWidth + 1; ++v)
+        columns.push_back(v);
+    for (i32 v : {127, 200, 255}) {
+        rows.push_back(v);
+        columns.push_back(v);
+    }
+    struct Pair {
+        i32 a, b;
+    };
+    const Pair someColumns[] = {{12, 102}, {0, 113}, {5, 5}, {102, 12}, {110, 200}, {255, 0}};
+    const Pair someRows[] = {{20, 40}, {15, 25}, {9, 9}, {30, 20}, {60, 255}, {255, 255}, {8, 15}};
+    const Buffer background = Background(8, 1);
+    const auto same = [&](i32 x0, i32 y0, i32 x1, i32 y1, PixelMode mode) {
+        const u8 a = static_cast<u8>(x0), b = static_cast<u8>(y0), c = static_cast<u8>(x1),
+                 d = static_cast<u8>(y1);
+        return Same(
+            background, [&] { LcdFrame(a, b, c, d, mode); },
+            [&] {
+                PlainStraightLine(x0, y0, x0, y1, mode);
+                PlainStraightLine(x0, y0, x1, y0, mode);
+                PlainStraightLine(x1, y0, x1, y1, mode);
+                PlainStraightLine(x0, y1, x1, y1, mode);
+            },
+            [&] {
+                return "frame " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) +
+                       "," + std::to_string(y1) + " mode " + std::to_string(mode);
+            });
+    };
+    for (PixelMode mode : Modes) {
+        for (i32 y0 : rows)
+            for (i32 y1 : rows)
+                for (const Pair& x : someColumns)
+                    ASSERT_TRUE(same(x.a, y0, x.b, y1, mode));
+        for (i32 x0 : columns)
+            for (i32 x1 : columns)
+                for (const Pair& y : someRows)
+                    ASSERT_TRUE(same(x0, y.a, x1, y.b, mode));
+    }
+}
+
 TEST(LcdFillsByBytes, SlopedLinesMatchThePixelLine) {
     // Ends on the screen (its corners, band edges, the middle), just off it,
     // and far off with wrapping low 8 bits.

@@ -426,35 +426,37 @@ void LcdFillColumn(u8 x, u8 y, u8 upward) {
 }
 
 namespace {
-constexpr std::uint64_t EachByte = 0x0101010101010101ull;
-// The columns of a band with room after them, so that the loops over them
-// run a fixed number of steps, which the compiler widens to many a step.
-constexpr u32 PaddedWidth = 128;
+using u64 = std::uint64_t;
+constexpr u64 EachByte = 0x0101010101010101ull;
+// A band's columns eight at a time, one byte each in a 64-bit word; each
+// byte is worked on alone (the shifts are masked to it), so the order of
+// the bytes in the word does not matter. The last word holds the band's
+// last two columns.
+constexpr u32 WholeWords = LcdWidth / 8;
+constexpr u32 LastColumns = LcdWidth - 8 * WholeWords;
 
-// One band's columns at once: in each column still going (going all ones),
+// Eight columns of one band: in each column still going (going all ones),
 // the rows of ahead up to, not including, the first set row met in the
 // direction of travel, or all of them when it meets none; a column that met
-// one stops going. True while any column is going.
-template <bool Down> bool FillBand(u8 (&cells)[PaddedWidth], u8 (&going)[PaddedWidth], u8 ahead) {
-    u8 any = 0;
-    for (u32 c = 0; c < PaddedWidth; ++c) {
-        const u8 met = static_cast<u8>(cells[c] & ahead & going[c]);
-        // The first row met and every row after it.
-        u8 beyond = met;
-        if constexpr (Down) {
-            beyond = static_cast<u8>(beyond | beyond << 1);
-            beyond = static_cast<u8>(beyond | beyond << 2);
-            beyond = static_cast<u8>(beyond | beyond << 4);
-        } else {
-            beyond = static_cast<u8>(beyond | beyond >> 1);
-            beyond = static_cast<u8>(beyond | beyond >> 2);
-            beyond = static_cast<u8>(beyond | beyond >> 4);
-        }
-        cells[c] = static_cast<u8>(cells[c] | (ahead & ~beyond & going[c]));
-        going[c] = met != 0 ? 0 : going[c];
-        any = static_cast<u8>(any | going[c]);
+// one stops going.
+template <bool Down> u64 FillEight(u64 cells, u64& going, u64 ahead) {
+    const u64 met = cells & ahead & going;
+    // The first row met and every row after it.
+    u64 beyond = met;
+    if constexpr (Down) {
+        beyond |= (beyond << 1) & (EachByte * 0xFEu);
+        beyond |= (beyond << 2) & (EachByte * 0xFCu);
+        beyond |= (beyond << 4) & (EachByte * 0xF0u);
+    } else {
+        beyond |= (beyond >> 1) & (EachByte * 0x7Fu);
+        beyond |= (beyond >> 2) & (EachByte * 0x3Fu);
+        beyond |= (beyond >> 4) & (EachByte * 0x0Fu);
     }
-    return any != 0;
+    // What met anything carries it to the band's last row in the direction.
+    const u64 stopped = (Down ? beyond >> 7 : beyond) & EachByte;
+    const u64 filled = cells | (ahead & ~beyond & going);
+    going &= ~(stopped * 0xFFu);
+    return filled;
 }
 
 // The first column from `from` on (LcdWidth when none) whose byte has a bit
@@ -489,20 +491,28 @@ u32 LastSetBefore(const u8* row, u32 before, u8 mask) {
 }
 
 // The columns first..end - 1 filled from row `row` of startBand on, band by
-// band downward or upward, until none is going.
+// band downward or upward, until none is going: the band's bytes worked on
+// where they lie, eight columns at a time.
 template <bool Down> void FillColumnsFrom(u32 first, u32 end, u32 startBand, u32 row) {
-    alignas(16) u8 going[PaddedWidth] = {};
-    std::memset(going + first, 0xFF, end - first);
-    alignas(16) u8 cells[PaddedWidth] = {};
-    u8 ahead = Down ? BitRun(row, 7) : BitRun(0, row);
-    for (u32 step = 0; step < LcdHeight / 8u; ++step, ahead = 0xFF) {
+    u64 going[WholeWords + 1] = {};
+    std::memset(reinterpret_cast<u8*>(going) + first, 0xFF, end - first);
+    u64 ahead = EachByte * (Down ? BitRun(row, 7) : BitRun(0, row));
+    for (u32 step = 0; step < LcdHeight / 8u; ++step, ahead = ~u64{0}) {
         const u32 band = Down ? startBand + step : startBand - step;
         if (band >= LcdHeight / 8u) return; // past the bottom, or (wrapped) the top
-        u8* bandRow = FrameBuffer + band * LcdWidth;
-        std::memcpy(cells, bandRow, LcdWidth);
-        const bool anyGoing = FillBand<Down>(cells, going, ahead);
-        std::memcpy(bandRow, cells, LcdWidth);
-        if (!anyGoing) return;
+        u8* const bandRow = FrameBuffer + band * LcdWidth;
+        // Sizes known when built, so that each copy is a plain load or store.
+        const auto fill = [&]<u32 Bytes>(u32 w) {
+            u64 cells = 0;
+            std::memcpy(&cells, bandRow + 8 * w, Bytes);
+            cells = FillEight<Down>(cells, going[w], ahead);
+            std::memcpy(bandRow + 8 * w, &cells, Bytes);
+            return going[w];
+        };
+        u64 anyGoing = fill.template operator()<LastColumns>(WholeWords);
+        for (u32 w = 0; w < WholeWords; ++w)
+            anyGoing |= fill.template operator()<8>(w);
+        if (anyGoing == 0) return;
     }
 }
 } // namespace

@@ -2,6 +2,7 @@
 // fixed aircraft symbol. The horizon and the ladder turn about (57, 32).
 #include "displays/attitude.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -82,7 +83,41 @@ i32 Truncated(long double v) {
 
 } // namespace
 
+namespace {
+// a + b into sum when the double sum is exact: the rounding error of the sum
+// (Knuth's two-sum, exact for any two doubles that do not overflow) is zero.
+bool ExactSum(double a, double b, double& sum) {
+    sum = a + b;
+    const double bPart = sum - a;
+    return (a - (sum - bPart)) + (b - bPart) == 0.0;
+}
+
+// Coordinates below 2^29 times a float of magnitude at most 1 are exact
+// doubles (at most 29 + 24 significant bits), and their sums stay below the
+// limit of 2^30 that the long double rotation holds its results at.
+constexpr i32 ExactReach = 1 << 29;
+bool ExactInDoubles(i32 x, i32 y, float c, float s) {
+    return x > -ExactReach && x < ExactReach && y > -ExactReach && y < ExactReach && c >= -1.0f &&
+           c <= 1.0f && s >= -1.0f && s <= 1.0f;
+}
+} // namespace
+
+// When both sums of exact products are exact doubles, the long double
+// rotation works on those very values and rounds nothing, so their cast is
+// the rotation's. Otherwise (a sine or cosine far smaller than the other,
+// near a bank of a multiple of 90) the long double arithmetic decides. A
+// long double may be software arithmetic (the web page's 128-bit one), so
+// the doubles come first.
 RotatedPoint RotatePoint(i32 x, i32 y, float c, float s) {
+    if constexpr (std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0) {
+        if (ExactInDoubles(x, y, c, s)) {
+            const double dx = x, dy = y;
+            double rx;
+            double ry;
+            if (ExactSum(dx * c, -(dy * s), rx) && ExactSum(dx * s, dy * c, ry))
+                return {static_cast<i32>(rx), static_cast<i32>(ry)};
+        }
+    }
     const long double lx = x, ly = y;
     // Kept well inside i32 so that the truncation is always defined.
     constexpr long double Limit = 1 << 30;

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "displays/angles.h"
 #include "displays/attitude.h"
+#include "displays/tests/rotation_cases.h"
 #include "displays/tests/test_util.h"
 #include "lcd/framebuffer.h"
 #include "lcd/shapes.h"
@@ -155,16 +156,6 @@ TEST(RotatePoint, TruncatesTowardZero) {
     EXPECT_EQ(q.y, 10);
 }
 
-// The rotation as a plain cast of the long double result truncates it.
-RotatedPoint CastRotation(i32 x, i32 y, float c, float s) {
-    constexpr long double Limit = 1 << 30;
-    const auto cut = [&](long double v) {
-        return static_cast<i32>(v < -Limit ? -Limit : (v > Limit ? Limit : v));
-    };
-    return {cut(static_cast<long double>(x) * c - static_cast<long double>(y) * s),
-            cut(static_cast<long double>(x) * s + static_cast<long double>(y) * c)};
-}
-
 TEST(RotatePoint, JustBelowAWholeNumberStaysBelowIt) {
     // 90 less 1e-17 is kept apart from 90 in a long double but not in a
     // double: it truncates to 89 (and its negative to -89).
@@ -175,38 +166,15 @@ TEST(RotatePoint, JustBelowAWholeNumberStaysBelowIt) {
 }
 
 TEST(RotatePoint, EqualsTheLongDoubleCastOverEveryPointTheHorizonTurns) {
-    // Every bank as received, and banks far outside -180..180 whose sine or
-    // cosine comes out tiny or odd; every pitch the display draws (-1000..1000)
-    // less the rungs' offsets, at the horizon's and the rungs' ends.
-    std::vector<i64> banks;
-    for (i64 b = -180; b <= 180; ++b)
-        banks.push_back(b);
-    for (i64 k = 1; k <= 40; ++k)
-        for (i64 b : {180 * k * 1000003, 90 * k * 1000003, -180 * k * 999983, k * 53687091})
-            banks.push_back(b);
-    for (i64 b : {i64{INT_MIN}, i64{INT_MAX}, i64{INT_MIN} + 180, i64{INT_MAX} - 90})
-        banks.push_back(b);
-    for (i64 bank : banks) {
-        const double radians =
-            static_cast<double>(static_cast<i32>(bank)) * 3.141592653589793 * (1.0 / 180.0);
-        const float c = static_cast<float>(std::cos(radians));
-        const float s = static_cast<float>(std::sin(radians));
-        for (i32 x : {-90, 90, -19, 19})
-            for (i32 y = -1030; y <= 1030; ++y) {
-                const RotatedPoint got = RotatePoint(x, y, c, s);
-                const RotatedPoint want = CastRotation(x, y, c, s);
-                ASSERT_TRUE(got.x == want.x && got.y == want.y)
-                    << "bank " << static_cast<i32>(bank) << " point " << x << "," << y << ": " << got.x << ","
-                    << got.y << " for " << want.x << "," << want.y;
-            }
-    }
-    // And the far points whose results are held at 2^30.
-    for (i32 v : {INT_MIN, -(1 << 30) - 1, (1 << 30) + 1, INT_MAX})
-        for (float f : {1.0f, -1.0f, 0.70710677f, 1e-17f}) {
-            const RotatedPoint got = RotatePoint(v, v, f, f);
-            const RotatedPoint want = CastRotation(v, v, f, f);
-            EXPECT_TRUE(got.x == want.x && got.y == want.y) << v << " " << f;
-        }
+    int shown = 0;
+    const long compared =
+        test::CompareEveryTurnedPoint([&](const test::TurnedPoint& p, RotatedPoint got, RotatedPoint want) {
+            if (++shown <= 5)
+                ADD_FAILURE() << "bank " << p.bank << " point " << p.x << "," << p.y << " (" << p.c << ", "
+                              << p.s << "): " << got.x << "," << got.y << " for " << want.x << "," << want.y;
+        });
+    EXPECT_EQ(shown, 0) << "of " << compared << " points";
+    EXPECT_GT(compared, 4000000);
 }
 
 TEST(SlipBall, PositionFollowsSlipSensitivityAndStops) {

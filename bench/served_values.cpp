@@ -1,6 +1,7 @@
 #include "bench/served_values.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "hosting/lcd_text.h"
@@ -45,15 +46,19 @@ Json FailureRecord(const Failure& f) {
 std::string LcdAnswer(const Json& id, const u8* frame) {
     char rows[hosting::LcdTextSize];
     hosting::WriteLcdText(frame, rows);
-    std::string text =
+    const std::string head =
         "{\"id\":" + id.dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"ok\":true,\"lcd\":[";
-    text.reserve(text.size() + LcdHeight * (LcdWidth + 3) + 3);
-    for (int y = 0; y < LcdHeight; ++y) {
-        text += y == 0 ? "\"" : ",\"";
-        text.append(rows + static_cast<std::size_t>(y) * (LcdWidth + 1), LcdWidth);
-        text += '"';
+    // Each row in quotes, a comma between them: 116 characters a row and 63 commas.
+    constexpr std::size_t Row = LcdWidth + 2;
+    std::string text(head.size() + LcdHeight * Row + (LcdHeight - 1) + 3, ',');
+    std::memcpy(text.data(), head.data(), head.size());
+    char* out = text.data() + head.size();
+    for (int y = 0; y < LcdHeight; ++y, out += Row + 1) {
+        out[0] = '"';
+        std::memcpy(out + 1, rows + static_cast<std::size_t>(y) * (LcdWidth + 1), LcdWidth);
+        out[Row - 1] = '"';
     }
-    text += "]}\n";
+    std::memcpy(out - 1, "]}\n", 3);
     return text;
 }
 

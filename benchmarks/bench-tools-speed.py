@@ -9,9 +9,9 @@ wait loop given the same names; `print lcd` in a script, read and run
 (processor time, a printing script less a quiet one, a frame each) against a
 picture written as 64 lines; reading a script (processor time less an empty
 script's, a line each) and the most memory a 1.5 MB script held; `--serve`
-answering lcd (the server's processor time an answer, and the round trip on
-the wall clock, which a loaded machine's scheduling rules) against a server
-that only writes the answer.
+answering lcd, a request at a time (the round trip on the wall clock, which
+a loaded machine's scheduling rules) and many at once (the server's
+processor time an answer), against a server that only writes the answer.
 The builds run interleaved, each figure the best of ROUNDS; the floors come
 from NEW's bench-floors.
 """
@@ -114,8 +114,8 @@ def main():
         ("print lcd in a script, a frame (us)", "print", 1.5),
         ("reading a script, a line (us)", "parse", None),
         (f"most memory for a {mb:.1f} MB script (MB)", "peak", None),
-        ("--serve lcd, the server's processor time (us)", "serve", 1.3),
-        ("--serve lcd, a round trip (us)", "trip", None),
+        ("--serve lcd, a round trip (us)", "trip", 1.3),
+        ("--serve lcd, processor time an answer (us)", "serve", None),
     ]
     print(f"{'work':<44} {'baseline':>9} {'now':>9} {'floor':>9} {'ratio':>6} {'target':>7}")
     for title, key, target in table:

@@ -7,9 +7,9 @@
 //   bench-floors serve                  answers each line of standard input with a
 //                                       picture as a JSON line of 64 strings
 //   bench-floors ask N PROGRAM [ARG...] asks PROGRAM for N pictures five times, one
-//                                       line at a time, and prints the microseconds of
-//                                       the best round trip and the server's processor
-//                                       time an answer
+//                                       line at a time, then N at once, and prints the
+//                                       microseconds of the best round trip and the
+//                                       server's processor time an answer asked at once
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -90,33 +90,47 @@ int Print(long n) {
 int Serve() {
     unsigned char frame[Bytes];
     Picture(frame);
-    char line[4096];
-    std::string answer;
-    answer.reserve(16384);
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        // The request's id, as the answer repeats it.
-        const char* id = std::strstr(line, "\"id\":");
-        const long number = id != nullptr ? std::strtol(id + 5, nullptr, 10) : 0;
-        answer = "{\"id\":" + std::to_string(number) + ",\"ok\":true,\"lcd\":[";
-        for (int y = 0; y < Height; ++y) {
-            char row[Width];
-            Row(frame, y, row);
-            answer += y == 0 ? "\"" : ",\"";
-            answer.append(row, Width);
-            answer += '"';
+    char in[1 << 16];
+    std::size_t held = 0;
+    char answer[16384];
+    for (;;) {
+        const ssize_t n = read(0, in + held, sizeof in - held);
+        if (n <= 0) return 0;
+        held += static_cast<std::size_t>(n);
+        char* start = in;
+        for (char* feed;
+             (feed = static_cast<char*>(std::memchr(start, '\n', held - (start - in)))) != nullptr;
+             start = feed + 1) {
+            *feed = '\0';
+            // The request's id, as the answer repeats it.
+            const char* id = std::strstr(start, "\"id\":");
+            const long number = id != nullptr ? std::strtol(id + 5, nullptr, 10) : 0;
+            char* out = answer + std::snprintf(answer, 64, "{\"id\":%ld,\"ok\":true,\"lcd\":[", number);
+            for (int y = 0; y < Height; ++y) {
+                if (y > 0) *out++ = ',';
+                *out++ = '"';
+                out = Row(frame, y, out);
+                *out++ = '"';
+            }
+            std::memcpy(out, "]}\n", 3);
+            out += 3;
+            if (write(1, answer, static_cast<std::size_t>(out - answer)) != out - answer) return 1;
         }
-        answer += "]}\n";
-        std::fwrite(answer.data(), 1, answer.size(), stdout);
-        std::fflush(stdout);
+        held -= static_cast<std::size_t>(start - in);
+        std::memmove(in, start, held);
     }
-    return 0;
 }
 
-// Starts the server on two pipes and asks it for a picture n times.
-int Ask(long n, char** command) {
+struct Server {
+    pid_t pid = -1;
+    int in = -1;                  // its standard input
+    std::FILE* answers = nullptr; // its standard output
+};
+
+Server StartServer(char** command) {
     int toServer[2];
     int fromServer[2];
-    if (pipe(toServer) != 0 || pipe(fromServer) != 0) return 1;
+    if (pipe(toServer) != 0 || pipe(fromServer) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(toServer[0], 0);
@@ -128,19 +142,41 @@ int Ask(long n, char** command) {
     }
     close(toServer[0]);
     close(fromServer[1]);
-    std::FILE* answers = fdopen(fromServer[0], "r");
+    return Server{pid, toServer[1], fdopen(fromServer[0], "r")};
+}
+
+// Ends the server's input; its processor time in microseconds once it ended.
+double EndServer(Server& server) {
+    close(server.in);
+    int status = 0;
+    rusage usage{};
+    wait4(server.pid, &status, 0, &usage);
+    std::fclose(server.answers);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+std::string Request(long i) {
+    return "{\"id\": " + std::to_string(i) + ", \"request\": \"lcd\"}\n";
+}
+
+// Asks the server for a picture n times, one at a time, in five rounds,
+// then n times at once from a process of its own (so that neither side
+// waits for the other a request at a time); prints the best round trip in
+// microseconds and the server's processor time an answer when asked at once.
+int Ask(long n, char** command) {
+    Server one = StartServer(command);
+    if (one.pid < 0) return 1;
     char* line = nullptr;
     std::size_t size = 0;
     double best = 1e30;
-    // The best of several rounds: the machine is shared.
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < n; ++i) {
-            char request[64];
-            const int length =
-                std::snprintf(request, sizeof request, "{\"id\": %ld, \"request\": \"lcd\"}\n", i);
-            if (write(toServer[1], request, static_cast<std::size_t>(length)) != length) return 1;
-            if (getline(&line, &size, answers) < 0) return 1;
+            const std::string request = Request(i);
+            if (write(one.in, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+                return 1;
+            if (getline(&line, &size, one.answers) < 0) return 1;
         }
         const double us =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
@@ -151,15 +187,26 @@ int Ask(long n, char** command) {
         std::fprintf(stderr, "bench-floors: not a picture: %.80s\n", line);
         return 1;
     }
-    close(toServer[1]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    // The best round trip, and the server's processor time an answer.
-    std::printf("%.3f %.3f\n", best, cpu / (5.0 * static_cast<double>(n)));
+    EndServer(one);
+
+    Server many = StartServer(command);
+    if (many.pid < 0) return 1;
+    const pid_t writer = fork();
+    if (writer == 0) {
+        std::string requests;
+        for (long i = 0; i < n; ++i)
+            requests += Request(i);
+        _exit(write(many.in, requests.data(), requests.size()) == static_cast<ssize_t>(requests.size()) ? 0
+                                                                                                        : 1);
+    }
+    long got = 0;
+    for (; got < n && getline(&line, &size, many.answers) >= 0; ++got) {
+    }
+    waitpid(writer, nullptr, 0);
+    const double cpu = EndServer(many);
     std::free(line);
+    if (got != n) return 1;
+    std::printf("%.3f %.3f\n", best, cpu / static_cast<double>(n));
     return 0;
 }
 

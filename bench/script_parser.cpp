@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <strings.h>
 
 #include "bench/script_words.h"
@@ -108,7 +109,7 @@ Command PrintOrExpect(Command c, const Tokens& line, const Place& folder) {
     const bool expect = c.op == Op::Expect;
     const Tokens t = expect ? WithoutEquals(line) : line;
     if (t.size() < 2) throw LineError{Quoted(t[0]) + " needs what to " + t[0]};
-    const std::string& what = t[1];
+    const std::string_view what = t[1];
     if (what == "lcd") {
         c.subject = Subject::Lcd;
         if (!expect) {
@@ -172,7 +173,7 @@ Command PrintOrExpect(Command c, const Tokens& line, const Place& folder) {
         return c;
     }
     c.subject = Subject::Variable;
-    c.variable = &Variable(what);
+    c.variable = &Variable(t[1]);
     if (!expect) {
         Arguments(t, 1, 1);
         return c;
@@ -314,9 +315,10 @@ Command ParseReplay(Command c, const Tokens& t, const Place& folder) {
 Command ParseLine(const Tokens& t, int line, const Place& folder) {
     Command c;
     c.line = line;
-    const std::string& word = t[0];
+    // Compared as views: a length first, then at most one memcmp.
+    const std::string_view word = t[0];
     struct Simple {
-        const char* word;
+        std::string_view word;
         Op op;
     };
     static const Simple simple[] = {
@@ -450,7 +452,7 @@ Command ParseLine(const Tokens& t, int line, const Place& folder) {
         return c;
     }
     if (word == "replay") return ParseReplay(c, t, folder);
-    throw LineError{"unknown command " + Quoted(word)};
+    throw LineError{"unknown command " + Quoted(t[0])};
 }
 
 } // namespace

@@ -33,6 +33,10 @@ BenchHost::BenchHost(const RunOptions& options, HostDriver& driver)
                            KeyFastCheckedThunk, PortConnectedThunk, WriteByteThunk,     AppendLogThunk};
 }
 
+void BenchHost::RecordTimeline(const std::string& script) {
+    line_.Listen(timeline_.emplace(script, realtime_ ? "the bench's start" : "the bench's virtual start"));
+}
+
 bool BenchHost::OpenTrace(const std::string& path, std::string& error) {
     return trace_.Open(path, realtime_ ? "the bench's start" : "the bench's virtual start", error);
 }
@@ -84,6 +88,7 @@ void BenchHost::PresentFrameThunk() {
     std::memcpy(Installed->picture_, FrameBuffer, FrameBufferSize);
     if (Installed->coverage_) Installed->coverage_->FramePresented(Installed->picture_);
     if (Installed->watcher_ != nullptr) Installed->watcher_->Presented(Installed->Now(), Installed->picture_);
+    if (Installed->timeline_) Installed->timeline_->Presented(Installed->Now(), Installed->picture_);
 }
 void BenchHost::SetLcdVisibleThunk(bool visible) {
     if (visible && Installed->coverage_) Installed->coverage_->LcdShown();
@@ -91,6 +96,7 @@ void BenchHost::SetLcdVisibleThunk(bool visible) {
 void BenchHost::SetLampThunk(Lamp colour) {
     Installed->lamp_ = colour;
     if (Installed->coverage_) Installed->coverage_->LampSet(colour);
+    if (Installed->timeline_) Installed->timeline_->LampSet(Installed->Now(), colour);
 }
 bool BenchHost::KeyFastCheckedThunk() {
     return Installed->keyFast_;

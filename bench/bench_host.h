@@ -23,6 +23,7 @@
 #include "bench/run_options.h"
 #include "core/host.h"
 #include "hosting/saved_state.h"
+#include "hosting/timeline.h"
 #include "hosting/unit_line.h"
 #include "lcd/framebuffer.h"
 #include "monitor/link_health.h"
@@ -51,6 +52,10 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     BenchHost(const BenchHost&) = delete;
     BenchHost& operator=(const BenchHost&) = delete;
 
+    // With --timeline: the run is recorded from now on under the script's name.
+    void RecordTimeline(const std::string& script);
+    // The timeline being recorded; nullptr when none is.
+    hosting::TimelineRecorder* Timeline() { return timeline_ ? &*timeline_ : nullptr; }
     // The trace of every frame; false (with the reason) when it cannot be written.
     bool OpenTrace(const std::string& path, std::string& error);
     // Every variable of the instrument as at program start, this host
@@ -193,6 +198,7 @@ class BenchHost final : public ReplaySink, private hosting::PortEnd {
     // With --coverage: what the run exercises, watched at the calls above.
     std::optional<CoverageRecorder> coverage_;
     RunWatcher* watcher_;
+    std::optional<hosting::TimelineRecorder> timeline_;
 };
 
 } // namespace zeph::bench

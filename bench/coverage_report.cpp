@@ -8,6 +8,7 @@
 #include "bench/junit_report.h"
 #include "bench/run_options.h"
 #include "cli/message_text.h"
+#include "hosting/base64.h"
 #include "hosting/png_writer.h"
 #include "link/commands.h"
 #include "unit/state_table.h"
@@ -77,7 +78,7 @@ std::string PagePicture(const Coverage& c, const char* page) {
     const std::vector<u8> png = hosting::EncodePng(hosting::LcdPictureRgb(it->second.data()),
                                                    hosting::LcdPictureWidth, hosting::LcdPictureHeight);
     return "<img alt=\"" + XmlEscaped(page) + "\" src=\"data:image/png;base64," +
-           Base64(std::string(png.begin(), png.end())) + "\">";
+           hosting::Base64(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) + "\">";
 }
 
 std::string KeyCell(const Coverage& c, const char* page, u8 event, bool editMode) {

@@ -13,6 +13,24 @@
 #include "unit/run_loop.h"
 
 namespace zeph::bench {
+namespace {
+
+// The lane of the timeline's inputs a command goes in.
+hosting::InputLane LaneOf(Op op) {
+    switch (op) {
+    case Op::On:
+    case Op::Off: return hosting::InputLane::Power;
+    case Op::Push:
+    case Op::F1:
+    case Op::F2: return hosting::InputLane::Key;
+    case Op::Right:
+    case Op::Left: return hosting::InputLane::Knob;
+    case Op::Slider: return hosting::InputLane::Slider;
+    default: return hosting::InputLane::None;
+    }
+}
+
+} // namespace
 
 Executor::Executor(const Script& script, const RunOptions& options, Controller* controller)
     : script_(script), options_(options), controller_(controller), host_(options, *this),
@@ -27,6 +45,7 @@ int Executor::Run() {
     timeLimit_ = options_.timeoutSeconds > 0
                      ? std::chrono::steady_clock::now() + std::chrono::seconds(options_.timeoutSeconds)
                      : std::chrono::steady_clock::time_point::max();
+    if (options_.timeline != TimelineMode::Off) host_.RecordTimeline(cli::ShownPath(script_.name));
     host_.Install();
     RunLines(false);
     // The script has ended: what a checked trace sent that never came.
@@ -45,7 +64,46 @@ int Executor::Run() {
         std::fprintf(stderr, "zeph-bench: %s\n", error.c_str());
         if (status_ == ExitOk) status_ = ExitScriptError;
     }
+    KeepTimeline();
     return status_;
+}
+
+void Executor::KeepTimeline() {
+    hosting::TimelineRecorder* timeline = host_.Timeline();
+    if (timeline == nullptr) return;
+    timeline->Ended(host_.Now(), status_ == ExitOk             ? "passed"
+                                 : status_ == ExitExpectFailed ? "failed"
+                                                               : "error");
+    // A served run's client asks for its timeline itself.
+    if (controller_ != nullptr || (options_.timeline == TimelineMode::Failed && status_ == ExitOk)) return;
+    const std::filesystem::path folder = !options_.artifactsDir.empty()
+                                             ? std::filesystem::path(options_.artifactsDir)
+                                             : std::filesystem::path(script_.folder);
+    const std::string stem =
+        script_.name == "-" ? "stdin" : std::filesystem::path(script_.name).stem().string();
+    const std::string path = (folder / (stem + ".timeline.html")).string();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string reason;
+    if (!hosting::WriteTimeline(*timeline, path, reason)) {
+        std::fprintf(stderr, "zeph-bench: cannot write the timeline: %s\n", cli::ShownPath(reason).c_str());
+        if (status_ == ExitOk) status_ = ExitScriptError;
+        return;
+    }
+    timelinePath_ = path;
+}
+
+bool Executor::WriteTimeline(const std::string& path, std::string& reason) {
+    const hosting::TimelineRecorder* timeline = host_.Timeline();
+    if (timeline == nullptr) {
+        reason = "no timeline is recorded: the bench was started without --timeline";
+        return false;
+    }
+    host_.IdleLine();
+    // The run goes on: what is written ends now, the recording does not.
+    hosting::TimelineRecorder sofar = *timeline;
+    sofar.Ended(host_.Now(), checkFailed_ ? "failed" : "running");
+    return hosting::WriteTimeline(sofar, path, reason);
 }
 
 void Executor::Pass() {
@@ -162,6 +220,11 @@ void Executor::RunLines(bool inPass) {
         if (OutOfTime()) return;
         if (scripted) ++next_;
         const Command& c = *next;
+        if (auto* timeline = host_.Timeline())
+            timeline->ActionBegan(host_.Now(), c.line,
+                                  scripted ? std::string_view(script_.text).substr(c.sourceAt, c.sourceSize)
+                                           : controller_->Source(),
+                                  LaneOf(c.op));
         // While the unit is off there is no pass to end.
         const bool passRuns = inPass && PowerOnDepth > 0;
         if (c.op == Op::Wait) {
@@ -362,6 +425,8 @@ void Executor::ReportFailure(int line, const std::string& message, const std::st
 
 void Executor::ReportFailure(Failure failure) {
     checkFailed_ = true;
+    if (auto* timeline = host_.Timeline())
+        timeline->Failed(host_.Now(), failure.line, failure.message, failure.detail, false);
     if (controller_ != nullptr) {
         controller_->Failed(failure);
         return;
@@ -385,6 +450,7 @@ void Executor::ReportFailure(Failure failure) {
 }
 
 void Executor::RunError(const Command& c, const std::string& message) {
+    if (auto* timeline = host_.Timeline()) timeline->Failed(host_.Now(), c.line, message, "", true);
     if (controller_ != nullptr) {
         controller_->Erred(message);
         return;

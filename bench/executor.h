@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_host.h"
@@ -43,6 +44,8 @@ class Controller {
     virtual void Noted(const std::string& note) = 0;
     // A command that could not do its work; the run goes on.
     virtual void Erred(const std::string& message) = 0;
+    // The text of the line Next gave last, as written, for the timeline.
+    virtual std::string_view Source() const { return {}; }
 
   protected:
     ~Controller() = default;
@@ -68,6 +71,11 @@ class Executor final : private HostDriver, private Findings {
     const std::vector<std::string>& Withheld() const { return withheld_; }
     // Why the script could not run to its end; empty when it did.
     const std::string& Error() const { return error_; }
+    // With --timeline: the page the run's timeline was written to; empty when none was.
+    const std::string& TimelinePath() const { return timelinePath_; }
+    // The timeline of the run so far written to a page (and its data file
+    // beside it); false with the reason when there is none or it cannot be written.
+    bool WriteTimeline(const std::string& path, std::string& reason);
 
     // What a controller looks at between commands: the picture last
     // presented, the lamp, and the link monitor's records completed since
@@ -114,6 +122,8 @@ class Executor final : private HostDriver, private Findings {
     std::string FailureStatePath() const;
     void WriteFailureState();
     void RunError(const Command& c, const std::string& message);
+    // At the end of the run: the timeline written when it is to be kept.
+    void KeepTimeline();
     // Stops the run with an error once its time limit has passed.
     bool OutOfTime();
     void Stop(int status);
@@ -150,6 +160,7 @@ class Executor final : private HostDriver, private Findings {
     std::vector<std::string> notes_;
     std::vector<std::string> withheld_;
     std::string error_;
+    std::string timelinePath_;
     bool checkFailed_ = false; // a check failed, reported to the controller or listed in failures_
     std::chrono::steady_clock::time_point timeLimit_;
 };

@@ -1,10 +1,13 @@
 #include "bench/html_report.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "bench/junit_report.h"
 #include "cli/bounded_read.h"
 #include "cli/version.h"
+#include "hosting/base64.h"
 
 namespace zeph::bench {
 namespace {
@@ -45,14 +48,37 @@ std::string Picture(const std::string& path, const char* caption) {
     if (!cli::ReadFileAtMost(path, MaxPictureBytes, "too long for a picture", bytes, reason))
         return "<figure><figcaption>" + XmlEscaped(caption) + ": " + XmlEscaped(reason) +
                "</figcaption></figure>";
-    return "<figure><img alt=\"" + XmlEscaped(caption) + "\" src=\"data:image/png;base64," + Base64(bytes) +
-           "\"><figcaption>" + XmlEscaped(caption) + "</figcaption></figure>";
+    return "<figure><img alt=\"" + XmlEscaped(caption) + "\" src=\"data:image/png;base64," +
+           hosting::Base64(bytes) + "\"><figcaption>" + XmlEscaped(caption) + "</figcaption></figure>";
 }
 
-std::string Details(const ScriptOutcome& o, std::size_t index) {
+// A link to a script's timeline from the page's folder, its path as a URL
+// (every byte but letters, digits and -._~/ written as %XX).
+std::string TimelineLink(const ScriptOutcome& o, const std::string& folder) {
+    if (o.timeline.empty()) return "";
+    std::error_code ec;
+    const auto from = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+    auto path = std::filesystem::absolute(o.timeline, ec).lexically_relative(from);
+    if (path.empty()) path = std::filesystem::absolute(o.timeline, ec);
+    std::string url;
+    for (const char c : path.generic_string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", u);
+            url += escaped;
+        }
+    }
+    return "<a class=\"timeline\" href=\"" + XmlEscaped(url) + "\">timeline</a>";
+}
+
+std::string Details(const ScriptOutcome& o, std::size_t index, const std::string& folder) {
     std::string html = "<section id=\"script" + std::to_string(index) + "\"><h2 class=\"" +
                        ResultWord(o.result) + "\">" + ResultWord(o.result) + " " + XmlEscaped(o.script) +
                        "</h2>\n";
+    if (!o.timeline.empty()) html += "<p>" + TimelineLink(o, folder) + "</p>\n";
     if (o.result == ScriptOutcome::Result::Error) html += "<p>" + XmlEscaped(o.error) + "</p>\n";
     for (const Failure& f : o.failures) {
         html += "<h3>" + XmlEscaped(o.script + ":" + std::to_string(f.line) + ": " + f.message) + "</h3>\n";
@@ -87,23 +113,6 @@ std::string Details(const ScriptOutcome& o, std::size_t index) {
 }
 
 } // namespace
-
-std::string Base64(const std::string& bytes) {
-    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (n > 1) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (n > 2) v |= static_cast<unsigned char>(bytes[i + 2]);
-        out += Digits[(v >> 18) & 63];
-        out += Digits[(v >> 12) & 63];
-        out += n > 1 ? Digits[(v >> 6) & 63] : '=';
-        out += n > 2 ? Digits[v & 63] : '=';
-    }
-    return out;
-}
 
 std::string ShellWords(int argc, char** argv) {
     std::string line;
@@ -140,7 +149,7 @@ std::string HtmlReport(std::span<const ScriptOutcome> outcomes, const RunHeading
         "<h1>zeph-bench</h1>\n<p class=\"run\">" + XmlEscaped(LocalTimeText(heading.started)) +
         " · zeph-bench " + XmlEscaped(cli::Version) + "<br><code>" + XmlEscaped(heading.commandLine) +
         "</code></p>\n<p>" + XmlEscaped(summary) + "</p>\n" +
-        "<table>\n<tr><th>result</th><th>script</th><th>time</th><th>first failure</th></tr>\n";
+        "<table>\n<tr><th>result</th><th>script</th><th>time</th><th>first failure</th><th></th></tr>\n";
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const ScriptOutcome& o = outcomes[i];
         const bool passed = o.result == ScriptOutcome::Result::Passed;
@@ -154,11 +163,12 @@ std::string HtmlReport(std::span<const ScriptOutcome> outcomes, const RunHeading
                    : "<a href=\"#script" + std::to_string(i) + "\">" + XmlEscaped(o.script) + "</a>";
         html += std::string("<tr><td class=\"") + ResultWord(o.result) + "\">" + ResultWord(o.result) +
                 "</td><td>" + name + "</td><td>" + Seconds(o.seconds) + "</td><td>" + XmlEscaped(first) +
-                "</td></tr>\n";
+                "</td><td>" + TimelineLink(o, heading.folder) + "</td></tr>\n";
     }
     html += "</table>\n";
     for (std::size_t i = 0; i < outcomes.size(); ++i)
-        if (outcomes[i].result != ScriptOutcome::Result::Passed) html += Details(outcomes[i], i);
+        if (outcomes[i].result != ScriptOutcome::Result::Passed)
+            html += Details(outcomes[i], i, heading.folder);
     return html + "</body>\n</html>\n";
 }
 

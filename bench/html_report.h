@@ -18,6 +18,7 @@ namespace zeph::bench {
 struct RunHeading {
     std::string commandLine; // as a shell would take it again
     std::time_t started = 0;
+    std::string folder; // where the page is written: its links to the timelines lead from there
 };
 
 std::string HtmlReport(std::span<const ScriptOutcome> outcomes, const RunHeading& heading);
@@ -29,8 +30,5 @@ std::string ShellWords(int argc, char** argv);
 
 // "2027-01-04 05:12:33 +0000": the local time, with its offset from UTC.
 std::string LocalTimeText(std::time_t t);
-
-// The bytes in base64, as a data: URL holds them.
-std::string Base64(const std::string& bytes);
 
 } // namespace zeph::bench

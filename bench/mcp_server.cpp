@@ -13,6 +13,7 @@
 #include "bench/serve_request.h"
 #include "bench/served_values.h"
 #include "cli/version.h"
+#include "hosting/base64.h"
 #include "hosting/lcd_text.h"
 #include "hosting/path_root.h"
 #include "hosting/png_writer.h"
@@ -43,7 +44,9 @@ Json Text(const std::string& text) {
 Json Png(const std::vector<u8>& rgb, u32 width, u32 height) {
     const std::vector<u8> png = hosting::EncodePng(rgb, width, height);
     return Json{
-        {"type", "image"}, {"data", Base64(std::string(png.begin(), png.end()))}, {"mimeType", "image/png"}};
+        {"type", "image"},
+        {"data", hosting::Base64(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))},
+        {"mimeType", "image/png"}};
 }
 
 Json ErrorResult(const std::string& sentence) {
@@ -134,7 +137,7 @@ class McpServer final : public Controller {
 
 int McpServer::Run() {
     // Relative names, and a differing screen's pictures, are the root's.
-    const Script script{"mcp", root_.Folder(), {}, {}};
+    const Script script{"mcp", root_.Folder(), {}, {}, {}};
     Executor executor(script, options_, this);
     executor_ = &executor;
     executor.Run();

@@ -56,6 +56,12 @@ const char* const UsageHead =
     "                     saved as NAME.state beside the pictures, to load in a\n"
     "                     script, the window or Python (docs/saved-states.md);\n"
     "                     on by default with --artifacts\n"
+    "  --timeline WHEN    on: each script's run on a timeline, NAME.timeline.html\n"
+    "                     beside the pictures (a page that opens offline: the\n"
+    "                     film strip, the lines, the line's records, the lamp,\n"
+    "                     the page and the values, with a cursor) and its data,\n"
+    "                     NAME.timeline.json (docs/timeline.md); failed: only\n"
+    "                     for the scripts that failed or erred\n"
     "  -j, --jobs N       scripts run at once (default: the number of cores; with\n"
     "                     --port one at a time, as they share the line)\n"
     "  --junit FILE       a JUnit XML report of the scripts\n"
@@ -257,6 +263,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (args.Option("--state-on-failure", "on or off")) {
             const int word = args.Word({"on", "off"});
             if (word >= 0) stateOnFailure = word == 0 ? 1 : 0;
+        } else if (args.Option("--timeline", "on or failed")) {
+            const int word = args.Word({"on", "failed"});
+            if (word >= 0) run.timeline = word == 0 ? TimelineMode::On : TimelineMode::Failed;
         } else if (args.Option("--timeout", "a time")) {
             args.Time(cli::TimeUnit::Seconds, 0, 1'000'000, run.timeoutSeconds);
             line.timeoutGiven = true;
@@ -305,6 +314,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
             args.Fail("--mcp goes without -j, --junit, --html, --shard, --list and --coverage-report");
         else if (line.timeoutGiven || run.realtime || run.stopOnFailure || run.update)
             args.Fail("--mcp goes without --timeout, --realtime, --stop-on-failure and --update");
+        else if (run.timeline != TimelineMode::Off)
+            args.Fail("--mcp goes without --timeline");
         else if (!run.portPath.empty() || !run.tracePath.empty() || !run.artifactsDir.empty() ||
                  !line.runner.coveragePath.empty())
             args.Fail("--mcp opens no device and writes no file outside its root: no --port, --trace, "

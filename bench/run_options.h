@@ -23,6 +23,9 @@ class RunWatcher : public monitor::Listener {
     ~RunWatcher() = default;
 };
 
+// --timeline: a timeline of every script, of those that failed or erred, or none.
+enum class TimelineMode { Off, On, Failed };
+
 struct RunOptions {
     std::string portPath; // empty: the virtual port
     bool realtime = false;
@@ -37,6 +40,7 @@ struct RunOptions {
     hosting::LinePace linePace = hosting::LinePace::Paced;
     Coverage* coverage = nullptr;  // what the run exercises is counted here; nullptr: not counted
     RunWatcher* watcher = nullptr; // hears every picture and record; nullptr: none
+    TimelineMode timeline = TimelineMode::Off; // written beside the pictures, in artifactsDir
 };
 
 // Exit statuses of the bench.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <new>
 #include <span>
 #include <sys/mman.h>
@@ -67,6 +68,8 @@ void ParseRecords(const std::string& in, ScriptOutcome& o) {
             o.withheld.push_back(a);
         } else if (tag == 'E' && GetField(in, at, a)) {
             o.error = a;
+        } else if (tag == 'T' && GetField(in, at, a)) {
+            o.timeline = a;
         } else if (tag == 'C' && GetField(in, at, a)) {
             o.coverage = a;
         } else if (tag == 'I' && GetField(in, at, a) && GetField(in, at, b)) {
@@ -148,6 +151,10 @@ std::string ReadAll(int fd) {
         for (const std::string& note : executor.Withheld()) {
             report += 'W';
             PutField(report, note);
+        }
+        if (!executor.TimelinePath().empty()) {
+            report += 'T';
+            PutField(report, executor.TimelinePath());
         }
         if (!executor.Error().empty()) {
             report += 'E';
@@ -336,7 +343,8 @@ bool WriteMergedCoverage(std::span<const ScriptOutcome> outcomes, const std::str
 
 int RunAll(const std::vector<std::string>& scripts, const RunnerOptions& options,
            const sigset_t& childEnded) {
-    const RunHeading heading{options.commandLine, std::time(nullptr)};
+    const RunHeading heading{options.commandLine, std::time(nullptr),
+                             std::filesystem::path(options.htmlPath).parent_path().string()};
     std::vector<ScriptOutcome, ParentOnly<ScriptOutcome>> outcomes(scripts.size());
     std::vector<bool> done(scripts.size(), false);
     std::vector<Running> running;

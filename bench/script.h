@@ -87,6 +87,10 @@ struct Command {
     const StateVariable* variable = nullptr;
     std::string text; // expected text in the form print gives; the path of save lcd and expect lcd
     std::shared_ptr<const CommandParts> parts; // none: every part as a CommandParts starts
+    // The line as written, without its comment: where it lies in its
+    // script's text (a served line's is its controller's).
+    u32 sourceAt = 0;
+    u32 sourceSize = 0;
 
     const CommandParts& Parts() const {
         static const CommandParts none;
@@ -101,6 +105,7 @@ struct Script {
     // What was read but is worth a word ("x.zb:3: warning: t.trace:9: ..."):
     // a trace's cut last line, left out.
     std::vector<std::string> warnings;
+    std::string text; // as read: the lines as written, for the timeline
 };
 
 } // namespace zeph::bench

@@ -37,6 +37,7 @@ struct ScriptOutcome {
     std::string out;                   // what it printed on standard output
     std::string err;                   // and on standard error
     double seconds = 0;
+    std::string timeline; // with --timeline: the page of its timeline, when one was written
     // With --coverage: what it exercised, as a coverage file's text without
     // its pictures, and those as page names and their bytes.
     std::string coverage;

@@ -488,7 +488,7 @@ bool ParseScriptLine(std::string line, int number, const std::string& folder, st
 
 bool ParseScript(const std::string& text, const std::string& name, const std::string& folder, Script& script,
                  std::string& error) {
-    script = Script{name, folder, {}, {}};
+    script = Script{name, folder, {}, {}, text};
     // At most a command a line: room for them at once, rather than growing
     // to twice what they need; beyond a million lines (of comments, maybe)
     // they grow as they come.
@@ -502,6 +502,7 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
         const std::size_t feed = text.find('\n', at);
         const std::size_t end = feed == std::string::npos ? text.size() : feed;
         line.assign(text, at, end - at);
+        const std::size_t start = at;
         at = end + 1;
         ++number;
         if (!ParseScriptLine(std::move(line), number, folder, command, reason)) {
@@ -509,6 +510,13 @@ bool ParseScript(const std::string& text, const std::string& name, const std::st
             return false;
         }
         if (!command) continue;
+        // Its source: the line up to a comment, without the blanks around.
+        const std::string_view written = std::string_view(text).substr(start, end - start);
+        const std::string_view code = written.substr(0, written.find('#'));
+        const std::size_t first = code.find_first_not_of(" \t\r");
+        const std::size_t last = code.find_last_not_of(" \t\r");
+        command->sourceAt = static_cast<u32>(start + first);
+        command->sourceSize = static_cast<u32>(last + 1 - first);
         const auto& replay = command->Parts().replay;
         if (replay && !replay->warning.empty())
             script.warnings.push_back(cli::ShownPath(name) + ":" + std::to_string(number) +

@@ -72,6 +72,7 @@ class Server final : public Controller {
     void Failed(const Failure& failure) override { failures_.push_back(FailureRecord(failure)); }
     void Noted(const std::string& note) override { notes_.push_back(note); }
     void Erred(const std::string& message) override { errors_.push_back(message); }
+    std::string_view Source() const override { return source_; }
 
   private:
     // How the running instrument's run ended.
@@ -83,6 +84,7 @@ class Server final : public Controller {
     const Command* HandleLine(const Json& id, const Json& line);
     void AnswerState(const Json& id, const Json& request);
     void AnswerFrames(const Json& id);
+    void AnswerTimeline(const Json& id, const Json& path);
     // What the commands since the last such answer printed and reported.
     void AnswerRun(const Json& id);
     void AnswerError(const Json& id, const std::string& message);
@@ -96,6 +98,7 @@ class Server final : public Controller {
     Executor* executor_ = nullptr;
     int requests_ = 0;
     std::optional<Json> openLine_; // the line request running, answered when it has run
+    std::string source_;           // its line as written, without its comment
     std::deque<std::unique_ptr<Command>> recent_;
     std::vector<std::unique_ptr<Command>> held_; // HeldToTheEnd, once no longer recent
     Ending ending_ = Ending::None;
@@ -113,7 +116,7 @@ int Server::Run() {
     for (;;) {
         // A fresh instrument: every variable as at program start, the unit off.
         // Pictures of a differing screen go to the script's folder: the root.
-        const Script script{"serve", root_ != nullptr ? root_->Folder() : "", {}, {}};
+        const Script script{"serve", root_ != nullptr ? root_->Folder() : "", {}, {}, {}};
         RunOptions run = options_;
         run.artifactsDir = artifacts;
         ending_ = Ending::None;
@@ -179,7 +182,8 @@ const Command* Server::Handle(const std::string& text) {
     }
     const Json id = request.contains("id") ? request["id"] : Json();
     for (const auto& [key, value] : request.items()) {
-        if (key != "id" && key != "line" && key != "request" && key != "names" && key != "artifacts") {
+        if (key != "id" && key != "line" && key != "request" && key != "names" && key != "artifacts" &&
+            key != "path") {
             AnswerError(id, "unknown field '" + key + "'");
             return nullptr;
         }
@@ -189,7 +193,7 @@ const Command* Server::Handle(const std::string& text) {
         return nullptr;
     }
     if (request.contains("line")) {
-        if (request.contains("names") || request.contains("artifacts")) {
+        if (request.contains("names") || request.contains("artifacts") || request.contains("path")) {
             AnswerError(id, "a line request has only \"id\" and \"line\"");
             return nullptr;
         }
@@ -205,6 +209,10 @@ const Command* Server::Handle(const std::string& text) {
         AnswerError(id, "\"artifacts\" goes with the reset request");
         return nullptr;
     }
+    if (request.contains("path") != (name == "timeline")) {
+        AnswerError(id, "\"path\" goes with the timeline request, which needs it");
+        return nullptr;
+    }
     if (name == "lcd") {
         if (!writeFailed_ && !WriteLine(outFd_, LcdAnswer(id, executor_->Picture()))) writeFailed_ = true;
     } else if (name == "state") {
@@ -214,6 +222,8 @@ const Command* Server::Handle(const std::string& text) {
             {"id", id}, {"ok", true}, {"lamp", executor_->LampColour() == Lamp::Red ? "red" : "maroon"}});
     } else if (name == "frames") {
         AnswerFrames(id);
+    } else if (name == "timeline") {
+        AnswerTimeline(id, request["path"]);
     } else if (name == "reset" || name == "close") {
         if (name == "reset") {
             const Json artifacts = request.contains("artifacts") ? request["artifacts"] : Json("");
@@ -235,7 +245,8 @@ const Command* Server::Handle(const std::string& text) {
         ending_ = name == "reset" ? Ending::Reset : Ending::Close;
         endingId_ = id;
     } else {
-        AnswerError(id, "unknown request " + kind.dump() + " (lcd, state, lamp, frames, reset or close)");
+        AnswerError(id, "unknown request " + kind.dump() +
+                            " (lcd, state, lamp, frames, timeline, reset or close)");
     }
     return nullptr;
 }
@@ -262,6 +273,9 @@ const Command* Server::HandleLine(const Json& id, const Json& line) {
         return nullptr;
     }
     openLine_ = id;
+    const std::string code = text.substr(0, text.find('#'));
+    const std::size_t first = code.find_first_not_of(" \t\r");
+    source_ = code.substr(first, code.find_last_not_of(" \t\r") + 1 - first);
     return Keep(std::move(*command));
 }
 
@@ -309,6 +323,28 @@ void Server::AnswerFrames(const Json& id) {
     for (const monitor::Record& r : executor_->TakeFrames(dropped))
         frames.push_back(FrameRecord(r));
     Answer(Json{{"id", id}, {"ok", true}, {"frames", frames}, {"dropped", dropped}});
+}
+
+void Server::AnswerTimeline(const Json& id, const Json& path) {
+    if (!path.is_string() || path.get<std::string>().empty()) {
+        AnswerError(id, "\"path\" is the timeline page's file name");
+        return;
+    }
+    std::string file = path.get<std::string>();
+    std::string reason;
+    if (root_ != nullptr) {
+        std::string resolved;
+        if (!root_->Resolve(file, resolved, reason)) {
+            AnswerError(id, "\"path\": " + reason);
+            return;
+        }
+        file = resolved;
+    }
+    if (!executor_->WriteTimeline(file, reason)) {
+        AnswerError(id, reason);
+        return;
+    }
+    Answer(Json{{"id", id}, {"ok", true}, {"page", file}, {"data", hosting::TimelineDataPath(file)}});
 }
 
 void Server::AnswerRun(const Json& id) {

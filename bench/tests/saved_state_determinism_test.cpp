@@ -58,7 +58,7 @@ void RunWatched(const Script& script, const std::string& artifacts, Watch& watch
 }
 
 Script Part(const Script& whole, std::size_t from, std::size_t to) {
-    Script part{whole.name, whole.folder, {}, {}};
+    Script part{whole.name, whole.folder, {}, {}, whole.text};
     part.commands.assign(whole.commands.begin() + static_cast<std::ptrdiff_t>(from),
                          whole.commands.begin() + static_cast<std::ptrdiff_t>(to));
     return part;

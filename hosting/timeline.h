@@ -1,0 +1,120 @@
+// A run on a timeline: every LCD picture the unit presented (kept as the
+// bytes that changed), the lines that drove it with their times, the
+// failures, the line's records, the lamp, the current page and every state
+// variable as it changed, written as one data file (docs/timeline.md) and as
+// a page that opens it offline. The host tells the recorder what happens as
+// it happens, with the run's time; the recorder reads the unit's state at
+// those moments and changes nothing of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/types.h"
+#include "core/host.h"
+#include "lcd/frame_view.h"
+#include "monitor/session.h"
+#include "unit/state_table.h"
+
+namespace zeph::hosting {
+
+// The data file's format; a reader refuses another.
+inline constexpr int TimelineVersion = 1;
+
+// Which lane of inputs an action of the run goes in, if any.
+enum class InputLane : u8 { None, Power, Key, Knob, Slider };
+
+class TimelineRecorder final : public monitor::Listener {
+  public:
+    // script: the name the page shows; origin: where its times count from
+    // ("the bench's virtual start").
+    TimelineRecorder(std::string script, std::string origin);
+
+    // A picture presented at this time; the page and the state are read now.
+    void Presented(monitor::Micros time, const u8* picture);
+    void LampSet(monitor::Micros time, Lamp colour);
+    // A line of the run begins (a script line, a served request's line).
+    void ActionBegan(monitor::Micros time, int line, std::string_view text, InputLane lane);
+    // A check that failed, or (error) a line that could not do its work.
+    void Failed(monitor::Micros time, int line, std::string_view message, std::string_view detail,
+                bool error);
+    void Take(const monitor::Record& r) override;
+    // The run has ended with this result ("passed", "failed", "error").
+    void Ended(monitor::Micros time, std::string_view result);
+
+    // The data file's text: JSON, one object (docs/timeline.md).
+    std::string DataText() const;
+    // The pictures kept: one for every change of the screen.
+    std::size_t Pictures() const { return pictures_.size(); }
+
+  private:
+    struct Action {
+        monitor::Micros time;
+        int line;
+        std::string text;
+        InputLane lane;
+        std::size_t before;      // the picture shown as it began (npos: none yet)
+        std::size_t after;       // and as it ended
+        std::uint64_t presented; // frames presented before it began
+    };
+    struct Failure {
+        monitor::Micros time;
+        int line;
+        std::string message;
+        std::string detail;
+        bool error;
+        std::size_t action; // the last action of its line begun by then (npos: none)
+    };
+    struct Picture {
+        monitor::Micros time;
+        std::string changes; // JSON: [[offset, "base64"], ...] against the picture before
+    };
+    struct Mark {
+        monitor::Micros time;
+        std::string value; // JSON text
+    };
+    struct StateChange {
+        monitor::Micros time;
+        std::size_t variable;
+        std::string value; // as print state shows it
+    };
+
+    std::size_t Shown() const;
+    void SampleState(monitor::Micros time);
+    // The action before the newest one ends: its after picture is the one
+    // shown now, or the next one presented if none came since it began.
+    void EndLastAction();
+
+    std::string script_;
+    std::string origin_;
+    std::string result_ = "running";
+    monitor::Micros end_ = 0;
+    u8 last_[FrameBufferSize] = {};
+    std::uint64_t presented_ = 0;
+    std::vector<Picture> pictures_;
+    std::vector<Action> actions_;
+    std::vector<std::size_t> awaitingPicture_; // actions whose after picture is the next presented
+    std::vector<Failure> failures_;
+    std::vector<std::string> frames_; // each a JSON array
+    std::vector<Mark> lamp_;
+    std::vector<Mark> pages_;
+    // Every listed state variable: its name, its bytes when last looked at.
+    std::vector<const StateVariable*> variables_;
+    std::vector<std::vector<u8>> values_;
+    std::vector<StateChange> changes_;
+    bool sampled_ = false;
+};
+
+// The page: the viewer, its script and style inline, with the data text
+// inside it, so that it opens from a file and fetches nothing.
+std::string TimelinePage(std::string_view data);
+// The data file beside a page: NAME.timeline.html has NAME.timeline.json.
+std::string TimelineDataPath(const std::string& pagePath);
+// Writes the page and the data file beside it, each whole or not at all;
+// false with the reason when one cannot be written.
+bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath, std::string& reason);
+
+} // namespace zeph::hosting

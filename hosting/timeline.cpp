@@ -6,7 +6,6 @@
 #include "hosting/base64.h"
 #include "hosting/png_writer.h"
 #include "hosting/state_text.h"
-#include "monitor/hex_text.h"
 #include "monitor/meaning.h"
 
 namespace zeph::hosting {
@@ -47,6 +46,18 @@ std::string JsonString(std::string_view text) {
     std::string out;
     AppendJsonString(out, text);
     return out;
+}
+
+// "82E5..": two upper-case hex digits a byte, nothing between them.
+std::string CompactHex(const monitor::Bytes& bytes) {
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * bytes.size());
+    for (const std::uint8_t b : bytes) {
+        text += Digits[b >> 4];
+        text += Digits[b & 15];
+    }
+    return text;
 }
 
 std::string Index(std::size_t i) {
@@ -174,8 +185,7 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 void TimelineRecorder::Take(const monitor::Record& r) {
     std::string frame = "[" + std::to_string(r.time) + ",\"" +
                         std::string(monitor::DirectionName(r.direction)) + "\"," +
-                        JsonString(monitor::VerdictName(r.verdict)) + ",\"" +
-                        monitor::HexBytes(r.bytes.data(), r.bytes.size()) + "\",";
+                        JsonString(monitor::VerdictName(r.verdict)) + ",\"" + CompactHex(r.bytes) + "\",";
     AppendJsonString(frame, monitor::KindName(r));
     frame += ',';
     AppendJsonString(frame, monitor::Meaning(r));

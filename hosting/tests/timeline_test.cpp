@@ -1,0 +1,196 @@
+// The timeline's recorder: what it writes in its data file, read back as
+// any reader of the file would, and the page that carries the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "hosting/timeline.h"
+#include "unit/state_table.h"
+
+namespace zeph::hosting {
+namespace {
+
+using Json = nlohmann::json;
+using Picture = std::vector<u8>;
+
+// The pictures as a reader rebuilds them: each from the one before (the
+// first from a clear screen) and its changes.
+std::vector<Picture> Rebuilt(const Json& data) {
+    std::vector<Picture> pictures;
+    Picture last(FrameBufferSize, 0);
+    for (const Json& p : data["pictures"]) {
+        for (const Json& change : p[1]) {
+            const std::string base64 = change[1];
+            // Base64 by hand: four digits, three bytes.
+            const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            std::size_t at = change[0];
+            for (std::size_t i = 0; i + 4 <= base64.size(); i += 4) {
+                unsigned v = 0;
+                int pad = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const char c = base64[i + k];
+                    v = v << 6 | (c == '=' ? 0 : static_cast<unsigned>(digits.find(c)));
+                    pad += c == '=';
+                }
+                for (int k = 0; k < 3 - pad; ++k)
+                    last.at(at++) = static_cast<u8>(v >> (16 - 8 * k));
+            }
+        }
+        pictures.push_back(last);
+    }
+    return pictures;
+}
+
+Picture Filled(u8 value) {
+    return Picture(FrameBufferSize, value);
+}
+
+class TimelineTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetAllState(); }
+    TimelineRecorder recorder{"fixture.zb", "the fixture's start"};
+    Json Data() {
+        recorder.Ended(1'000'000, "failed");
+        return Json::parse(recorder.DataText());
+    }
+};
+
+TEST_F(TimelineTest, PicturesAreKeptAsTheirChangesAndRebuiltWhole) {
+    Picture a = Filled(0);
+    a[0] = 0x81;
+    a[FrameBufferSize - 1] = 0x18;
+    Picture b = a;
+    b[500] = 0xFF; // one byte changed
+    Picture c = b;
+    for (std::size_t i = 100; i < 300; i += 3) // many bytes close together
+        c[i] = 0x42;
+    // Presented: a twice (kept once), b, c, and a again.
+    const std::vector<const Picture*> presented = {&a, &a, &b, &c, &a};
+    for (std::size_t i = 0; i < presented.size(); ++i)
+        recorder.Presented(static_cast<monitor::Micros>(40'000 * i), presented[i]->data());
+    const Json data = Data();
+    EXPECT_EQ(data["format"], "zeph-timeline");
+    EXPECT_EQ(data["version"], 1);
+    ASSERT_EQ(data["pictures"].size(), 4u);
+    EXPECT_EQ(Rebuilt(data), (std::vector<Picture>{a, b, c, a}));
+    std::vector<monitor::Micros> times;
+    for (const Json& p : data["pictures"])
+        times.push_back(p[0]);
+    EXPECT_EQ(times, (std::vector<monitor::Micros>{0, 80'000, 120'000, 160'000}));
+    // The first against a clear screen: its two set bytes, far apart, as two
+    // changes; b against a: one change of one byte.
+    EXPECT_EQ(data["pictures"][0][1].size(), 2u);
+    EXPECT_EQ(data["pictures"][1][1], Json::parse(R"([[500, "/w=="]])"));
+}
+
+TEST_F(TimelineTest, AnActionShowsTheScreenBeforeItAndAfterIt) {
+    const Picture p0 = Filled(1), p1 = Filled(2), p2 = Filled(3);
+    recorder.Presented(0, p0.data());
+    // A key, then a wait begun at once: the key's after is the next picture
+    // presented; the wait's is the one shown as the next line begins.
+    recorder.ActionBegan(40'000, 5, "push", InputLane::Key);
+    recorder.ActionBegan(40'000, 6, "wait 2", InputLane::None);
+    recorder.Presented(40'000, p1.data());
+    recorder.Presented(80'000, p2.data());
+    recorder.ActionBegan(120'000, 7, "expect Cursor 1", InputLane::None);
+    recorder.Failed(120'000, 7, "expected Cursor 1, found 0", "", false);
+    // An error of a line never begun (a replay's, say) belongs to no action.
+    recorder.Failed(130'000, 99, "cannot write", "", true);
+    const Json data = Data();
+    const Json& actions = data["actions"];
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0]["text"], "push");
+    EXPECT_EQ(actions[0]["lane"], "key");
+    EXPECT_EQ(actions[0]["time"], 40'000);
+    const auto shown = [&](std::size_t i) { return std::pair{actions[i]["before"], actions[i]["after"]}; };
+    EXPECT_EQ(shown(0), std::pair(Json(0), Json(1)));
+    EXPECT_EQ(shown(1), std::pair(Json(0), Json(2)));
+    EXPECT_EQ(shown(2), std::pair(Json(2), Json(2)));
+    ASSERT_EQ(data["failures"].size(), 2u);
+    EXPECT_EQ(data["failures"][0]["action"], 2);
+    EXPECT_EQ(data["failures"][0]["error"], false);
+    EXPECT_EQ(data["failures"][1]["action"], nullptr);
+    EXPECT_EQ(data["failures"][1]["error"], true);
+    EXPECT_EQ(data["result"], "failed");
+}
+
+TEST_F(TimelineTest, StateIsWrittenAsItChangesWithThePageAndTheLamp) {
+    const Picture p = Filled(0);
+    recorder.Presented(0, p.data());
+    recorder.Presented(40'000, p.data());
+    Pitch = -120;
+    recorder.Presented(80'000, p.data());
+    recorder.LampSet(80'000, Lamp::Maroon);
+    recorder.LampSet(120'000, Lamp::Maroon);
+    recorder.LampSet(160'000, Lamp::Red);
+    const Json data = Data();
+    const Json& names = data["state"]["names"];
+    const auto pitch = std::find(names.begin(), names.end(), "Pitch") - names.begin();
+    std::vector<Json> pitchChanges;
+    std::size_t atFirst = 0;
+    for (const Json& c : data["state"]["changes"]) {
+        if (c[0] == 0) ++atFirst;
+        if (c[1] == pitch) pitchChanges.push_back(c);
+    }
+    // Every listed variable once at the first look, then only what changed.
+    std::size_t listed = 0;
+    for (const StateVariable& v : AllStateVariables)
+        listed += v.listed;
+    EXPECT_EQ(atFirst, listed);
+    EXPECT_EQ(pitchChanges,
+              (std::vector<Json>{Json::parse("[0, " + std::to_string(pitch) + ", \"0\"]"),
+                                 Json::parse("[80000, " + std::to_string(pitch) + ", \"-120\"]")}));
+    EXPECT_EQ(data["lamp"], Json::parse(R"([[80000, "maroon"], [160000, "red"]])"));
+    EXPECT_EQ(data["pages"], Json::parse(R"([[0, "none"]])"));
+    EXPECT_EQ(data["plots"], Json::parse(R"(["Pitch", "Bank", "Slip", "TurnRate", "Heading"])"));
+}
+
+TEST_F(TimelineTest, RecordsKeepTheirBytesVerdictAndMeaning) {
+    // A heading of 300 from the compass sensor, then the same with a bad checksum.
+    monitor::Session line([] { return monitor::Micros{0}; });
+    line.Listen(recorder);
+    const std::vector<u8> heading = {
+        0x82, 0xE5, 0x03, 0x32, 0x2C, 0x01, 0xA5 ^ 0xE5 ^ 0x03 ^ 0x32 ^ 0x2C ^ 0x01, 0x83};
+    std::vector<u8> spoilt = heading;
+    spoilt[6] ^= 0x40;
+    line.Feed(monitor::Direction::Rx, heading.data(), heading.size());
+    line.Feed(monitor::Direction::Rx, spoilt.data(), spoilt.size());
+    line.Close();
+    const Json frames = Data()["frames"];
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0][1], "rx");
+    EXPECT_EQ(frames[0][2], "ok");
+    EXPECT_EQ(frames[0][3], "82E503322C015C83");
+    EXPECT_NE(frames[0][5].get<std::string>().find("300"), std::string::npos) << frames[0][5];
+    EXPECT_EQ(frames[1][2], "bad checksum");
+}
+
+TEST(TimelinePage, CarriesItsDataWholeAndNothingFromOutside) {
+    // Text that would end the page's script element or open a comment in it.
+    const std::string data =
+        R"({"format":"zeph-timeline","text":"</script><script>alert(1)</script> <!-- x"})";
+    const std::string page = TimelinePage(data);
+    const std::string open = "<script type=\"application/json\" id=\"timeline-data\">";
+    const std::size_t start = page.find(open);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = page.find("</script>", start);
+    const std::string carried = page.substr(start + open.size(), end - start - open.size());
+    EXPECT_EQ(Json::parse(carried), Json::parse(data));
+    EXPECT_EQ(carried.find("<!--"), std::string::npos);
+    // No address of anything elsewhere: no scheme, no protocol-relative URL.
+    EXPECT_EQ(page.find("://"), std::string::npos);
+    EXPECT_EQ(page.find("src=\"//"), std::string::npos);
+    EXPECT_EQ(page.find("href=\"//"), std::string::npos);
+}
+
+TEST(TimelinePage, DataFileBesideThePage) {
+    EXPECT_EQ(TimelineDataPath("out/a.timeline.html"), "out/a.timeline.json");
+    EXPECT_EQ(TimelineDataPath("page"), "page.json");
+}
+
+} // namespace
+} // namespace zeph::hosting

@@ -93,7 +93,7 @@ export async function pressKey(page, key) {
 // A picture of the LCD at zoom times its size (an ImageData) as the bench
 // prints an LCD: 64 lines of 114 '#' (dark) or '.' (clear). Every zoom x zoom
 // block must be one colour of the two. Runs in the page.
-function lcdTextOf({ data, width, height }, dark, clear) {
+export function lcdTextOf({ data, width, height }, dark, clear) {
   const zoom = width / 114;
   if (!Number.isInteger(zoom) || height !== 64 * zoom) throw new Error(`LCD picture ${width}x${height}`);
   const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];

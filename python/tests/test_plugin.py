@@ -194,3 +194,42 @@ def test_a_failed_check_shows_the_tests_own_line_not_the_packages(pytester, zeph
     assert 'unit.expect_frames("rx", "heading", ">=", 1)' in text
     assert "expected 1 or more rx heading, the line had 0" in text
     assert "zeph/unit.py" not in text, text
+
+
+TIMELINED = """
+def test_into_the_menu(unit):
+    unit.press("on")
+    unit.wait(82)
+    unit.press("push")
+    unit.wait(2)
+
+
+def test_a_wrong_screen(unit):
+    unit.press("on")
+    unit.wait(52)
+    unit.expect_lcd("blank.lcd")
+"""
+
+
+# on: every test's timeline; failed: only the failed test's.
+@pytest.mark.parametrize("mode, kept", [("on", {"test_into_the_menu", "test_a_wrong_screen"}),
+                                        ("failed", {"test_a_wrong_screen"})])
+def test_timelines_go_in_each_tests_tmp_path_and_its_properties(pytester, zeph_server, mode, kept):
+    pytester.makepyfile(TIMELINED)
+    result = run(pytester, zeph_server, "--zeph-timeline", mode, "--junitxml=report.xml",
+                 f"--basetemp={pytester.path / 'tmp'}")
+    result.assert_outcomes(passed=1, failed=1)
+    cases = ElementTree.parse(pytester.path / "report.xml").iter("testcase")
+    named = {c.get("name"): {p.get("name"): p.get("value") for p in c.iter("property")} for c in cases}
+    assert {name for name, properties in named.items() if "zeph-timeline" in properties} == kept
+    for name in kept:
+        page = Path(named[name]["zeph-timeline"])
+        # Under the test's own tmp_path, the data file beside the page.
+        assert page == pytester.path / "tmp" / f"{name}0" / "timeline.html"
+        assert page.read_text().startswith("<!DOCTYPE html>")
+        data = json.loads(page.with_suffix(".json").read_text())
+        assert (data["format"], data["version"]) == ("zeph-timeline", 1)
+        # Each test's own run since its reset: its lines, as the test gave them.
+        lines = [a["text"] for a in data["actions"]]
+        assert lines[:2] == ["on", "wait 82" if name == "test_into_the_menu" else "wait 52"]
+        assert ("push" in lines) == (name == "test_into_the_menu")

@@ -16,6 +16,12 @@ saved state FILE (a path from the test file's folder) instead: a long
 set-up made once, by a script's `save state` or a session fixture's
 `unit.save_state`, is shared by every test that starts from it.
 
+With `--zeph-timeline on` every test's run is written on a timeline (a page
+that opens offline, docs/timeline.md) in its tmp_path, timeline.html with
+timeline.json beside it, and named in the test's properties (zeph-timeline),
+so that a JUnit report carries it; with `--zeph-timeline failed` only a
+failed test's is kept.
+
 With `--zeph-coverage FILE.json` each server counts what its tests
 exercised of the unit into a part of its own, and once every worker has
 ended the parts are merged into FILE.json with `zeph-bench
@@ -45,6 +51,9 @@ def pytest_addoption(parser):
     group.addoption("--zeph-coverage", metavar="FILE", default=None,
                     help="count what the tests exercised of the unit (pages, key events, commands, "
                          "messages, ...) into FILE, JSON, merged over every worker")
+    group.addoption("--zeph-timeline", choices=("on", "failed"), default=None,
+                    help="write each test's run on a timeline in its tmp_path (timeline.html, opened "
+                         "offline in a browser): on for every test, failed for the failed ones")
 
 
 def _coverage_parts(config) -> Path | None:
@@ -62,7 +71,8 @@ def zeph_server(pytestconfig):
     if parts is not None:
         parts.mkdir(parents=True, exist_ok=True)
         coverage = parts / f"{os.environ.get('PYTEST_XDIST_WORKER', 'main')}.json"
-    unit = Unit(pytestconfig.getoption("zeph_bench"), coverage=coverage)
+    unit = Unit(pytestconfig.getoption("zeph_bench"), coverage=coverage,
+                timeline=pytestconfig.getoption("zeph_timeline") is not None)
     yield unit
     unit.close()
 
@@ -120,7 +130,13 @@ def unit(zeph_server, request, tmp_path_factory):
         if len(marker.args) != 1 or marker.kwargs:
             raise pytest.UsageError(f"{request.node.nodeid}: zeph_state takes one file, as zeph_state(\"FILE\")")
         zeph_server.load_state(Path(request.node.path).parent / marker.args[0])
+    if request.config.getoption("zeph_timeline") is not None:
+        # Its timeline goes in its own tmp_path, made only when asked for.
+        request.node.stash[_timeline_folder] = request.getfixturevalue("tmp_path")
     return zeph_server
+
+
+_timeline_folder = pytest.StashKey[Path]()
 
 
 _folders_named = pytest.StashKey[dict]()
@@ -142,7 +158,9 @@ def pytest_runtest_makereport(item, call):
     # Before the report is made, so that it carries the state's section.
     if call.when == "call" and call.excinfo is not None:
         _save_failed_unit(item)
-    yield
+    outcome = yield
+    if call.when == "call":
+        _keep_timeline(item, outcome.get_result())
     if call.excinfo is None or not call.excinfo.errisinstance(ScreenMismatch):
         return
     # The pictures as the test's properties too, so that a JUnit report
@@ -170,3 +188,17 @@ def _save_failed_unit(item):
         return
     item.user_properties.append(("zeph-state", str(path)))
     item.add_report_section("call", "zeph state", f"the unit at the failure: {path}")
+
+
+def _keep_timeline(item, report):
+    # Written after the test's own lines, before the next test resets the unit.
+    folder = item.stash.get(_timeline_folder, None)
+    mode = item.config.getoption("zeph_timeline")
+    if folder is None or (mode == "failed" and not report.failed):
+        return
+    try:
+        page = str(item.funcargs["unit"].timeline(folder / "timeline.html"))
+    except BenchError as e:
+        # A server that has ended keeps no run to write: the test's failure says why.
+        page = f"not written: {e}"
+    item.user_properties.append(("zeph-timeline", page))

@@ -129,7 +129,8 @@ class Unit:
     picture), a refused request BenchError."""
 
     def __init__(self, bench: str | os.PathLike | None = None, *, artifacts: str | os.PathLike | None = None,
-                 timeout: float = DEFAULT_TIMEOUT, coverage: str | os.PathLike | None = None):
+                 timeout: float = DEFAULT_TIMEOUT, coverage: str | os.PathLike | None = None,
+                 timeline: bool = False):
         self.bench = find_bench(bench)
         self.timeout = timeout
         args = [self.bench, "--serve"]
@@ -138,6 +139,9 @@ class Unit:
         # What the server's instruments exercise, written when it ends (docs/bench.md).
         if coverage is not None:
             args += ["--coverage", os.fspath(coverage)]
+        # Each instrument's run recorded, for timeline() to write (docs/timeline.md).
+        if timeline:
+            args += ["--timeline", "on"]
         self._process: subprocess.Popen | None = None
         self._start(args)
 
@@ -341,6 +345,13 @@ class Unit:
         if not answer["ok"]:
             raise BenchError(f"{request}: {answer['error']}")
         return answer
+
+    def timeline(self, path: str | os.PathLike) -> Path:
+        """Writes the instrument's run since its reset on a timeline: the page
+        at path (NAME.timeline.html) and its data file beside it
+        (NAME.timeline.json). The unit must have been made with
+        timeline=True. Returns the page's path."""
+        return Path(self._get("timeline", path=os.fspath(path))["page"])
 
     def lcd(self) -> list[str]:
         """The picture last presented: 64 strings of 114 '#' (dark) or '.'."""

@@ -414,3 +414,63 @@ TEST(Serve, ARequestTooDeepOrWithANumberTooLargeIsAnErrorAndTheNextOneServed) {
 
 } // namespace
 } // namespace zeph::bench::test
+
+namespace zeph::bench::test {
+namespace {
+
+// The lines of a timeline's data file.
+std::vector<std::string> TimelineLines(const std::string& path) {
+    const Json data = Json::parse(ReadText(path));
+    std::vector<std::string> lines;
+    for (const Json& a : data["actions"])
+        lines.push_back(a["text"]);
+    return lines;
+}
+
+TEST(Serve, ATimelineRequestWritesTheRunSinceTheResetUnderTheRoot) {
+    const std::string folder = MakeFolder();
+    std::filesystem::create_directories(folder + "/root");
+    const std::vector<Json> answers = Served(R"({"line": "on"})"
+                                             "\n"
+                                             R"({"line": "wait 3"})"
+                                             "\n"
+                                             R"({"request": "timeline", "path": "first.timeline.html"})"
+                                             "\n"
+                                             R"({"request": "reset"})"
+                                             "\n"
+                                             R"({"line": "push"})"
+                                             "\n"
+                                             R"({"request": "timeline", "path": "second.timeline.html"})"
+                                             "\n"
+                                             R"({"request": "timeline"})"
+                                             "\n"
+                                             R"({"request": "timeline", "path": "../out.timeline.html"})"
+                                             "\n"
+                                             R"({"request": "lcd", "path": "x.html"})"
+                                             "\n",
+                                             folder, {"--root", "root", "--timeline", "on"});
+    ASSERT_EQ(answers.size(), 9u);
+    const std::string root = folder + "/root/";
+    EXPECT_EQ(answers[2], (Json{{"id", nullptr},
+                                {"ok", true},
+                                {"page", root + "first.timeline.html"},
+                                {"data", root + "first.timeline.json"}}));
+    EXPECT_EQ(TimelineLines(root + "first.timeline.json"), (std::vector<std::string>{"on", "wait 3"}));
+    EXPECT_EQ(TimelineLines(root + "second.timeline.json"), (std::vector<std::string>{"push"}));
+    const char* const errors[] = {"\"path\" goes with the timeline request, which needs it",
+                                  "\"path\": '../out.timeline.html' leads out of the root folder",
+                                  "\"path\" goes with the timeline request, which needs it"};
+    for (std::size_t i = 0; i < std::size(errors); ++i)
+        EXPECT_EQ(answers[6 + i], (Json{{"id", nullptr}, {"ok", false}, {"error", errors[i]}})) << i;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.timeline.html"));
+
+    // Without --timeline nothing is recorded, and the request says so.
+    const std::vector<Json> unrecorded = Served(R"({"request": "timeline", "path": "t.timeline.html"})"
+                                                "\n",
+                                                folder);
+    ASSERT_EQ(unrecorded.size(), 1u);
+    EXPECT_EQ(unrecorded[0]["error"], "no timeline is recorded: the bench was started without --timeline");
+}
+
+} // namespace
+} // namespace zeph::bench::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -383,6 +384,53 @@ TEST(Runner, ListsTheScriptsOfItsShard) {
         EXPECT_EQ(
             o.err.rfind(std::string("zeph-bench: --shard ") + bad + ": must be K/N with 1 <= K <= N", 0), 0u)
             << o.err;
+    }
+}
+
+} // namespace
+} // namespace zeph::bench::test
+
+namespace zeph::bench::test {
+namespace {
+
+// --timeline on writes every script's timeline beside the pictures, failed
+// only those of the scripts that failed or erred; one script on its own
+// (run in the bench's own process) the same as many.
+TEST(Runner, TimelinesOfEveryScriptOrOfTheFailedOnes) {
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> scripts;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{"--timeline", "on"}, {"pass.zb", "fail.zb", "err.zb"}, {"err", "fail", "pass"}},
+        {{"--timeline", "failed"}, {"pass.zb", "fail.zb", "err.zb"}, {"err", "fail"}},
+        {{"--timeline", "failed", "-j", "1"}, {"pass.zb"}, {}},
+        {{"--timeline", "failed"}, {"fail.zb"}, {"fail"}},
+        {{"--timeline", "on"}, {"pass.zb"}, {"pass"}},
+        {{}, {"pass.zb", "fail.zb"}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = MakeFolder();
+        WriteText(folder + "/pass.zb", "expect Contrast 0\n");
+        WriteText(folder + "/fail.zb", "expect Contrast 5\n");
+        // A line that cannot do its work: the folder is a file.
+        WriteText(folder + "/file", "");
+        WriteText(folder + "/err.zb", "on\nsave lcd file/x.png\n");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--artifacts", "art"});
+        args.insert(args.end(), c.scripts.begin(), c.scripts.end());
+        RunBench(args, folder);
+        std::vector<std::string> kept;
+        if (std::filesystem::exists(folder + "/art"))
+            for (const auto& entry : std::filesystem::directory_iterator(folder + "/art")) {
+                const std::string name = entry.path().filename().string();
+                const std::size_t dot = name.find(".timeline.html");
+                if (dot == std::string::npos) continue;
+                kept.push_back(name.substr(0, dot));
+                EXPECT_TRUE(std::filesystem::exists(folder + "/art/" + kept.back() + ".timeline.json"));
+            }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept) << c.options.size() << " options, " << c.scripts.size() << " scripts";
     }
 }
 

@@ -289,6 +289,8 @@ TEST(CommandLine, BadOptionsExitTwoWithAClearMessage) {
          "zeph-bench: --mcp opens no device and writes no file outside its root"},
         {{"--mcp", "--coverage", "c"}, 2, "zeph-bench: --mcp opens no device and writes no file outside"},
         {{"--mcp", "--root", "missing"}, 2, "zeph-bench: --root missing: "},
+        {{"--timeline", "always", "s.zb"}, 2, "zeph-bench: --timeline always: must be on or failed"},
+        {{"--mcp", "--timeline", "on"}, 2, "zeph-bench: --mcp goes without --timeline"},
     };
     for (const OptionCase& c : cases) {
         const std::string folder = MakeFolder();

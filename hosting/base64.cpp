@@ -3,9 +3,14 @@
 namespace zeph::hosting {
 
 std::string Base64(std::string_view bytes) {
-    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    AppendBase64(out, bytes);
+    return out;
+}
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
@@ -16,7 +21,6 @@ std::string Base64(std::string_view bytes) {
         out += n > 1 ? Digits[(v >> 6) & 63] : '=';
         out += n > 2 ? Digits[v & 63] : '=';
     }
-    return out;
 }
 
 } // namespace zeph::hosting

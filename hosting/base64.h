@@ -7,5 +7,7 @@
 namespace zeph::hosting {
 
 std::string Base64(std::string_view bytes);
+// The same, appended to out.
+void AppendBase64(std::string& out, std::string_view bytes);
 
 } // namespace zeph::hosting

@@ -1,8 +1,10 @@
 #include "hosting/timeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "cli/whole_file.h"
 #include "hosting/base64.h"
 #include "hosting/png_writer.h"
 #include "hosting/state_text.h"
@@ -22,6 +24,12 @@ constexpr const char* Plotted[] = {"Pitch", "Bank", "Slip", "TurnRate", "Heading
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (const char c : text) {
         switch (c) {
         case '"': out += "\\\""; break;
@@ -49,15 +57,12 @@ std::string JsonString(std::string_view text) {
 }
 
 // "82E5..": two upper-case hex digits a byte, nothing between them.
-std::string CompactHex(const monitor::Bytes& bytes) {
+void AppendHex(std::string& out, const monitor::Bytes& bytes) {
     static const char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * bytes.size());
     for (const std::uint8_t b : bytes) {
-        text += Digits[b >> 4];
-        text += Digits[b & 15];
+        out += Digits[b >> 4];
+        out += Digits[b & 15];
     }
-    return text;
 }
 
 std::string Index(std::size_t i) {
@@ -93,7 +98,7 @@ std::string Colour(u32 rgb) {
 } // namespace
 
 TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
-    : script_(std::move(script)), origin_(std::move(origin)) {
+    : script_(std::move(script)), origin_(std::move(origin)), currentPage_(FindStateVariable("CurrentPage")) {
     for (const StateVariable& v : AllStateVariables) {
         if (!v.listed) continue;
         variables_.push_back(&v);
@@ -102,15 +107,19 @@ TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
 }
 
 std::size_t TimelineRecorder::Shown() const {
-    return pictures_.empty() ? None : pictures_.size() - 1;
+    return pictures_ == 0 ? None : pictures_ - 1;
 }
 
 void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
     ++presented_;
-    if (pictures_.empty() || std::memcmp(last_, picture, FrameBufferSize) != 0) {
+    if (pictures_ == 0 || std::memcmp(last_, picture, FrameBufferSize) != 0) {
         // The first picture against one of nothing but clear pixels (bytes
         // 0), each later one against the one before.
-        std::string changes = "[";
+        std::string& out = picturesText_;
+        out += pictures_ > 0 ? ",\n[" : "\n[";
+        out += std::to_string(time);
+        out += ",[";
+        bool first = true;
         for (std::size_t at = 0; at < FrameBufferSize;) {
             if (last_[at] == picture[at]) {
                 ++at;
@@ -121,22 +130,26 @@ void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
                 quiet = last_[end] == picture[end] ? quiet + 1 : 0;
             while (end > at + 1 && last_[end - 1] == picture[end - 1])
                 --end;
-            if (changes.size() > 1) changes += ',';
-            changes += "[" + std::to_string(at) + ",\"" +
-                       Base64(std::string_view(reinterpret_cast<const char*>(picture + at), end - at)) +
-                       "\"]";
+            out += first ? "[" : ",[";
+            first = false;
+            out += std::to_string(at);
+            out += ",\"";
+            AppendBase64(out, std::string_view(reinterpret_cast<const char*>(picture + at), end - at));
+            out += "\"]";
             at = end;
         }
-        changes += ']';
+        out += "]]";
         std::memcpy(last_, picture, FrameBufferSize);
-        pictures_.push_back(Picture{time, std::move(changes)});
+        ++pictures_;
     }
     for (const std::size_t a : awaitingPicture_)
         actions_[a].after = Shown();
     awaitingPicture_.clear();
-    const StateVariable* page = FindStateVariable("CurrentPage");
-    const std::string name = JsonString(PageRoutineName(*static_cast<const PageRoutine*>(page->address)));
-    if (pages_.empty() || pages_.back().value != name) pages_.push_back(Mark{time, name});
+    const PageRoutine page = *static_cast<const PageRoutine*>(currentPage_->address);
+    if (pages_.empty() || page != lastPage_) {
+        lastPage_ = page;
+        pages_.push_back(Mark{time, JsonString(PageRoutineName(page))});
+    }
     SampleState(time);
 }
 
@@ -151,7 +164,15 @@ void TimelineRecorder::SampleState(monitor::Micros time) {
         std::vector<u8>& value = values_[i];
         if (sampled_ && std::memcmp(value.data(), v.address, value.size()) == 0) continue;
         std::memcpy(value.data(), v.address, value.size());
-        changes_.push_back(StateChange{time, i, ValueText(v)});
+        std::string& out = changesText_;
+        out += changes_ == 0 ? "[" : changes_ % 8 == 0 ? ",\n[" : ",[";
+        out += std::to_string(time);
+        out += ',';
+        out += std::to_string(i);
+        out += ',';
+        AppendJsonString(out, ValueText(v));
+        out += ']';
+        ++changes_;
     }
     sampled_ = true;
 }
@@ -183,16 +204,23 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 }
 
 void TimelineRecorder::Take(const monitor::Record& r) {
-    std::string frame = "[" + std::to_string(r.time) + ",\"" +
-                        std::string(monitor::DirectionName(r.direction)) + "\"," +
-                        JsonString(monitor::VerdictName(r.verdict)) + ",\"" + CompactHex(r.bytes) + "\",";
-    AppendJsonString(frame, monitor::KindName(r));
-    frame += ',';
-    AppendJsonString(frame, monitor::Meaning(r));
-    frame += ',';
-    AppendJsonString(frame, monitor::Route(r));
-    frame += ']';
-    frames_.push_back(std::move(frame));
+    std::string& out = framesText_;
+    out += frames_ > 0 ? ",\n[" : "\n[";
+    out += std::to_string(r.time);
+    out += ",\"";
+    out += monitor::DirectionName(r.direction);
+    out += "\",";
+    AppendJsonString(out, monitor::VerdictName(r.verdict));
+    out += ",\"";
+    AppendHex(out, r.bytes);
+    out += "\",";
+    AppendJsonString(out, monitor::KindName(r));
+    out += ',';
+    AppendJsonString(out, monitor::Meaning(r));
+    out += ',';
+    AppendJsonString(out, monitor::Route(r));
+    out += ']';
+    ++frames_;
 }
 
 void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
@@ -206,18 +234,20 @@ void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
 }
 
 std::string TimelineRecorder::DataText() const {
-    std::string out = "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
-                      ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
-                      ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
-                      ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) +
-                      ",\"height\":" + std::to_string(LcdHeight) + ",\"dark\":\"" + Colour(LcdDarkRgb) +
-                      "\",\"clear\":\"" + Colour(LcdClearRgb) + "\"},\n\"plots\":[";
+    std::size_t size = 4096 + 128 * (actions_.size() + failures_.size()) + picturesText_.size() +
+                       framesText_.size() + changesText_.size();
+    std::string out;
+    out.reserve(size);
+    out += "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
+           ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
+           ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
+           ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) + ",\"height\":" + std::to_string(LcdHeight) +
+           ",\"dark\":\"" + Colour(LcdDarkRgb) + "\",\"clear\":\"" + Colour(LcdClearRgb) +
+           "\"},\n\"plots\":[";
     for (std::size_t i = 0; i < std::size(Plotted); ++i)
         out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
     out += "],\n\"pictures\":[";
-    for (std::size_t i = 0; i < pictures_.size(); ++i)
-        out +=
-            (i > 0 ? ",\n[" : "\n[") + std::to_string(pictures_[i].time) + "," + pictures_[i].changes + "]";
+    out += picturesText_;
     out += "],\n\"actions\":[";
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
@@ -234,8 +264,7 @@ std::string TimelineRecorder::DataText() const {
                ",\"action\":" + Index(f.action) + "}";
     }
     out += "],\n\"frames\":[";
-    for (std::size_t i = 0; i < frames_.size(); ++i)
-        out += (i > 0 ? ",\n" : "\n") + frames_[i];
+    out += framesText_;
     const auto marks = [&out](const char* name, const std::vector<Mark>& list) {
         out += "],\n\"" + std::string(name) + "\":[";
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -247,13 +276,9 @@ std::string TimelineRecorder::DataText() const {
     for (std::size_t i = 0; i < variables_.size(); ++i)
         out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
     out += "],\n\"changes\":[";
-    for (std::size_t i = 0; i < changes_.size(); ++i) {
-        const StateChange& c = changes_[i];
-        out += (i > 0 ? ",[" : "[") + std::to_string(c.time) + "," + std::to_string(c.variable) + "," +
-               JsonString(c.value) + "]";
-        if (i % 8 == 7) out += '\n';
-    }
-    return out + "]}}\n";
+    out += changesText_;
+    out += "]}}\n";
+    return out;
 }
 
 std::string TimelineDataPath(const std::string& pagePath) {
@@ -266,17 +291,21 @@ std::string TimelineDataPath(const std::string& pagePath) {
 
 bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath, std::string& reason) {
     const std::string data = recorder.DataText();
-    const std::string page = TimelinePage(data);
     const std::string dataPath = TimelineDataPath(pagePath);
-    if (!WriteFile(dataPath, std::vector<u8>(data.begin(), data.end()), reason)) {
+    if (!cli::WriteWholeFile(dataPath, data, reason)) {
         reason = dataPath + ": " + reason;
         return false;
     }
-    if (!WriteFile(pagePath, std::vector<u8>(page.begin(), page.end()), reason)) {
-        reason = pagePath + ": " + reason;
-        return false;
+    // The page as it is made, without a copy of the data in between.
+    cli::WholeFile page;
+    if (page.Open(pagePath, reason)) {
+        std::FILE* file = page.File();
+        TimelinePagePieces(
+            data, [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); });
+        if (page.Commit(reason)) return true;
     }
-    return true;
+    reason = pagePath + ": " + reason;
+    return false;
 }
 
 } // namespace zeph::hosting

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,7 @@ class TimelineRecorder final : public monitor::Listener {
     // The data file's text: JSON, one object (docs/timeline.md).
     std::string DataText() const;
     // The pictures kept: one for every change of the screen.
-    std::size_t Pictures() const { return pictures_.size(); }
+    std::size_t Pictures() const { return pictures_; }
 
   private:
     struct Action {
@@ -68,18 +69,9 @@ class TimelineRecorder final : public monitor::Listener {
         bool error;
         std::size_t action; // the last action of its line begun by then (npos: none)
     };
-    struct Picture {
-        monitor::Micros time;
-        std::string changes; // JSON: [[offset, "base64"], ...] against the picture before
-    };
     struct Mark {
         monitor::Micros time;
         std::string value; // JSON text
-    };
-    struct StateChange {
-        monitor::Micros time;
-        std::size_t variable;
-        std::string value; // as print state shows it
     };
 
     std::size_t Shown() const;
@@ -94,23 +86,32 @@ class TimelineRecorder final : public monitor::Listener {
     monitor::Micros end_ = 0;
     u8 last_[FrameBufferSize] = {};
     std::uint64_t presented_ = 0;
-    std::vector<Picture> pictures_;
+    // The long lists as their JSON text, each element after a line feed:
+    // pictures [TIME, [[OFFSET, "BASE64"], ...]], frames and state changes.
+    std::size_t pictures_ = 0;
+    std::string picturesText_;
     std::vector<Action> actions_;
     std::vector<std::size_t> awaitingPicture_; // actions whose after picture is the next presented
     std::vector<Failure> failures_;
-    std::vector<std::string> frames_; // each a JSON array
+    std::size_t frames_ = 0;
+    std::string framesText_;
     std::vector<Mark> lamp_;
     std::vector<Mark> pages_;
+    const StateVariable* currentPage_;
+    PageRoutine lastPage_ = nullptr;
     // Every listed state variable: its name, its bytes when last looked at.
     std::vector<const StateVariable*> variables_;
     std::vector<std::vector<u8>> values_;
-    std::vector<StateChange> changes_;
+    std::size_t changes_ = 0;
+    std::string changesText_;
     bool sampled_ = false;
 };
 
 // The page: the viewer, its script and style inline, with the data text
 // inside it, so that it opens from a file and fetches nothing.
 std::string TimelinePage(std::string_view data);
+// The same page in pieces, in order, as they are to be written.
+void TimelinePagePieces(std::string_view data, const std::function<void(std::string_view)>& put);
 // The data file beside a page: NAME.timeline.html has NAME.timeline.json.
 std::string TimelineDataPath(const std::string& pagePath);
 // Writes the page and the data file beside it, each whole or not at all;

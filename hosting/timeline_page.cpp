@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,22 +15,35 @@ constexpr std::string_view Marker = "/*DATA*/";
 
 } // namespace
 
-std::string TimelinePage(std::string_view data) {
+void TimelinePagePieces(std::string_view data, const std::function<void(std::string_view)>& put) {
     const std::string_view page(reinterpret_cast<const char*>(PageBytes), sizeof PageBytes);
     const std::size_t at = page.find(Marker);
-    std::string out(page.substr(0, at));
-    out.reserve(page.size() + data.size() + data.size() / 64);
+    put(page.substr(0, at));
     // Inside the script element nothing may close it or open a comment:
     // JSON may write "<\/" and "<\u0021" for the same text.
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '<' && i + 1 < data.size() && (data[i + 1] == '/' || data[i + 1] == '!')) {
-            out += data[i + 1] == '/' ? "<\\/" : "<\\u0021";
-            ++i;
-            continue;
+    for (std::size_t from = 0; from < data.size();) {
+        const std::size_t lt = data.find('<', from);
+        if (lt == std::string_view::npos || lt + 1 == data.size()) {
+            put(data.substr(from));
+            break;
         }
-        out += data[i];
+        put(data.substr(from, lt - from));
+        const char next = data[lt + 1];
+        if (next == '/' || next == '!') {
+            put(next == '/' ? "<\\/" : "<\\u0021");
+            from = lt + 2;
+        } else {
+            put("<");
+            from = lt + 1;
+        }
     }
-    out += page.substr(at + Marker.size());
+    put(page.substr(at + Marker.size()));
+}
+
+std::string TimelinePage(std::string_view data) {
+    std::string out;
+    out.reserve(sizeof PageBytes + data.size() + data.size() / 64);
+    TimelinePagePieces(data, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

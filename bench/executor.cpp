@@ -388,8 +388,14 @@ void Executor::LoadState(const Command& c) {
         why = "the unit is on and the state's was off; turn it off first";
     if (!why.empty()) return RunError(c, "load state: " + why);
     const bool resume = PowerOnDepth == 0 && hosting::Powered(state);
+    const monitor::Micros before = host_.Now();
     hosting::PutUnit(state.unit);
     host_.LoadFrom(state);
+    if (auto* timeline = host_.Timeline()) {
+        // The loaded screen is shown from here on, the state's own time going on from the run's.
+        timeline->ClockMoved(before, host_.Now());
+        timeline->Presented(host_.Now(), host_.Picture());
+    }
     if (!resume) return;
     // The state's power-on goes on here, as the line "on" would start one.
     resuming_ = true;

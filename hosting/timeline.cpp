@@ -111,6 +111,7 @@ std::size_t TimelineRecorder::Shown() const {
 }
 
 void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
+    time += shift_;
     ++presented_;
     if (pictures_ == 0 || std::memcmp(last_, picture, FrameBufferSize) != 0) {
         // The first picture against one of nothing but clear pixels (bytes
@@ -153,7 +154,12 @@ void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
     SampleState(time);
 }
 
+void TimelineRecorder::ClockMoved(monitor::Micros from, monitor::Micros to) {
+    shift_ += from - to;
+}
+
 void TimelineRecorder::LampSet(monitor::Micros time, Lamp colour) {
+    time += shift_;
     const std::string name = colour == Lamp::Red ? "\"red\"" : "\"maroon\"";
     if (lamp_.empty() || lamp_.back().value != name) lamp_.push_back(Mark{time, name});
 }
@@ -187,6 +193,7 @@ void TimelineRecorder::EndLastAction() {
 }
 
 void TimelineRecorder::ActionBegan(monitor::Micros time, int line, std::string_view text, InputLane lane) {
+    time += shift_;
     EndLastAction();
     SampleState(time);
     actions_.push_back(Action{time, line, std::string(text), lane, Shown(), None, presented_});
@@ -194,6 +201,7 @@ void TimelineRecorder::ActionBegan(monitor::Micros time, int line, std::string_v
 
 void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view message,
                               std::string_view detail, bool error) {
+    time += shift_;
     std::size_t action = None;
     for (std::size_t i = actions_.size(); i-- > 0;)
         if (actions_[i].line == line) {
@@ -206,7 +214,7 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 void TimelineRecorder::Take(const monitor::Record& r) {
     std::string& out = framesText_;
     out += frames_ > 0 ? ",\n[" : "\n[";
-    out += std::to_string(r.time);
+    out += std::to_string(r.time + shift_);
     out += ",\"";
     out += monitor::DirectionName(r.direction);
     out += "\",";
@@ -224,6 +232,7 @@ void TimelineRecorder::Take(const monitor::Record& r) {
 }
 
 void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
+    time += shift_;
     EndLastAction();
     for (const std::size_t a : awaitingPicture_)
         actions_[a].after = Shown();

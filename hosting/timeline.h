@@ -37,6 +37,10 @@ class TimelineRecorder final : public monitor::Listener {
     // A picture presented at this time; the page and the state are read now.
     void Presented(monitor::Micros time, const u8* picture);
     void LampSet(monitor::Micros time, Lamp colour);
+    // The host's clock was set from one time to another (a saved state
+    // loaded): the timeline goes on from where it was, every later time
+    // moved by the difference, so that its times never go back.
+    void ClockMoved(monitor::Micros from, monitor::Micros to);
     // A line of the run begins (a script line, a served request's line).
     void ActionBegan(monitor::Micros time, int line, std::string_view text, InputLane lane);
     // A check that failed, or (error) a line that could not do its work.
@@ -84,6 +88,7 @@ class TimelineRecorder final : public monitor::Listener {
     std::string origin_;
     std::string result_ = "running";
     monitor::Micros end_ = 0;
+    monitor::Micros shift_ = 0; // added to every time given, after a clock moved
     u8 last_[FrameBufferSize] = {};
     std::uint64_t presented_ = 0;
     // The long lists as their JSON text, each element after a line feed:

@@ -169,6 +169,19 @@ TEST_F(TimelineTest, RecordsKeepTheirBytesVerdictAndMeaning) {
     EXPECT_EQ(frames[1][2], "bad checksum");
 }
 
+TEST_F(TimelineTest, AClockSetBackByALoadedStateGoesOnFromWhereItWas) {
+    const Picture p0 = Filled(1), p1 = Filled(2);
+    recorder.Presented(100'000, p0.data());
+    // A state saved at 20 ms loaded at 100 ms: its 60 ms come 40 ms on.
+    recorder.ClockMoved(100'000, 20'000);
+    recorder.ActionBegan(60'000, 3, "push", InputLane::Key);
+    recorder.Presented(60'000, p1.data());
+    const Json data = Data();
+    EXPECT_EQ(data["pictures"][1][0], 140'000);
+    EXPECT_EQ(data["actions"][0]["time"], 140'000);
+    EXPECT_EQ(data["end"], 1'080'000);
+}
+
 TEST(TimelinePage, CarriesItsDataWholeAndNothingFromOutside) {
     // Text that would end the page's script element or open a comment in it.
     const std::string data =

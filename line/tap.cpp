@@ -47,7 +47,7 @@ void Tap::FeedRuns() {
 
 void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
                    const monitor::WireMark* marks) {
-    runs_.clear();
+    split_.Recycle(runs_);
     split_.Feed(time, bytes, count, runs_, marks);
     FeedRuns();
     At(time);

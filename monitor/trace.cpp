@@ -125,11 +125,18 @@ bool ParseUsualLine(std::string_view line, Micros& time, Direction& direction, B
     else
         return false;
     p += 2;
-    // Room for as many bytes as the rest can hold, a blank and two digits
-    // each, and what is left over given back.
+    // The bytes go first to a buffer of the line's own, as many as the rest
+    // of it could hold (a blank and two digits each, its meaning counted),
+    // and are then added to bytes: room made in bytes would be filled with
+    // zeros first, and with the meaning counted that is three times the
+    // bytes a line holds. A line that could hold more has its room in bytes.
+    constexpr std::size_t Local = 128;
+    std::uint8_t local[Local];
+    const std::size_t most = static_cast<std::size_t>(end - p) / 3;
+    const bool inPlace = most > Local;
     const std::size_t before = bytes.size();
-    bytes.resize(before + static_cast<std::size_t>(end - p) / 3);
-    std::uint8_t* const first = bytes.data() + before;
+    if (inPlace) bytes.resize(before + most);
+    std::uint8_t* const first = inPlace ? bytes.data() + before : local;
     std::uint8_t* out = first;
     // A byte's value from its two digits at q, or below 0 when they are not.
     const auto pair = [](const char* q) {
@@ -157,13 +164,17 @@ bool ParseUsualLine(std::string_view line, Micros& time, Direction& direction, B
         if (p == end || *p == '#') break;
         const int value = end - p >= 2 ? pair(p) : -1;
         if (value < 0 || (end - p > 2 && !IsSpace(p[2]))) {
-            bytes.resize(before);
+            if (inPlace) bytes.resize(before);
             return false;
         }
         *out++ = static_cast<std::uint8_t>(value);
         p += 2;
     }
-    bytes.resize(before + static_cast<std::size_t>(out - first));
+    if (inPlace) {
+        bytes.resize(before + static_cast<std::size_t>(out - first));
+    } else {
+        bytes.insert(bytes.end(), first, out);
+    }
     return out != first;
 }
 
@@ -174,11 +185,20 @@ std::string PastTheLatestTraceTime() {
 }
 
 std::string TraceTime(Micros time) {
-    if (time < 0) time = 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(time / 1000),
-                  static_cast<long long>(time % 1000));
-    return text;
+    // Written from its last digit, as a trace line's time is written for
+    // every record: a formatted print costs more than the rest of the line.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    auto rest = static_cast<std::uint64_t>(time < 0 ? 0 : time);
+    for (int i = 0; i < 3; ++i, rest /= 10)
+        *--p = static_cast<char>('0' + rest % 10);
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return std::string(p, end);
 }
 
 std::string TraceHeading(std::string_view origin) {

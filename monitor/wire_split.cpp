@@ -6,11 +6,25 @@
 namespace monitor {
 
 void WireSplit::Put(Direction d, Held b, std::vector<Run>& out) {
-    if (out.empty() || out.back().direction != d || out.back().time != b.time) out.push_back({d, b.time, {}});
+    if (out.empty() || out.back().direction != d || out.back().time != b.time) {
+        out.push_back({d, b.time, {}});
+        if (!spare_.empty()) {
+            out.back().bytes.swap(spare_.back());
+            spare_.pop_back();
+        }
+    }
     Run& run = out.back();
     if (b.mark != WireMark::None && run.marks.empty()) run.marks.assign(run.bytes.size(), WireMark::None);
     run.bytes.push_back(b.byte);
     if (!run.marks.empty()) run.marks.push_back(b.mark);
+}
+
+void WireSplit::Recycle(std::vector<Run>& runs) {
+    for (Run& run : runs) {
+        run.bytes.clear();
+        spare_.push_back(std::move(run.bytes));
+    }
+    runs.clear();
 }
 
 void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,

@@ -31,6 +31,9 @@ class WireSplit {
     void Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
               const WireMark* marks = nullptr);
     void Flush(std::vector<Run>& out);
+    // Empties runs, keeping their bytes' room for the runs of the next Feed:
+    // a reader that feeds a byte at a time then takes no memory a byte.
+    void Recycle(std::vector<Run>& runs);
 
   private:
     struct Held {
@@ -45,7 +48,8 @@ class WireSplit {
     std::size_t remaining_ = 0; // bytes still to come of the frame being passed on
     std::vector<Held> held_;    // a claim byte, start byte and address not yet placed
     bool claimed_ = false;
-    Micros last_ = 0; // the newest byte's time
+    Micros last_ = 0;          // the newest byte's time
+    std::vector<Bytes> spare_; // room for runs' bytes, from Recycle
 };
 
 } // namespace monitor

@@ -31,9 +31,15 @@ TEST(MonitorTrace, ARecordLineHoldsTimeDirectionHexAndMeaning) {
     EXPECT_EQ(TraceLine(HeadingRecord(1234567)),
               "1234.567 rx 82 E5 04 32 2C 01 02 59 83 # compass sensor → display | heading + tilt | "
               "heading 300°, tilt mode 3D A | ok");
-    EXPECT_EQ(TraceTime(0), "0.000");
-    EXPECT_EQ(TraceTime(5), "0.005");
-    EXPECT_EQ(TraceTime(-1), "0.000");
+    // Milliseconds with three decimals, whatever the count of digits.
+    const struct {
+        Micros time;
+        const char* text;
+    } times[] = {{0, "0.000"},       {5, "0.005"},         {-1, "0.000"},
+                 {40, "0.040"},      {999, "0.999"},       {1000, "1.000"},
+                 {10'000, "10.000"}, {123'456, "123.456"}, {MaxTraceTime, "999999999999999.999"}};
+    for (const auto& t : times)
+        EXPECT_EQ(TraceTime(t.time), t.text) << t.time;
 }
 
 TEST(MonitorTrace, LinesReadBackIntoTimeDirectionAndBytes) {
@@ -58,7 +64,8 @@ TEST(MonitorTrace, LinesReadBackIntoTimeDirectionAndBytes) {
         EXPECT_EQ(entry.direction, c.direction);
         EXPECT_EQ(entry.bytes, c.bytes);
     }
-    // The longest frame, 255 bytes of body and five more, and a line longer still.
+    // The longest frame, 255 bytes of body and five more, and a line longer
+    // still, with a meaning after the bytes that would hold more of them.
     for (const int count : {260, 600}) {
         std::string line = "5.000 rx";
         Bytes bytes;
@@ -67,6 +74,7 @@ TEST(MonitorTrace, LinesReadBackIntoTimeDirectionAndBytes) {
             bytes.push_back(b);
             line += " " + HexBytes(&b, 1);
         }
+        line += " # noise between frames, " + std::string(300, '.');
         TraceEntry entry;
         std::string error;
         ASSERT_EQ(ParseTraceLine(line, entry, error), TraceLineType::Record) << error;
@@ -109,7 +117,8 @@ TEST(MonitorTrace, AStartLineGivesTheWallClockAtTimeZero) {
         EXPECT_EQ(ParseTraceStart(c.line, wallClock), c.wallClock != NoStart) << c.line;
         if (c.wallClock != NoStart) {
             EXPECT_EQ(wallClock, c.wallClock) << c.line;
-            EXPECT_EQ(TraceStartComment(c.wallClock), std::string(c.line).substr(c.line[1] == ' ' ? 2 : 1, 36))
+            EXPECT_EQ(TraceStartComment(c.wallClock),
+                      std::string(c.line).substr(c.line[1] == ' ' ? 2 : 1, 36))
                 << c.line;
         }
     }
@@ -124,7 +133,8 @@ TEST(MonitorTrace, ATraceKeepsItsStartAndAnOldOneHasNone) {
     const Case cases[] = {
         {"# ZEPH link trace\n# started: 2027-01-04T05:33:44.123456Z\n" + records, 1'799'040'824'123'456},
         {"# ZEPH link trace\n" + records, NoStart},
-        {"# started: 2027-01-04T05:33:44.123456Z\n" + records + "# started: yesterday\n", 1'799'040'824'123'456},
+        {"# started: 2027-01-04T05:33:44.123456Z\n" + records + "# started: yesterday\n",
+         1'799'040'824'123'456},
     };
     for (const Case& c : cases) {
         TraceFileLines lines;

@@ -10,9 +10,10 @@
 # tree before the change being measured (by default the baseline's, whose
 # outputs differ where behaviour has changed since: those are only noted).
 #
-# The inputs are made once in WORK (large: 1.4 GB of traces, 0.4 GB of dumps,
-# 0.7 GB of captures) by line_dump.py and the baseline's zeph-line; delete the
-# folder to make them again.
+# The inputs are made once in WORK (large: 1.4 GB of traces, 0.6 GB of
+# captures, the hour's dump) by line_dump.py and the baseline's zeph-line,
+# and the outputs, up to 0.8 GB more, are deleted as each row is done; delete
+# the folder to make the inputs again.
 #
 # usage: BASE=DIR NEW=DIR benchmarks/line-speed.sh
 #   BASE   the baseline's build folder (default /work/base-f106348/build/bench)
@@ -33,10 +34,13 @@ done
 mkdir -p "$work"
 cd "$work"
 
-# The inputs, from the baseline's programs.
+# The inputs, from the baseline's programs; only the hour's dump is kept.
 for h in 1 4 14; do
-  [ -s "${h}h.hex" ] || python3 "$root/benchmarks/line_dump.py" "$h" >"${h}h.hex"
-  [ -s "${h}h.trace" ] || "$base/line/zeph-line" decode "${h}h.hex" >"${h}h.trace"
+  if [ ! -s "${h}h.trace" ] || { [ "$h" = 1 ] && [ ! -s 1h.hex ]; }; then
+    python3 "$root/benchmarks/line_dump.py" "$h" >"${h}h.hex"
+    "$base/line/zeph-line" decode "${h}h.hex" >"${h}h.trace"
+    [ "$h" = 1 ] || rm "${h}h.hex"
+  fi
   [ -s "${h}h.pcapng" ] || "$base/line/zeph-line" convert "${h}h.trace" "${h}h.pcapng"
 done
 
@@ -84,19 +88,20 @@ zl=line/zeph-line
 timed "decode 1 h dump ($(du -m 1h.hex | cut -f1) MB)" "<= 3x" \
   "$base/$zl decode 1h.hex >decoded-base.trace" "$new/$zl decode 1h.hex >decoded-new.trace" \
   "./line-floors hex 1h.hex 1h.trace floor.trace"
-same "@/$zl decode 1h.hex"
-"$base/$zl" convert 1h.trace base.vcd # its size is the floor's
+same "@/$zl decode 1h.hex | sha256sum"
+rm -f decoded-base.trace decoded-new.trace floor.trace
+"$base/$zl" convert 1h.trace base.vcd 2>/dev/null # its size is the floor's
 timed "convert 1 h to VCD ($(du -m base.vcd | cut -f1) MB)" "<= 2x" \
   "$base/$zl convert 1h.trace base.vcd" "$new/$zl convert 1h.trace new.vcd" \
   "./line-floors write $(stat -c %s base.vcd) floor.vcd"
-same "@/$zl convert 1h.trace same.vcd && cat same.vcd"
+rm -f base.vcd new.vcd floor.vcd
+same "@/$zl convert 1h.trace same.vcd && sha256sum <same.vcd; rm -f same.vcd"
 for h in 1 4 14; do
   timed "read the $h h trace" "<= 3x" "./trace-read-base ${h}h.trace" "./trace-read-new ${h}h.trace" \
     "./line-floors read ${h}h.trace"
   [ "$(./trace-read-base "${h}h.trace")" = "$(./trace-read-new "${h}h.trace")" ] ||
     { echo "line-speed.sh: the $h h trace read differently" >&2; differ=1; }
 done
-rm -f decoded-base.trace decoded-new.trace floor.trace base.vcd new.vcd floor.vcd same.vcd
 
 # Memory: the least peak of the runs, each side's stats compared.
 for h in 1 4 14; do

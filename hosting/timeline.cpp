@@ -69,6 +69,19 @@ std::string Index(std::size_t i) {
     return i == None ? "null" : std::to_string(i);
 }
 
+// Whether a value is as it was kept: most are one byte or four, compared in place.
+bool Same(const u8* kept, const void* now, std::size_t size) {
+    if (size == 1) return *kept == *static_cast<const u8*>(now);
+    if (size == 4) {
+        u32 a;
+        u32 b;
+        std::memcpy(&a, kept, 4);
+        std::memcpy(&b, now, 4);
+        return a == b;
+    }
+    return std::memcmp(kept, now, size) == 0;
+}
+
 std::size_t ElementSize(const StateVariable& v) {
     switch (v.kind) {
     case StateKind::U8: return 1;
@@ -168,7 +181,7 @@ void TimelineRecorder::SampleState(monitor::Micros time) {
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         const StateVariable& v = *variables_[i];
         std::vector<u8>& value = values_[i];
-        if (sampled_ && std::memcmp(value.data(), v.address, value.size()) == 0) continue;
+        if (sampled_ && Same(value.data(), v.address, value.size())) continue;
         std::memcpy(value.data(), v.address, value.size());
         std::string& out = changesText_;
         out += changes_ == 0 ? "[" : changes_ % 8 == 0 ? ",\n[" : ",[";
@@ -242,22 +255,20 @@ void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
     result_ = result;
 }
 
-std::string TimelineRecorder::DataText() const {
-    std::size_t size = 4096 + 128 * (actions_.size() + failures_.size()) + picturesText_.size() +
-                       framesText_.size() + changesText_.size();
-    std::string out;
-    out.reserve(size);
-    out += "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
-           ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
-           ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
-           ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) + ",\"height\":" + std::to_string(LcdHeight) +
-           ",\"dark\":\"" + Colour(LcdDarkRgb) + "\",\"clear\":\"" + Colour(LcdClearRgb) +
-           "\"},\n\"plots\":[";
+void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& put) const {
+    // The short lists are made here; the long ones are handed out as they were kept.
+    std::string out = "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
+                      ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
+                      ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
+                      ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) +
+                      ",\"height\":" + std::to_string(LcdHeight) + ",\"dark\":\"" + Colour(LcdDarkRgb) +
+                      "\",\"clear\":\"" + Colour(LcdClearRgb) + "\"},\n\"plots\":[";
     for (std::size_t i = 0; i < std::size(Plotted); ++i)
         out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
     out += "],\n\"pictures\":[";
-    out += picturesText_;
-    out += "],\n\"actions\":[";
+    put(out);
+    put(picturesText_);
+    out = "],\n\"actions\":[";
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
         out += (i > 0 ? ",\n{\"time\":" : "\n{\"time\":") + std::to_string(a.time) +
@@ -273,7 +284,9 @@ std::string TimelineRecorder::DataText() const {
                ",\"action\":" + Index(f.action) + "}";
     }
     out += "],\n\"frames\":[";
-    out += framesText_;
+    put(out);
+    put(framesText_);
+    out.clear();
     const auto marks = [&out](const char* name, const std::vector<Mark>& list) {
         out += "],\n\"" + std::string(name) + "\":[";
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -285,9 +298,16 @@ std::string TimelineRecorder::DataText() const {
     for (std::size_t i = 0; i < variables_.size(); ++i)
         out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
     out += "],\n\"changes\":[";
-    out += changesText_;
-    out += "]}}\n";
-    return out;
+    put(out);
+    put(changesText_);
+    put("]}}\n");
+}
+
+std::string TimelineRecorder::DataText() const {
+    std::string text;
+    text.reserve(4096 + picturesText_.size() + framesText_.size() + changesText_.size());
+    DataPieces([&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 std::string TimelineDataPath(const std::string& pagePath) {
@@ -299,22 +319,38 @@ std::string TimelineDataPath(const std::string& pagePath) {
 }
 
 bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath, std::string& reason) {
-    const std::string data = recorder.DataText();
+    // Both files at once, piece by piece, without the whole text in between.
     const std::string dataPath = TimelineDataPath(pagePath);
-    if (!cli::WriteWholeFile(dataPath, data, reason)) {
+    cli::WholeFile data;
+    cli::WholeFile page;
+    if (!data.Open(dataPath, reason)) {
         reason = dataPath + ": " + reason;
         return false;
     }
-    // The page as it is made, without a copy of the data in between.
-    cli::WholeFile page;
-    if (page.Open(pagePath, reason)) {
-        std::FILE* file = page.File();
-        TimelinePagePieces(
-            data, [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); });
-        if (page.Commit(reason)) return true;
+    if (!page.Open(pagePath, reason)) {
+        reason = pagePath + ": " + reason;
+        return false;
     }
-    reason = pagePath + ": " + reason;
-    return false;
+    const auto write = [](std::FILE* file) {
+        return [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); };
+    };
+    const auto toPage = write(page.File());
+    const auto toData = write(data.File());
+    toPage(TimelinePageHead());
+    recorder.DataPieces([&](std::string_view piece) {
+        toData(piece);
+        PutInPage(piece, toPage);
+    });
+    toPage(TimelinePageTail());
+    if (!data.Commit(reason)) {
+        reason = dataPath + ": " + reason;
+        return false;
+    }
+    if (!page.Commit(reason)) {
+        reason = pagePath + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 } // namespace zeph::hosting

@@ -50,8 +50,10 @@ class TimelineRecorder final : public monitor::Listener {
     // The run has ended with this result ("passed", "failed", "error").
     void Ended(monitor::Micros time, std::string_view result);
 
-    // The data file's text: JSON, one object (docs/timeline.md).
+    // The data file's text: JSON, one object (docs/timeline.md); and the
+    // same text in pieces, in order, as they are to be written.
     std::string DataText() const;
+    void DataPieces(const std::function<void(std::string_view)>& put) const;
     // The pictures kept: one for every change of the screen.
     std::size_t Pictures() const { return pictures_; }
 
@@ -115,8 +117,11 @@ class TimelineRecorder final : public monitor::Listener {
 // The page: the viewer, its script and style inline, with the data text
 // inside it, so that it opens from a file and fetches nothing.
 std::string TimelinePage(std::string_view data);
-// The same page in pieces, in order, as they are to be written.
-void TimelinePagePieces(std::string_view data, const std::function<void(std::string_view)>& put);
+// The same page in pieces: its head, each piece of the data as the page
+// holds it, its tail. A piece is whole JSON text that holds no string cut short.
+std::string_view TimelinePageHead();
+std::string_view TimelinePageTail();
+void PutInPage(std::string_view data, const std::function<void(std::string_view)>& put);
 // The data file beside a page: NAME.timeline.html has NAME.timeline.json.
 std::string TimelineDataPath(const std::string& pagePath);
 // Writes the page and the data file beside it, each whole or not at all;

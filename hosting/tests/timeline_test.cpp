@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -198,6 +201,28 @@ TEST(TimelinePage, CarriesItsDataWholeAndNothingFromOutside) {
     EXPECT_EQ(page.find("://"), std::string::npos);
     EXPECT_EQ(page.find("src=\"//"), std::string::npos);
     EXPECT_EQ(page.find("href=\"//"), std::string::npos);
+}
+
+TEST_F(TimelineTest, ThePageWrittenCarriesTheDataFileBesideIt) {
+    const Picture p = Filled(7);
+    recorder.Presented(0, p.data());
+    // A line whose text would end the page's script element.
+    recorder.ActionBegan(40'000, 1, "print </script><!-- x", InputLane::None);
+    recorder.Ended(80'000, "passed");
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "timeline-written";
+    std::filesystem::create_directories(folder);
+    std::string reason;
+    ASSERT_TRUE(WriteTimeline(recorder, (folder / "t.timeline.html").string(), reason)) << reason;
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string page = read(folder / "t.timeline.html");
+    const Json data = Json::parse(read(folder / "t.timeline.json"));
+    EXPECT_EQ(data["actions"][0]["text"], "print </script><!-- x");
+    const std::string open = "<script type=\"application/json\" id=\"timeline-data\">";
+    const std::size_t start = page.find(open) + open.size();
+    EXPECT_EQ(Json::parse(page.substr(start, page.find("</script>", start) - start)), data);
 }
 
 TEST(TimelinePage, DataFileBesideThePage) {

@@ -11,6 +11,7 @@
 #include "host/tests/poller.h"
 #include "host/tests/safety_net.h"
 #include "hosting/saved_state.h"
+#include "menus/main_display_page.h"
 #include "menus/menu.h"
 #include "unit/run_loop.h"
 
@@ -68,6 +69,7 @@ class OpenStateTest : public QObject {
     void init() { ResetAllState(); }
 
     void aStateTheBenchSavedShowsItsPictureAndGoesOn();
+    void aStateOpenedWhileTheUnitRunsTakesItsPlace();
     void aStateThatCannotBeOpenedLeavesTheRunningUnitAsItWas();
 };
 
@@ -114,6 +116,43 @@ void OpenStateTest::aStateTheBenchSavedShowsItsPictureAndGoesOn() {
     // The sliders stand where the bench left them.
     QCOMPARE(Controls(form).TrackBar1->value(), 270);
     QCOMPARE(Controls(form).TrackBar2->value(), 12);
+}
+
+void OpenStateTest::aStateOpenedWhileTheUnitRunsTakesItsPlace() {
+    QTemporaryDir dir;
+    QVERIFY(RunBench(dir, MenuScript));
+    const QImage benchPicture =
+        QImage(dir.filePath(QStringLiteral("menu.png"))).convertToFormat(QImage::Format_RGB32);
+    HostOptions fast;
+    fast.frameMs = 1;
+    TForm1 form(fast);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    bool opened = false, returned = false, sameLater = false;
+    qint64 framesAtOpen = 0;
+    test::Poller poll([&] {
+        if (PowerOnDepth == 0) return;
+        if (!opened) {
+            // On the main display, at the end of a frame: the state's unit
+            // takes this one's place and the call comes back at once.
+            if (CurrentPage != MainDisplayPage) return;
+            opened = true;
+            returned = form.OpenState(dir.filePath(QStringLiteral("menu.state"))) && PowerOnDepth == 1;
+            framesAtOpen = form.FramesPresented();
+            return;
+        }
+        if (form.FramesPresented() < framesAtOpen + 5) return;
+        sameLater = Lcd(form) == benchPicture && CurrentPage == MainMenuPage;
+        Controls(form).Button2->click();
+    });
+    const test::SafetyNet net(30000);
+    Controls(form).Button1->click();
+    poll.Stop();
+    QVERIFY(!net.Fired());
+    QVERIFY(opened);
+    QVERIFY(returned);
+    QVERIFY(sameLater);
+    QCOMPARE(Controls(form).TrackBar1->value(), 270);
 }
 
 void OpenStateTest::aStateThatCannotBeOpenedLeavesTheRunningUnitAsItWas() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU use of the window with the link monitor open on a live line, for two
 # builds side by side under Xvfb: connected to zeph-sensors at 100 messages a
-# second of each sensor (RATE), the monitor's statistics and plot hidden,
+# second of each sensor (RATE; the line full, the simulator dropping what
+# would wait), the monitor's statistics and plot hidden,
 # then (the new build only: the baseline's probe takes no such options) with
 # the statistics shown, the plot shown, and both. Each figure is
 # zeph-window-probe's CPU share over SECONDS_MEASURED; rounds interleaved,
@@ -23,17 +24,23 @@ done
 . "$root/host/tools/xvfb_session.sh"
 sensors_pid=
 line=$(mktemp -u /tmp/zeph-line.XXXXXX)
-stop_all() {
+stop_sensors() {
   if [ -n "$sensors_pid" ]; then
     kill "$sensors_pid" 2>/dev/null || true
     wait "$sensors_pid" 2>/dev/null || true
   fi
-  xvfb_stop
+  sensors_pid=
 }
-trap stop_all EXIT
-"$new/sensors/zeph-sensors" --link "$line" --rate "${RATE:-100}" >/dev/null 2>&1 &
-sensors_pid=$!
-for _ in $(seq 1 50); do [ -e "$line" ] && break; sleep 0.1; done
+trap 'stop_sensors; xvfb_stop' EXIT
+# A fresh simulator for each run: one that outlived a display goes on with
+# the queue it had. The line is full at this rate; --overload drop keeps
+# its frames current rather than ever later.
+start_sensors() {
+  rm -f "$line"
+  "$new/sensors/zeph-sensors" --link "$line" --rate "${RATE:-100}" --overload drop >/dev/null 2>&1 &
+  sensors_pid=$!
+  for _ in $(seq 1 50); do [ -e "$line" ] && break; sleep 0.1; done
+}
 
 # The probe's CPU share, a number.
 cpu() {
@@ -53,7 +60,9 @@ for round in $(seq 0 $((rounds - 1))); do
     new-plot) shown=(--plot) ;;
     new-both) shown=(--statistics --plot) ;;
     esac
+    start_sensors
     v=$(cpu "$build/host/zeph-window-probe" load "$seconds" --connect --monitor --port "$line" "${shown[@]}")
+    stop_sensors
     echo "round $round $run: $v %" >&2
     if [ -z "${best[$run]:-}" ] || awk -v a="$v" -v b="${best[$run]}" 'BEGIN { exit !(a < b) }'; then
       best[$run]=$v

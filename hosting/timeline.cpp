@@ -115,7 +115,9 @@ TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
     for (const StateVariable& v : AllStateVariables) {
         if (!v.listed) continue;
         variables_.push_back(&v);
-        values_.emplace_back(ElementSize(v) * v.count);
+        const auto size = static_cast<u32>(ElementSize(v) * v.count);
+        watched_.push_back(Watched{v.address, size, static_cast<u32>(kept_.size())});
+        kept_.resize(kept_.size() + size);
     }
 }
 
@@ -129,7 +131,7 @@ void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
     if (pictures_ == 0 || std::memcmp(last_, picture, FrameBufferSize) != 0) {
         // The first picture against one of nothing but clear pixels (bytes
         // 0), each later one against the one before.
-        std::string& out = picturesText_;
+        std::string& out = picturesText_.Next();
         out += pictures_ > 0 ? ",\n[" : "\n[";
         out += std::to_string(time);
         out += ",[";
@@ -179,17 +181,17 @@ void TimelineRecorder::LampSet(monitor::Micros time, Lamp colour) {
 
 void TimelineRecorder::SampleState(monitor::Micros time) {
     for (std::size_t i = 0; i < variables_.size(); ++i) {
-        const StateVariable& v = *variables_[i];
-        std::vector<u8>& value = values_[i];
-        if (sampled_ && Same(value.data(), v.address, value.size())) continue;
-        std::memcpy(value.data(), v.address, value.size());
-        std::string& out = changesText_;
+        const Watched& w = watched_[i];
+        u8* kept = kept_.data() + w.at;
+        if (sampled_ && Same(kept, w.address, w.size)) continue;
+        std::memcpy(kept, w.address, w.size);
+        std::string& out = changesText_.Next();
         out += changes_ == 0 ? "[" : changes_ % 8 == 0 ? ",\n[" : ",[";
         out += std::to_string(time);
         out += ',';
         out += std::to_string(i);
         out += ',';
-        AppendJsonString(out, ValueText(v));
+        AppendJsonString(out, ValueText(*variables_[i]));
         out += ']';
         ++changes_;
     }
@@ -225,7 +227,7 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 }
 
 void TimelineRecorder::Take(const monitor::Record& r) {
-    std::string& out = framesText_;
+    std::string& out = framesText_.Next();
     out += frames_ > 0 ? ",\n[" : "\n[";
     out += std::to_string(r.time + shift_);
     out += ",\"";
@@ -267,7 +269,7 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
         out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
     out += "],\n\"pictures\":[";
     put(out);
-    put(picturesText_);
+    picturesText_.Put(put);
     out = "],\n\"actions\":[";
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
@@ -285,7 +287,7 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
     }
     out += "],\n\"frames\":[";
     put(out);
-    put(framesText_);
+    framesText_.Put(put);
     out.clear();
     const auto marks = [&out](const char* name, const std::vector<Mark>& list) {
         out += "],\n\"" + std::string(name) + "\":[";
@@ -299,13 +301,13 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
         out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
     out += "],\n\"changes\":[";
     put(out);
-    put(changesText_);
+    changesText_.Put(put);
     put("]}}\n");
 }
 
 std::string TimelineRecorder::DataText() const {
     std::string text;
-    text.reserve(4096 + picturesText_.size() + framesText_.size() + changesText_.size());
+    text.reserve(4096 + picturesText_.Size() + framesText_.Size() + changesText_.Size());
     DataPieces([&text](std::string_view piece) { text += piece; });
     return text;
 }

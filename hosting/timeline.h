@@ -28,6 +28,35 @@ inline constexpr int TimelineVersion = 1;
 // Which lane of inputs an action of the run goes in, if any.
 enum class InputLane : u8 { None, Power, Key, Knob, Slider };
 
+// A long list's JSON text, kept in blocks of about a megabyte so that it
+// grows without being copied; an element is appended whole to one block.
+class TextBlocks {
+  public:
+    // The block the next element goes in.
+    std::string& Next() {
+        if (blocks_.empty() || blocks_.back().size() + MaxElement > BlockBytes) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(BlockBytes);
+        }
+        return blocks_.back();
+    }
+    void Put(const std::function<void(std::string_view)>& put) const {
+        for (const std::string& b : blocks_)
+            put(b);
+    }
+    std::size_t Size() const {
+        std::size_t size = 0;
+        for (const std::string& b : blocks_)
+            size += b.size();
+        return size;
+    }
+
+  private:
+    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t MaxElement = 16 << 10; // more fits, the block growing
+    std::vector<std::string> blocks_;
+};
+
 class TimelineRecorder final : public monitor::Listener {
   public:
     // script: the name the page shows; origin: where its times count from
@@ -96,21 +125,27 @@ class TimelineRecorder final : public monitor::Listener {
     // The long lists as their JSON text, each element after a line feed:
     // pictures [TIME, [[OFFSET, "BASE64"], ...]], frames and state changes.
     std::size_t pictures_ = 0;
-    std::string picturesText_;
+    TextBlocks picturesText_;
     std::vector<Action> actions_;
     std::vector<std::size_t> awaitingPicture_; // actions whose after picture is the next presented
     std::vector<Failure> failures_;
     std::size_t frames_ = 0;
-    std::string framesText_;
+    TextBlocks framesText_;
     std::vector<Mark> lamp_;
     std::vector<Mark> pages_;
     const StateVariable* currentPage_;
     PageRoutine lastPage_ = nullptr;
     // Every listed state variable: its name, its bytes when last looked at.
     std::vector<const StateVariable*> variables_;
-    std::vector<std::vector<u8>> values_;
+    struct Watched {
+        const void* address;
+        u32 size;
+        u32 at; // in kept_
+    };
+    std::vector<Watched> watched_;
+    std::vector<u8> kept_;
     std::size_t changes_ = 0;
-    std::string changesText_;
+    TextBlocks changesText_;
     bool sampled_ = false;
 };
 

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { benchPath, launchBrowser, lcdTextOf, openPage } from "./harness.mjs";
+import { Patience, benchPath, launchBrowser, lcdTextOf, openPage } from "./harness.mjs";
 
 // The LCD's colours as the documents give them: dark 000000, clear C8C8C8.
 const Dark = 0x000000;
@@ -129,6 +129,9 @@ test("a failed script's timeline shows every picture, the screen at each line an
   assert.equal(await failureLink.count(), 1);
   assert.match(await failureLink.textContent(), new RegExp(`^line ${failingLine}: expected Cursor=7, found Cursor=`));
   await failureLink.click();
+  // The link's hashchange moves the cursor after the click has returned.
+  await page.waitForFunction((text) => document.getElementById("cursor-action").textContent === text,
+                             `line ${failingLine}: expect Cursor 7`, { timeout: Patience });
   assert.equal(new URL(page.url()).hash, "#failure-0");
   const failedRow = page.locator("#actions tr.action.failed");
   assert.equal(await failedRow.count(), 1);

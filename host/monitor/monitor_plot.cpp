@@ -251,38 +251,59 @@ void MonitorPlot::PaintLane(QPainter& p, Quantity q) const {
     const auto y = [&](double v) { return area.bottom() - static_cast<int>(std::lround((v - lo) * up)); };
     // One column at a time: its first, lowest, highest and last value, so
     // that an hour costs what a minute does.
-    QPolygon line;
+    std::vector<QPolygon> lines(1);
     bool started = false;
     int column = 0;
     int low = 0;
     int high = 0;
     int lastY = 0;
+    const auto endColumn = [&] {
+        if (low != high) lines.back() << QPoint(column, low) << QPoint(column, high);
+        lines.back() << QPoint(column, lastY);
+    };
+    Micros lastTime = 0;
+    double lastValue = 0;
     for (auto it = first; it != last; ++it) {
         if (!it->Has(q)) continue;
+        const double v = it->Value(q);
+        // A heading that turns through north leaves the lane at one edge and
+        // comes back at the other, as a compass card does, instead of
+        // sweeping across every heading between.
+        if (started && q == Quantity::Heading && std::abs(v - lastValue) > 180) {
+            const double north = v < lastValue ? 360 : 0;
+            const double unwrapped = v < lastValue ? v + 360 : v - 360;
+            const double share = (north - lastValue) / (unwrapped - lastValue);
+            const Micros crossing =
+                lastTime +
+                static_cast<Micros>(std::llround(share * static_cast<double>(it->time - lastTime)));
+            endColumn();
+            lines.back() << QPoint(x(crossing), y(north));
+            lines.emplace_back() << QPoint(x(crossing), y(360 - north));
+            started = false;
+        }
+        lastTime = it->time;
+        lastValue = v;
         const int px = x(it->time);
-        const int py = y(it->Value(q));
+        const int py = y(v);
         if (started && px == column) {
             low = std::max(low, py);
             high = std::min(high, py);
             lastY = py;
             continue;
         }
-        if (started) {
-            if (low != high) line << QPoint(column, low) << QPoint(column, high);
-            line << QPoint(column, lastY);
-        }
-        line << QPoint(px, py);
+        if (started) endColumn();
+        lines.back() << QPoint(px, py);
         started = true;
         column = px;
         low = high = lastY = py;
     }
     if (!started) return;
-    if (low != high) line << QPoint(column, low) << QPoint(column, high);
-    line << QPoint(column, lastY);
+    endColumn();
     p.save();
     p.setClipRect(area);
     p.setPen(QPen(LaneColour(q), 0));
-    p.drawPolyline(line);
+    for (const QPolygon& line : lines)
+        p.drawPolyline(line);
     p.restore();
 }
 

@@ -66,6 +66,11 @@ const std::vector<Timed> TwoSeconds = {
     {2'000'000, Attitude(0, 20, 20, 512, 100, 4)},
 };
 
+// Compass headings a second apart from 0 s.
+std::vector<Timed> CompassHeadings(int first, int second, int third) {
+    return {{0, Heading(first)}, {1'000'000, Heading(second)}, {2'000'000, Heading(third)}};
+}
+
 bool LaneColourNear(const QImage& image, QPoint at, Quantity q) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -111,6 +116,7 @@ class MonitorPlotTest : public QObject {
     void eachValueIsDrawnWhereItsTimeAndValueFall();
     void theCursorSelectsTheFrameUnderItAndFollowsTheTable();
     void liveThePlotFollowsTheNewestAndForgetsWhatIsGone();
+    void aHeadingThroughNorthLeavesAtOneEdgeAndComesBackAtTheOther();
     void aPictureOfThePlotForTheDocs();
 };
 
@@ -253,6 +259,32 @@ void MonitorPlotTest::liveThePlotFollowsTheNewestAndForgetsWhatIsGone() {
 // An opened trace of a minute of the simulated pair's gentle flight, with a
 // frame picked, at the size the window opens with; written to
 // ZEPH_PLOT_PICTURE by host/tools/plot_picture.sh.
+void MonitorPlotTest::aHeadingThroughNorthLeavesAtOneEdgeAndComesBackAtTheOther() {
+    // Compass headings a second apart, turning through north one way or the
+    // other, then on by ten degrees.
+    const struct {
+        const char* turn;
+        int first, second, third;
+    } turns[] = {{"right through north", 350, 10, 20}, {"left through north", 10, 350, 340}};
+    for (const auto& turn : turns) {
+        MonitorModel model;
+        model.Append(Records(CompassHeadings(turn.first, turn.second, turn.third)), 0);
+        MonitorPlot plot(&model);
+        plot.resize(640, 420);
+        plot.CatchUp();
+        const QImage image = plot.grab().toImage();
+        // No sweep back across the card through south...
+        for (const int v : {90, 180, 270})
+            QVERIFY2(!LaneColourNear(image, Where(plot, Quantity::Heading, 500'000, v), Quantity::Heading),
+                     turn.turn);
+        // ...while the turn after it is drawn as ever.
+        QVERIFY2(LaneColourNear(image,
+                                Where(plot, Quantity::Heading, 1'500'000, (turn.second + turn.third) / 2.0),
+                                Quantity::Heading),
+                 turn.turn);
+    }
+}
+
 void MonitorPlotTest::aPictureOfThePlotForTheDocs() {
     const QString picture = qEnvironmentVariable("ZEPH_PLOT_PICTURE");
     if (picture.isEmpty()) QSKIP("ZEPH_PLOT_PICTURE is not set");

@@ -86,15 +86,16 @@ same() {
 
 zl=line/zeph-line
 timed "decode 1 h dump ($(du -m 1h.hex | cut -f1) MB)" "<= 3x" \
-  "$base/$zl decode 1h.hex >decoded-base.trace" "$new/$zl decode 1h.hex >decoded-new.trace" \
-  "./line-floors hex 1h.hex 1h.trace floor.trace"
+  "$base/$zl decode 1h.hex >out.trace" "$new/$zl decode 1h.hex >out.trace" \
+  "./line-floors hex 1h.hex 1h.trace out.trace"
 same "@/$zl decode 1h.hex | sha256sum"
-rm -f decoded-base.trace decoded-new.trace floor.trace
-"$base/$zl" convert 1h.trace base.vcd 2>/dev/null # its size is the floor's
-timed "convert 1 h to VCD ($(du -m base.vcd | cut -f1) MB)" "<= 2x" \
-  "$base/$zl convert 1h.trace base.vcd" "$new/$zl convert 1h.trace new.vcd" \
-  "./line-floors write $(stat -c %s base.vcd) floor.vcd"
-rm -f base.vcd new.vcd floor.vcd
+rm -f out.trace
+# All three write the one file, each replacing what the one before wrote.
+"$base/$zl" convert 1h.trace out.vcd 2>/dev/null # its size is the floor's
+timed "convert 1 h to VCD ($(du -m out.vcd | cut -f1) MB)" "<= 2x" \
+  "$base/$zl convert 1h.trace out.vcd" "$new/$zl convert 1h.trace out.vcd" \
+  "./line-floors write $(stat -c %s out.vcd) out.vcd"
+rm -f out.vcd
 same "@/$zl convert 1h.trace same.vcd && sha256sum <same.vcd; rm -f same.vcd"
 for h in 1 4 14; do
   timed "read the $h h trace" "<= 3x" "./trace-read-base ${h}h.trace" "./trace-read-new ${h}h.trace" \

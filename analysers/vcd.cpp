@@ -478,10 +478,14 @@ bool WriteVcd(std::FILE* out, const monitor::TraceFileLines& lines, int baud, co
     std::size_t longest = 1;
     for (const monitor::TraceFileLine l : lines)
         longest = std::max(longest, l.bytes.size());
+    // The dump's first instant is the idle line of $dumpvars: a reader takes
+    // the line's level there as where it starts, and would see no falling
+    // edge of a start bit due then. That edge falls a unit later instead;
+    // the byte's other bits keep their places.
     const auto change = [](Wire& w, std::int64_t at, int level) {
         if (level == w.level) return;
         w.level = level;
-        w.changes.push_back({ToMicros(at), level});
+        w.changes.push_back({std::max<Micros>(1, ToMicros(at)), level});
     };
     // A break's end waits for what follows it on its wire.
     const auto endBreak = [&](Wire& w, std::int64_t nextStart) {

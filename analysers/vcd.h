@@ -10,7 +10,9 @@
 // one before it on its wire (or start before time 0) is laid just after
 // it instead, a record more than the monitor's gap after the one before it
 // on its wire starts more than the gap after that one, and a comment in the
-// dump says by how much. The dump ends with idle time after the last byte.
+// dump says by how much. A start bit due in the dump's first microsecond
+// falls at 1 us, after the idle line of time 0, so that a reader sees its
+// edge. The dump ends with idle time after the last byte.
 //
 // Reading: the signals are found by name (rx and tx unless told), the time
 // scale taken from the file, and each wire read as a UART that samples 16

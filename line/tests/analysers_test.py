@@ -32,8 +32,11 @@ LUA = os.path.join(SOURCE, "tools", "wireshark", "zeph.lua")
 SIGROK_DIR = os.path.join(SOURCE, "tools", "sigrok")
 HERE = os.path.dirname(os.path.abspath(__file__))
 BYTE_MS = 10 * 1000 / 19200  # one byte on the line, 8N1 at 19200 baud
-# The digest of Files.long_trace(2000)'s dump without its $version line.
-LONG_DUMP_SHA256 = "0c2414695f258bb1ef26f9cb9ff1ab6bd15dde16eddd7dd07ba8a999c35dad00"
+# The digest of Files.long_trace(2000)'s dump without its $version line. Its
+# first byte is laid from time 0, its start edge at #1 (the idle line of #0
+# before it); with that edge at #0, as zeph-line 0.3.0 wrote it, the digest
+# was 0c2414695f258bb1ef26f9cb9ff1ab6bd15dde16eddd7dd07ba8a999c35dad00.
+LONG_DUMP_SHA256 = "628a3e3201068e22b0bb8d8e4080484aee6a330527a31eb51e47f17af2f59d66"
 BOUND = 60  # seconds for anything the tests wait for: generous, for a loaded machine
 
 
@@ -706,7 +709,7 @@ class Files(Tools):
         return self.path("long.trace")
 
     def test_a_long_dump_is_written_to_the_byte_as_its_digest_says(self):
-        """The digest of the dump of this trace (its $version line left out) as zeph-line 0.3.0 wrote it."""
+        """The digest of the dump of this trace (its $version line left out) as zeph-line wrote it."""
         self.line("convert", self.long_trace(2000), self.path("long.vcd"))
         with open(self.path("long.vcd"), "rb") as f:
             dump = f.read()
@@ -1044,6 +1047,47 @@ class Sigrok(Tools):
         self.assertEqual(got, expected)
         self.line("convert", self.path("marks.vcd"), self.path("back.trace"))
         self.assertEqual(byte_words(self.path("back.trace")), written)
+
+    def test_a_byte_that_starts_the_dump_reads_as_one_laid_later_does(self):
+        # Each trace's first record ends exactly its bytes' time after 0, so its first start bit is due
+        # within the dump's first microsecond; the same trace a second later has the line idle before it.
+        # sigrok reads both alike, every byte where the later one has it (the very first, whose start
+        # edge the dump cannot show before 0, up to a sample later: sigrok times a byte from its edge),
+        # and so does our reader.
+        heading = " ".join("%02X" % b for b in HEADING)
+        command = " ".join("%02X" % b for b in [0xE5] + frame(230, [53, 12]))  # 8 bytes, as the heading
+        cases = {
+            "a frame": "4.167 rx %s\n30.000 rx %s\n" % (heading, heading),
+            "a command, from the display": "4.167 tx %s\n30.000 rx %s\n" % (command, heading),
+            "a break": "0.521 rx 00_\n30.000 rx %s\n" % heading,
+        }
+        later_ms = 1000
+        annotations = "uart=rx-data:rx-warnings:rx-break:tx-data:tx-warnings:tx-break"
+        for name, text in cases.items():
+            with self.subTest(name=name):
+                later = "".join("%.3f %s\n" % (float(t) + later_ms, rest)
+                                for t, rest in (l.split(" ", 1) for l in text.splitlines()))
+                spans, back = {}, {}
+                for which, trace in (("first", text), ("later", later)):
+                    with open(self.path(which + ".trace"), "w") as f:
+                        f.write(trace)
+                    self.line("convert", self.path(which + ".trace"), self.path(which + ".vcd"))
+                    spans[which] = sigrok_spans(self.path(which + ".vcd"), annotations)
+                    self.line("convert", self.path(which + ".vcd"), self.path(which + ".back.trace"))
+                    with open(self.path(which + ".back.trace")) as f:
+                        back[which] = trace_records(f.read())
+                first, shifted = spans["first"], [(s - later_ms * 1000, e - later_ms * 1000, t)
+                                                  for s, e, t in spans["later"]]
+                self.assertEqual([t for _, _, t in first], [t for _, _, t in shifted])
+                self.assertEqual(first[0][2], text.split()[2][:2])
+                for got, want in zip(first, shifted):
+                    late = (0, 1) if want[0] < BYTE_MS * 1000 else (0,)
+                    self.assertEqual(got[2], want[2])
+                    self.assertIn(got[0] - want[0], late, got)
+                    self.assertIn(got[1] - want[1], late, got)
+                sent = [w for l in text.splitlines() for w in l.split()[2:]]
+                for which in ("first", "later"):
+                    self.assertEqual([w for r in back[which] for w in r[2]], sent, which)
 
     def test_every_field_annotation_spans_its_bytes(self):
         # Each field annotation of a checked frame, with its first and last

@@ -1,8 +1,10 @@
 #include "analysers/pcapng.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "cli/message_text.h"
@@ -27,6 +29,15 @@ constexpr std::uint32_t FlagInbound = 1;
 constexpr std::uint32_t FlagOutbound = 2;
 // The highest of the flags' link-layer errors.
 constexpr std::uint32_t FlagSymbolError = 0x80000000;
+// The packet's wire marks, in an option of local use (the code's highest
+// bit set), read only from packets exported to the zeph dissector: for each
+// marked byte, in order of place, two 32-bit numbers in the section's byte
+// order, the byte's place among the packet's bytes (from 0) and its mark.
+constexpr std::uint16_t EpbWireMarks = 0x805A;
+constexpr std::uint32_t MarkFramingError = 1;
+constexpr std::uint32_t MarkBreak = 2;
+// The most marks one such option holds; a packet with more has more of them.
+constexpr std::size_t MarksPerOption = 0xFFFF / 8;
 // The exported-PDU tags in front of each packet (big-endian, as Wireshark
 // writes them): the dissector's name, then the end of the tags.
 constexpr std::uint16_t PduDissectorName = 12;
@@ -114,6 +125,27 @@ template <typename F> void Options(const Cursor& c, std::size_t at, std::size_t 
     }
 }
 
+// The wire marks of our option, at value and size bytes long, added to those
+// of the packet's `count` bytes; what is wrong with them, or "".
+std::string TakeMarks(const Cursor& c, std::size_t value, std::uint16_t size, std::size_t count,
+                      monitor::ByteMarks& marks) {
+    if (size % 8 != 0)
+        return "its wire marks are " + std::to_string(size) + " bytes long, not pairs of 32-bit numbers";
+    for (std::size_t pair = value; pair + 8 <= value + size; pair += 8) {
+        const std::uint32_t place = c.U32(pair), mark = c.U32(pair + 4);
+        if (mark != MarkFramingError && mark != MarkBreak)
+            return "its wire mark " + std::to_string(mark) +
+                   " is neither 1 (a framing error) nor 2 (a break)";
+        if (place >= count)
+            return "a wire mark at byte " + std::to_string(std::uint64_t{place} + 1) + " of " +
+                   std::to_string(count);
+        if (!marks.empty() && place <= marks.back().at) return "its wire marks are not in order of place";
+        marks.push_back(
+            {place, mark == MarkBreak ? monitor::WireMark::Break : monitor::WireMark::FramingError});
+    }
+    return "";
+}
+
 std::string LinkTypeName(std::uint16_t type) {
     switch (type) {
     case 1: return "1 (Ethernet)";
@@ -173,6 +205,15 @@ void PcapngWriter::Packet(monitor::Micros at, monitor::Direction direction,
     if (!marks.empty()) flags |= FlagSymbolError;
     PutOption(epb, EpbFlags, &flags, 4);
     if (!marks.empty()) PutText(epb, OptComment, monitor::MarksText(marks));
+    for (std::size_t first = 0; first < marks.size(); first += MarksPerOption) {
+        const std::size_t count = std::min(MarksPerOption, marks.size() - first);
+        Put16(epb, EpbWireMarks);
+        Put16(epb, static_cast<std::uint16_t>(count * 8));
+        for (const monitor::ByteMark& m : marks.subspan(first, count)) {
+            Put32(epb, m.at);
+            Put32(epb, m.mark == monitor::WireMark::Break ? MarkBreak : MarkFramingError);
+        }
+    }
     PutOption(epb, OptEnd, nullptr, 0);
     Close(epb);
     Put(epb);
@@ -325,11 +366,34 @@ bool PcapngReader::Block(const std::uint8_t* block, std::uint32_t length, std::s
     }
     entry_.time = static_cast<monitor::Micros>(us);
     entry_.bytes.assign(c.data + p, c.data + data + captured);
+    entry_.marks.clear();
     std::uint32_t flags = 0;
+    bool marked = false, commented = false;
+    std::string bad;
     Options(c, (data + captured + 3) & ~std::size_t{3}, end,
             [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
                 if (code == EpbFlags && size == 4) flags = c.U32(value);
+                if (code == OptComment) commented = true;
+                if (code == EpbWireMarks && bad.empty()) {
+                    marked = true;
+                    bad = TakeMarks(c, value, size, entry_.bytes.size(), entry_.marks);
+                }
             });
+    if (!bad.empty()) {
+        error = where() + bad;
+        return false;
+    }
+    // Without the option (a capture another program wrote again keeps the
+    // flags and the comments, not an option of local use), the comment the
+    // symbol error's flag points to says the marks.
+    if (!marked && commented && (flags & FlagSymbolError) != 0)
+        Options(c, (data + captured + 3) & ~std::size_t{3}, end,
+                [&](std::uint16_t code, std::size_t value, std::uint16_t size) {
+                    const char* const text = reinterpret_cast<const char*>(c.data + value);
+                    if (code == OptComment && entry_.marks.empty())
+                        monitor::ParseMarksText(std::string_view(text, strnlen(text, size)),
+                                                entry_.bytes.size(), entry_.marks);
+                });
     if (entry_.bytes.empty()) return true;
     if ((flags & 3) == FlagInbound || (flags & 3) == FlagOutbound) {
         entry_.direction = (flags & 3) == FlagInbound ? monitor::Direction::Rx : monitor::Direction::Tx;
@@ -338,12 +402,19 @@ bool PcapngReader::Block(const std::uint8_t* block, std::uint32_t length, std::s
     }
     monitor::WireSplit split;
     runs_.clear();
-    split.Feed(entry_.time, entry_.bytes.data(), entry_.bytes.size(), runs_);
+    std::vector<monitor::WireMark> each;
+    if (!entry_.marks.empty()) monitor::SpreadMarks(entry_.marks, entry_.bytes.size(), each);
+    split.Feed(entry_.time, entry_.bytes.data(), entry_.bytes.size(), runs_,
+               each.empty() ? nullptr : each.data());
     split.Flush(runs_);
     for (auto& run : runs_) {
         entry_.time = run.time;
         entry_.direction = run.direction;
         entry_.bytes.swap(run.bytes);
+        entry_.marks.clear();
+        for (std::size_t i = 0; i < run.marks.size(); ++i)
+            if (run.marks[i] != monitor::WireMark::None)
+                entry_.marks.push_back({static_cast<std::uint32_t>(i), run.marks[i]});
         sink_(entry_);
     }
     return true;

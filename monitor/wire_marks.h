@@ -17,6 +17,8 @@ namespace monitor {
 
 // '!' for a framing error, '_' for a break, 0 for none.
 char MarkSign(WireMark m);
+// "framing error", "break", "" for none.
+std::string_view MarkName(WireMark m);
 // The bytes as hex, each marked one followed by its sign.
 std::string MarkedHex(std::span<const std::uint8_t> bytes, std::span<const ByteMark> marks);
 inline std::string MarkedHex(const Record& r) {
@@ -25,6 +27,9 @@ inline std::string MarkedHex(const Record& r) {
 // "framing error at byte 3", "framing errors at bytes 3, 7; break at byte 9"
 // (places counted from 1); empty without marks.
 std::string MarksText(std::span<const ByteMark> marks);
+// The marks MarksText said of a record of `count` bytes, in order of place;
+// false, with marks empty, for any other text (a comment of someone else's).
+bool ParseMarksText(std::string_view text, std::size_t count, ByteMarks& marks);
 // The mark of each of `count` bytes, None where marks names none.
 void SpreadMarks(std::span<const ByteMark> marks, std::size_t count, std::vector<WireMark>& each);
 // One byte of exactly two hex digits of either case with or without a sign

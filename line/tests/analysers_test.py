@@ -326,6 +326,84 @@ class Tshark(Tools):
         self.assertIn(["1", "break at byte 1"], expected)
         self.assertIn(["0", ""], expected)
 
+    def test_a_marked_trace_comes_back_from_its_capture_and_from_wireshark_s_copy_of_it(self):
+        # The bench's faulty wire through pcapng and back, and through a copy editcap writes (Wireshark's
+        # own writer, which keeps the flags and the comment): the records come back with their marks,
+        # byte for byte. tshark reads the capture without a word of complaint.
+        trace, written = self.marks_trace()
+        self.assertIn("00_", written)
+        self.line("convert", trace, self.path("marks.pcapng"))
+        r = run(["tshark", "-r", self.path("marks.pcapng"), "-X", "lua_script:" + LUA, "-V"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([l for l in r.stderr.splitlines() if not l.startswith("Running as user")], [])
+        # tshark's reading of the file's own blocks finds our option (code 32858) in each marked packet,
+        # holding the place (from 0) and mark (1 '!', 2 '_') of each marked byte.
+        import struct
+        pdml = ElementTree.fromstring(tshark(self.path("marks.pcapng"), "-X", "read_format:MIME Files Format",
+                                             "-T", "pdml"))
+        with open(self.path("marks.pcapng"), "rb") as f:
+            capture = f.read()
+        found = []
+        for option in pdml.iter("field"):
+            parts = {c.get("name"): c for c in option if c.tag == "field"}
+            code = parts.get("pcapng.options.option.code")
+            if option.get("name") == "pcapng.options.option" and code is not None and code.get("show") == "32858":
+                data = parts["pcapng.options.option.data"]
+                at, size = int(data.get("pos")), int(data.get("size"))
+                found.append(list(struct.iter_unpack("<II", capture[at:at + size])))
+        with open(trace) as f:
+            words = [l.partition(" # ")[0].split()[2:] for l in trace_lines(f.read())]
+        self.assertEqual(found, [[(i, 1 if w[2] == "!" else 2) for i, w in enumerate(ws) if w[2:]]
+                                 for ws in words if any(w[2:] for w in ws)])
+        r = run(["editcap", self.path("marks.pcapng"), self.path("copy.pcapng")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(trace) as f:
+            expected = [l.partition(" # ")[0] for l in trace_lines(f.read())]
+        for capture in ("marks.pcapng", "copy.pcapng"):
+            with self.subTest(capture=capture):
+                self.line("convert", self.path(capture), self.path("back.trace"))
+                with open(self.path("back.trace")) as f:
+                    self.assertEqual([l.partition(" # ")[0] for l in trace_lines(f.read())], expected)
+
+    def test_the_marks_are_read_from_our_option_else_from_the_flagged_comment(self):
+        # Captures built here as the pcapng doc describes our option of local use (code 32858: the place
+        # of each marked byte from 0 and its mark, 1 a framing error, 2 a break, as 32-bit numbers) and
+        # Wireshark's flags (inbound 1, symbol error bit 31) and comments.
+        heading = ["%02X" % b for b in HEADING]
+        rx, flagged = [1], [0x80000001]
+        cases = [
+            ("our option", [(2, rx), (0x805A, [0, 1, 7, 2])], False, {0: "!", 7: "_"}),
+            ("our option, big-endian", [(2, rx), (0x805A, [0, 1, 7, 2])], True, {0: "!", 7: "_"}),
+            ("the flag and our comment", [(2, flagged), (1, b"framing errors at bytes 1, 3; break at byte 8")],
+             False, {0: "!", 2: "!", 7: "_"}),
+            ("our option before our comment", [(2, flagged), (1, b"framing error at byte 1"), (0x805A, [1, 1])],
+             False, {1: "!"}),
+            ("the flag and someone's comment", [(2, flagged), (1, b"seen at byte 1")], False, {}),
+            ("our comment without the flag", [(2, rx), (1, b"framing error at byte 1")], False, {}),
+            ("the flag, a comment naming a byte past the packet", [(2, flagged), (1, b"break at byte 9")],
+             False, {}),
+        ]
+        for name, options, big_endian, marked in cases:
+            with self.subTest(name=name):
+                with open(self.path("h.pcapng"), "wb") as f:
+                    f.write(pcapng_of_a_heading(options, big_endian))
+                self.line("convert", self.path("h.pcapng"), self.path("h.trace"))
+                self.assertEqual(byte_words(self.path("h.trace")),
+                                 [w + marked.get(i, "") for i, w in enumerate(heading)])
+        refused = [
+            ([0, 3], "packet 1: its wire mark 3 is neither 1 (a framing error) nor 2 (a break)"),
+            ([8, 1], "packet 1: a wire mark at byte 9 of 8"),
+            ([4, 1, 2, 2], "packet 1: its wire marks are not in order of place"),
+            ([4, 1, 4, 2], "packet 1: its wire marks are not in order of place"),
+            ([4, 1, 2], "packet 1: its wire marks are 12 bytes long, not pairs of 32-bit numbers"),
+        ]
+        for value, says in refused:
+            with self.subTest(says=says, value=value):
+                with open(self.path("h.pcapng"), "wb") as f:
+                    f.write(pcapng_of_a_heading([(2, rx), (0x805A, value)]))
+                r = self.line("convert", self.path("h.pcapng"), self.path("h.trace"), ok=False)
+                self.assertEqual((r.returncode, r.stderr), (2, "zeph-line: %s: %s\n" % (self.path("h.pcapng"), says)))
+
     def fields(self, pcapng, names):
         out = tshark(pcapng, "-T", "fields", "-E", "separator=|", "-E", "occurrence=f",
                      *sum((["-e", n] for n in names), []))
@@ -691,6 +769,30 @@ def pcapng_as_others_write_it(big_endian=False):
     out = shb + interface() + nrb + interface(9) + epb(*packets[0]) + epb(*packets[1]) + epb(*packets[2])
     out += isb + interface(0x8A) + b"".join(epb(*p) for p in packets[3:])
     return out, packets
+
+
+def pcapng_of_a_heading(options, big_endian=False):
+    """A capture of one packet, HEADING towards the display, with the packet's options after its direction
+    flags (each (code, value bytes)); a value given as a list of numbers is 32-bit numbers in the section's
+    byte order."""
+    import struct
+    order = ">" if big_endian else "<"
+
+    def block(kind, body):
+        return struct.pack(order + "II", kind, len(body) + 12) + body + struct.pack(order + "I", len(body) + 12)
+
+    def option(code, value):
+        if isinstance(value, list):
+            value = struct.pack(order + "%dI" % len(value), *value)
+        return struct.pack(order + "HH", code, len(value)) + value + b"\0" * (-len(value) % 4)
+
+    end = struct.pack(order + "HH", 0, 0)
+    shb = block(0x0A0D0D0A, struct.pack(order + "IHHq", 0x1A2B3C4D, 1, 0, -1) + end)
+    idb = block(1, struct.pack(order + "HHI", 252, 0, 0) + end)
+    data = struct.pack(">HH", 12, 4) + b"zeph" + struct.pack(">HH", 0, 0) + bytes(HEADING)
+    data += b"\0" * (-len(data) % 4)
+    body = struct.pack(order + "IIIII", 0, 0, 10_000, len(data), len(data)) + data
+    return shb + idb + block(6, body + b"".join(option(c, v) for c, v in options) + end)
 
 
 class Files(Tools):

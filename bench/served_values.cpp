@@ -6,6 +6,7 @@
 
 #include "hosting/lcd_text.h"
 #include "monitor/meaning.h"
+#include "monitor/wire_marks.h"
 
 namespace zeph::bench {
 
@@ -23,13 +24,17 @@ Json StateValue(const StateVariable& v) {
 }
 
 Json FrameRecord(const monitor::Record& r) {
+    Json marks = Json::array();
+    for (const monitor::ByteMark& m : r.marks)
+        marks.push_back(Json{{"at", m.at}, {"mark", std::string(monitor::MarkName(m.mark))}});
     return Json{{"time_us", r.time},
                 {"dir", std::string(monitor::DirectionName(r.direction))},
                 {"bytes", r.bytes},
                 {"kind", monitor::KindName(r)},
                 {"verdict", std::string(monitor::VerdictName(r.verdict))},
                 {"meaning", monitor::Meaning(r)},
-                {"route", monitor::Route(r)}};
+                {"route", monitor::Route(r)},
+                {"marks", std::move(marks)}};
 }
 
 Json FailureRecord(const Failure& f) {

@@ -84,7 +84,7 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
         // after 86 passes of 40 ms (on's, the wait's 80 and the wait until's 5).
         {R"({"id": 12, "request": "frames"})",
          R"({"id": 12, "ok": true, "frames": [{"time_us": 3440000, "dir": "rx", "bytes": [130, 229, 3, 50, 44, 1, 92, 131],
-             "kind": "heading", "verdict": "ok", "meaning": "heading 300°", "route": "compass sensor → display"}], "dropped": 0})"},
+             "kind": "heading", "verdict": "ok", "meaning": "heading 300°", "route": "compass sensor → display", "marks": []}], "dropped": 0})"},
         {R"({"id": 13, "request": "frames"})", R"({"id": 13, "ok": true, "frames": [], "dropped": 0})"},
         // A frame cut short is a record once the line has been quiet for longer than a frame's gap; its
         // bytes came one pass later.
@@ -94,7 +94,7 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
          R"({"id": "13b", "ok": true, "output": "", "failures": [], "notes": []})"},
         {R"({"id": "13c", "request": "frames"})",
          R"({"id": "13c", "ok": true, "frames": [{"time_us": 3480000, "dir": "rx", "bytes": [130, 229], "kind": "fragment",
-             "verdict": "cut short", "meaning": "cut short after 2 bytes", "route": "? → display"}], "dropped": 0})"},
+             "verdict": "cut short", "meaning": "cut short after 2 bytes", "route": "? → display", "marks": []}], "dropped": 0})"},
         {R"({"id": "h", "line": "print Heading"})",
          R"({"id": "h", "ok": true, "output": "Heading=300\n", "failures": [], "notes": []})"},
         {R"({"id": 14, "line": "  # a comment"})",
@@ -149,6 +149,36 @@ TEST(Serve, AnswersEachRequestInTurnAndEveryErrorAsAnAnswer) {
     ASSERT_EQ(answers.size(), answered.size());
     for (std::size_t i = 0; i < answers.size(); ++i)
         ExpectAnswer(answers[i], Json::parse(answered[i]->answer), answered[i]->request);
+}
+
+// A byte the display's UART read wrong is marked in a field of its own, by
+// its index in bytes. A break is a zero byte, there one byte's time after
+// the line went low; the heading after it on the paced line ends 10 ms of
+// break and 8 bytes of 0.521 ms after that. A sender 6 % fast has the first byte's stop bit read in the next
+// byte's start bit (LinePace.TheRecordsMarkWhatTheUartReadWrong).
+TEST(Serve, AFrameCarriesTheWireMarksOfItsBytes) {
+    const std::vector<Json> answers = Served(R"({"line": "connect"}
+{"line": "break 10ms"}
+{"line": "rxframe E5 32 2C 01"}
+{"line": "wait 20ms"}
+{"request": "frames"}
+{"line": "baud 6"}
+{"line": "rxframe E5 32 2C 01"}
+{"line": "wait 300ms"}
+{"request": "frames"}
+)");
+    ASSERT_EQ(answers.size(), 9u);
+    EXPECT_EQ(answers[4]["frames"], Json::parse(R"([
+        {"time_us": 521, "dir": "rx", "bytes": [0], "kind": "noise", "verdict": "noise between frames",
+         "meaning": "1 byte between frames; break at byte 1", "route": "? → display",
+         "marks": [{"at": 0, "mark": "break"}]},
+        {"time_us": 14167, "dir": "rx", "bytes": [130, 229, 3, 50, 44, 1, 92, 131], "kind": "heading",
+         "verdict": "ok", "meaning": "heading 300°", "route": "compass sensor → display", "marks": []}])"));
+    ASSERT_FALSE(answers[8]["frames"].empty()) << answers[8];
+    const Json& fast = answers[8]["frames"][0];
+    ASSERT_FALSE(fast["marks"].empty()) << fast;
+    EXPECT_EQ(fast["marks"][0], Json::parse(R"({"at": 0, "mark": "framing error"})"));
+    EXPECT_EQ(fast["bytes"][0], 0x82);
 }
 
 TEST(Serve, ResetGivesAFreshInstrumentSwitchedOff) {

@@ -162,6 +162,20 @@ def test_frames_are_decoded_and_handed_out_once(unit):
     assert unit.frames() == []
 
 
+def test_a_byte_the_uart_read_wrong_is_marked_by_its_index(unit):
+    # A break is a zero byte with the line held low; a sender 6 % fast has the start byte's stop bit read
+    # in the next byte's start bit, low: a framing error (the bench's LinePace tests work it out).
+    unit.run("connect")
+    unit.run("break 10ms")
+    unit.run("wait 300ms")
+    assert [(f.bytes, f.marks) for f in unit.frames()] == [(b"\x00", (zeph.Mark(0, "break"),))]
+    unit.run("baud 6")
+    unit.rx_frame(0xE5, 0x32, 0x2C, 0x01)
+    unit.run("wait 300ms")
+    fast = unit.frames()[0]
+    assert (fast.bytes[0], fast.marks[0]) == (0x82, zeph.Mark(at=0, mark="framing error"))
+
+
 def test_the_picture_is_blank_until_presented_then_the_splash(unit):
     assert unit.lcd() == [BLANK_ROW] * 64
     unit.press("on")
@@ -293,9 +307,9 @@ def test_the_bench_is_the_one_given_then_zeph_bench_then_the_build(zeph_server, 
     (b"[1, 2]", "answered request 1 with '[1, 2]', not a JSON object"),
     # A field a later bench adds is left out; one that is missing is told.
     (b'{"id": 1, "ok": true, "frames": [{"time_us": 5, "dir": "rx", "bytes": [130], "kind": "noise",'
-     b' "verdict": "noise", "meaning": "", "route": "?", "since": 3}]}', None),
+     b' "verdict": "noise", "meaning": "", "route": "?", "marks": [], "since": 3}]}', None),
     (b'{"id": 1, "ok": true, "frames": [{"time_us": 5, "dir": "rx", "bytes": [130]}]}',
-     "a frame without kind, verdict, meaning, route"),
+     "a frame without kind, verdict, meaning, route, marks"),
 ])
 def test_an_answer_the_package_cannot_read_is_a_bench_error(tmp_path, answer, outcome):
     # A stand-in for the bench that gives one answer to the first request.

@@ -11,6 +11,6 @@ The pytest plugin (zeph.pytest_plugin) gives each test a fresh unit as the
 fixture `unit`. docs/python.md has the whole of it.
 """
 
-from zeph.unit import KEYS, BenchError, CheckFailed, Frame, ScreenMismatch, Unit, find_bench
+from zeph.unit import KEYS, BenchError, CheckFailed, Frame, Mark, ScreenMismatch, Unit, find_bench
 
-__all__ = ["KEYS", "BenchError", "CheckFailed", "Frame", "ScreenMismatch", "Unit", "find_bench"]
+__all__ = ["KEYS", "BenchError", "CheckFailed", "Frame", "Mark", "ScreenMismatch", "Unit", "find_bench"]

@@ -56,6 +56,14 @@ class ScreenMismatch(CheckFailed):
 
 
 @dataclasses.dataclass(frozen=True)
+class Mark:
+    """A byte of a frame the display's UART read wrong."""
+
+    at: int  # its index in the frame's bytes
+    mark: str  # "framing error" (its stop bit low) or "break" (the line held low)
+
+
+@dataclasses.dataclass(frozen=True)
 class Frame:
     """One record of the link monitor: a frame, or bytes between frames."""
 
@@ -66,6 +74,7 @@ class Frame:
     verdict: str  # "ok", "bad checksum", ...
     meaning: str  # the fields in words: "heading 300°"
     route: str  # "compass sensor → display"
+    marks: tuple[Mark, ...] = ()  # the bytes read with a framing error or as a break, in order
 
 
 def find_bench(bench: str | os.PathLike | None = None) -> str:
@@ -374,7 +383,8 @@ class Unit:
             missing = [n for n in names if n not in r]
             if missing:
                 raise BenchError(f"a frame without {', '.join(missing)}: {r!r}")
-            frames.append(Frame(**{**{n: r[n] for n in names}, "bytes": bytes(r["bytes"])}))
+            marks = tuple(Mark(m["at"], m["mark"]) for m in r["marks"])
+            frames.append(Frame(**{**{n: r[n] for n in names}, "bytes": bytes(r["bytes"]), "marks": marks}))
         return frames
 
     # -- life ---------------------------------------------------------------

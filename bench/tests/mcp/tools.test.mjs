@@ -163,6 +163,15 @@ test('frames: a frame received is decoded once, and a spoilt one is bad', async 
   const spoilt = (await call('frames')).structuredContent.frames.filter((f) => f.dir === 'rx');
   assert.equal(spoilt.length, 1);
   assert.notEqual(spoilt[0].verdict, 'ok');
+  assert.deepEqual(spoilt[0].marks, []);
+  // A break on the wire is a zero byte, marked by its index in bytes.
+  r = await call('run_script', { script: 'break 10ms\nwait 300ms' });
+  assert.equal(r.isError, false, textOf(r));
+  const broken = (await call('frames')).structuredContent.frames.filter((f) => f.dir === 'rx');
+  assert.deepEqual(
+    broken.map((f) => [f.bytes, f.marks]),
+    [[[0], [{ at: 0, mark: 'break' }]]],
+  );
   await call('disconnect');
 });
 

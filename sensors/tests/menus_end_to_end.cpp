@@ -1,6 +1,7 @@
 // The setup pages against the real zeph-sensors over a pseudo-terminal: every
 // command a page sends is answered and leads to its page (DONE for most); with
 // the sensors silent, each ends in COMMS ERROR. Exits 0 when every check holds.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -138,10 +139,11 @@ void SilentSensors(const std::string& program) {
                                     zeph::ResetSettings);
     Check(up, "zeph-sensors started with both sensors silent");
     if (!up) return;
-    // A sensor answers within about 10 ms; 20 ticks of 20 ms each still
-    // leave it forty times that, and the 15 timeouts take about 6 s instead
-    // of 30.
-    e2e::TickFast();
+    // Nothing comes on the line, so the display never waits for a frame
+    // before it sends: the timer may tick every pass (a pass waits 5 ms for
+    // bytes). A sensor answers within about 10 ms; 20 ticks of 5 ms still
+    // leave it ten times that, and the 15 timeouts take 1.5 s instead of 30.
+    e2e::TickFast(std::chrono::milliseconds(5));
     for (const Request& r : Requests) {
         zeph::CompassCalibrating = 0;
         const u8 calibrating = r.prepare == Calibrating ? 1 : 0;
@@ -150,6 +152,8 @@ void SilentSensors(const std::string& program) {
               std::string(r.name) + " ends in COMMS ERROR at tick 20");
         Check(zeph::CompassCalibrating == calibrating, std::string(r.name) + " leaves the calibration flag");
     }
+    // However late an answer would come, it would be on the line by now.
+    Check(e2e::ReceivedBytes().empty(), "no byte came from the silent sensors");
     Check(sensors.InterruptAndWait(15) == 0, "zeph-sensors stops");
     e2e::DisconnectLine();
 }

@@ -18,11 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 int LineFd = -1;
 Clock::time_point NextTick;
-bool TickingFast = false;
-// Five times the timer's pace, and still longer than the longest frame the
-// sensors send takes on the line (21 bytes, 10.9 ms): a frame the display
-// waits for before it sends costs it at most one tick.
-constexpr std::chrono::milliseconds FastTickPeriod{20};
+constexpr std::chrono::milliseconds TimerPeriod{100};
+std::chrono::milliseconds TickPeriod = TimerPeriod;
 
 // A frame counter of its own, beside the instrument's receiver: it waits for
 // a start byte, takes address and length, then the body, the checksum and
@@ -66,9 +63,19 @@ void ProcessEvents() {
         usleep(5000);
     }
     const Clock::time_point now = Clock::now();
+    if (TickPeriod != TimerPeriod) {
+        // A fast timer stands in for a wait, not for the wall clock: at most
+        // one tick a pass, so that a late pass on a loaded machine does not
+        // carry an exchange past its last tick.
+        if (now >= NextTick) {
+            zeph::TimerTick();
+            NextTick = now + TickPeriod;
+        }
+        return;
+    }
     while (now >= NextTick) {
         zeph::TimerTick();
-        NextTick += TickingFast ? FastTickPeriod : std::chrono::milliseconds(100);
+        NextTick += TickPeriod;
     }
 }
 
@@ -121,14 +128,14 @@ void InstallLineHost() {
     zeph::ResetAllState();
     Frames = FrameCounter{};
     Received.clear();
-    NextTick = Clock::now() + std::chrono::milliseconds(100);
-    TickingFast = false;
+    TickPeriod = TimerPeriod;
+    NextTick = Clock::now() + TickPeriod;
     zeph::InstallHost(&LineHost);
 }
 
-void TickFast() {
-    TickingFast = true;
-    NextTick = Clock::now() + FastTickPeriod;
+void TickFast(std::chrono::milliseconds period) {
+    TickPeriod = period;
+    NextTick = Clock::now() + TickPeriod;
 }
 
 } // namespace e2e

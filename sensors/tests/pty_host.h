@@ -3,6 +3,7 @@
 // by the wall clock.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,14 @@ bool ConnectLine(const std::string& path);
 void DisconnectLine();
 // Installs the host; the instrument's state starts from program start.
 void InstallLineHost();
-// From now on the timer ticks every 20 ms of the wall clock instead of 100:
-// for silent sensors, whose answer does not come however long the
-// instrument waits. InstallLineHost goes back to the timer's own pace.
-void TickFast();
+// From now on the timer ticks every `period` of the wall clock instead of
+// 100 ms: for silent sensors, whose answer does not come however long the
+// instrument waits. The default, 20 ms, is still longer than the longest
+// frame the sensors send takes on the line (21 bytes, 10.9 ms), so that a
+// frame the display waits for before it sends costs it at most one tick; with
+// both sensors silent the line stays quiet and a shorter period will do.
+// InstallLineHost goes back to the timer's own pace.
+void TickFast(std::chrono::milliseconds period = std::chrono::milliseconds(20));
 
 // The whole frames that came in on the line since InstallLineHost, counted
 // apart from the instrument's receiver: with a good checksum, and spoilt.

@@ -27,10 +27,12 @@ wait 25
 print Heading
 print lamp
 print lcd
-# Live, the sensors go on for three more seconds, so that the recording
-# holds data well past the marks: a live pass lasts up to 40 ms, less when
-# bytes come, while a replayed one is 40 ms of the trace.
-wait 3000ms
+# The replay starts at the trace's origin, the sensors' start, which came
+# before the live bench's; the live passes follow deadlines 40 ms apart that
+# only move later, as a replayed pass is 40 ms of the trace: the replay
+# reaches each mark no later in the trace than the live run did. Ten passes
+# more of recording are a margin for the sensors' last bytes.
+wait 400ms
 MARKS
 { printf 'connect\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/live.zb"
 { printf 'connect\nreplay line.trace\non\nwait 80\n'; cat "$dir/marks"; } >"$dir/replay.zb"

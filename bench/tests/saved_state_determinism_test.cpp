@@ -7,6 +7,8 @@
 // power-on, while a replay plays) the refusal must say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,13 +80,28 @@ bool SaysWhyNot(const std::string& error) {
     return false;
 }
 
-TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
-    const std::string folder = MakeFolder();
-    const std::string state = folder + "/cut.state";
+// The scripts of tests/scripts, as they stand when the test runs.
+std::vector<std::filesystem::path> Scripts() {
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(ZEPH_SCRIPTS_DIR))
         if (entry.path().extension() == ".zb") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Every script is run whole, then cut after its K-th line for every K and
+// resumed. The cuts are dealt out to eight tests, K modulo eight, which run
+// side by side: a script's cuts cost the square of its length, and dealt out
+// by script the longest one alone would be a quarter of the work.
+constexpr std::size_t CutShares = 8;
+
+class SavedStateCuts : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SavedStateCuts, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
+    const std::size_t share = GetParam();
+    const std::string folder = MakeFolder();
+    const std::string state = folder + "/cut.state";
+    const std::vector<std::filesystem::path> paths = Scripts();
     ASSERT_FALSE(paths.empty());
     int cuts = 0;
     int refused = 0;
@@ -95,8 +112,7 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
         Watch whole;
         RunWatched(script, folder, whole);
         ASSERT_TRUE(whole.errors.empty()) << path << ": " << whole.errors.front();
-        int saved = 0;
-        for (std::size_t k = 0; k < script.commands.size(); ++k) {
+        for (std::size_t k = share; k < script.commands.size(); k += CutShares) {
             std::filesystem::remove(state);
             Script before = Part(script, 0, k);
             before.commands.push_back(StateLine(Op::SaveState, state));
@@ -111,7 +127,7 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
             }
             // A close line before the cut ends the run there.
             if (!std::filesystem::exists(state)) continue;
-            ++saved;
+            ++cuts;
             Script after = Part(script, k, script.commands.size());
             after.commands.insert(after.commands.begin(), StateLine(Op::LoadState, state));
             Watch second;
@@ -131,11 +147,38 @@ TEST(SavedStates, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
                 << ":\n  whole: " << (same < whole.shown.size() ? whole.shown[same].substr(0, 120) : "(end)")
                 << "\n  cut:   " << (same < both.size() ? both[same].substr(0, 120) : "(end)");
         }
-        EXPECT_GT(saved, 0) << path.filename();
-        cuts += saved;
     }
     std::printf("%d cuts saved and resumed, %d refused where no state can be taken, over %zu scripts\n", cuts,
                 refused, paths.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEighthLine, SavedStateCuts, ::testing::Range<std::size_t>(0, CutShares),
+                         [](const ::testing::TestParamInfo<std::size_t>& share) {
+                             return "From" + std::to_string(share.param);
+                         });
+
+// Each script can be cut somewhere, whichever share its cuts fell to: the
+// first line after which a state is saved.
+TEST(SavedStates, EveryScriptCanBeCutSomewhere) {
+    const std::string folder = MakeFolder();
+    const std::string state = folder + "/cut.state";
+    const std::vector<std::filesystem::path> paths = Scripts();
+    ASSERT_FALSE(paths.empty());
+    for (const std::filesystem::path& path : paths) {
+        Script script;
+        std::string error;
+        ASSERT_TRUE(LoadScript(path.string(), script, error)) << error;
+        bool saved = false;
+        for (std::size_t k = 0; k < script.commands.size() && !saved; ++k) {
+            std::filesystem::remove(state);
+            Script before = Part(script, 0, k);
+            before.commands.push_back(StateLine(Op::SaveState, state));
+            Watch first;
+            RunWatched(before, folder, first);
+            saved = first.errors.empty() && std::filesystem::exists(state);
+        }
+        EXPECT_TRUE(saved) << path.filename() << " cannot be cut after any line";
+    }
 }
 
 } // namespace

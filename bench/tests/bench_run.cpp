@@ -1,11 +1,12 @@
 #include "bench/tests/bench_run.h"
 
+#include "cli/tests/made_folders.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -27,24 +28,6 @@ namespace {
     execv(program, argv.data());
     _exit(127);
 }
-
-// The folders made for the tests, removed when the program ends with every
-// test passed (a failed one's stay, to be looked at): a test run makes
-// hundreds, and a machine that runs the tests all day would fill its disk.
-class MadeFolders {
-  public:
-    void Add(const std::string& path) { paths_.push_back(path); }
-    ~MadeFolders() {
-        if (!::testing::UnitTest::GetInstance()->Passed()) return;
-        std::error_code ignored;
-        for (const std::string& path : paths_)
-            std::filesystem::remove_all(path, ignored);
-    }
-
-  private:
-    std::vector<std::string> paths_;
-};
-MadeFolders Made;
 
 } // namespace
 
@@ -68,13 +51,7 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string MakeFolder() {
-    std::string pattern = ::testing::TempDir() + "zeph-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-    } else {
-        Made.Add(pattern);
-    }
-    return pattern;
+    return zeph::test::MadeFolder("zeph-bench");
 }
 
 void WriteText(const std::string& path, const std::string& text) {

@@ -14,7 +14,8 @@ struct Outcome {
     std::string err;
 };
 
-// A fresh folder under the test's temporary folder.
+// A fresh folder under the test's temporary folder, removed when the test
+// process ends (ZEPH_KEEP_TEST_FOLDERS=1 keeps it, to look at).
 std::string MakeFolder();
 void WriteText(const std::string& path, const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "cli/whole_file.h"
 
+#include "cli/tests/made_folders.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Folder(const std::string& name) {
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("whole-file-" + name + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
+    return zeph::test::MadeFolder("whole-file-" + name);
 }
 
 std::string Read(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "monitor/meaning.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,6 +24,20 @@ namespace {
     if (n > 0)
         s.append(text,
                  static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+}
+
+// The digits of v, and its sign: "%ld" without a formatted print.
+void AddLong(std::string& s, long v) {
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    unsigned long rest = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (v < 0) *--p = '-';
+    s.append(p, end);
 }
 
 std::string Trimmed(const char* name) {
@@ -101,8 +116,17 @@ std::string AttitudeMeaning(const Record& r) {
     AttitudeValues v;
     ReadAttitude(r, v);
     std::string s;
-    Add(s, "bank %ld°, pitch %ld°, slip %ld, G %.2f g, heading %ld°", v.bank, v.pitch, v.slip, v.g,
-        v.heading);
+    s += "bank ";
+    AddLong(s, v.bank);
+    s += "°, pitch ";
+    AddLong(s, v.pitch);
+    s += "°, slip ";
+    AddLong(s, v.slip);
+    s += ", G ";
+    AddHundredths(s, v.g);
+    s += " g, heading ";
+    AddLong(s, v.heading);
+    s += "°";
     if (v.hasTurnRate) Add(s, ", turn rate %ld", v.turnRate);
     AddFlags(s, v.flags);
     return s;
@@ -117,7 +141,9 @@ std::string FrameMeaning(const Record& r) {
     case Kind::HeadingShort: Add(s, "%u-byte heading message: too short, ignored", length); return s;
     case Kind::Heading: Add(s, "heading %ld°", p.Field16(zeph::HeadingFields::Heading)); return s;
     case Kind::HeadingTilt:
-        Add(s, "heading %ld°, tilt mode ", p.Field16(zeph::HeadingFields::Heading));
+        s = "heading ";
+        AddLong(s, p.Field16(zeph::HeadingFields::Heading));
+        s += "°, tilt mode ";
         return s + TiltModeName(static_cast<std::uint8_t>(p.Byte(zeph::HeadingFields::TiltMode)));
     case Kind::RawShort: Add(s, "%u-byte raw data message: too short, ignored", length); return s;
     case Kind::Raw:
@@ -152,6 +178,19 @@ std::string FrameMeaning(const Record& r) {
 }
 
 } // namespace
+
+void AddHundredths(std::string& s, double g) {
+    // n / 256 in hundredths is n * 25 / 64: exact in whole numbers.
+    const auto n = static_cast<unsigned long>(std::fabs(g) * 256);
+    unsigned long hundredths = n * 25 / 64;
+    const unsigned long rest = n * 25 % 64;
+    if (rest > 32 || (rest == 32 && hundredths % 2 == 1)) ++hundredths;
+    if (std::signbit(g)) s += '-';
+    AddLong(s, static_cast<long>(hundredths / 100));
+    s += '.';
+    s += static_cast<char>('0' + hundredths / 10 % 10);
+    s += static_cast<char>('0' + hundredths % 10);
+}
 
 std::string UnitLabel(std::uint8_t address) {
     if (address == NoUnit) return "?";

@@ -26,4 +26,10 @@ std::string Meaning(const Record& r);
 // verdict, separated by " | ".
 std::string Describe(const Record& r);
 
+// Adds g (a whole number of 256ths of a g, either sign) as "%.2f" writes it:
+// the hundredths rounded half to even from its exact value, "-0.00" for a
+// negative zero. The attitude meaning writes one a frame, and a formatted
+// print is most of a trace line's cost.
+void AddHundredths(std::string& s, double g);
+
 } // namespace monitor

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "monitor/tests/records.h"
 
 namespace monitor::test {
@@ -117,6 +120,24 @@ TEST(MonitorMeaning, DescribeJoinsRouteKindMeaningAndVerdict) {
     EXPECT_EQ(
         Describe(records[0]),
         "compass sensor → compass sensor | heading + tilt | heading 300°, tilt mode 2D | for another unit");
+}
+
+// Every G an attitude message can carry, of either sign, as a formatted
+// print writes it: the whole range, so that the two are the same for all.
+TEST(MonitorMeaning, EveryGReadsAsTheFormattedPrintWritesIt) {
+    int differ = 0;
+    for (long n = 0; n <= 0xFFFF; ++n) {
+        for (const int sign : {1, -1}) {
+            const double g = static_cast<double>(n) / 256.0 * sign;
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%.2f", g);
+            std::string s;
+            AddHundredths(s, g);
+            if (s != printed && ++differ <= 5)
+                ADD_FAILURE() << n << " * " << sign << ": " << s << " for " << printed;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

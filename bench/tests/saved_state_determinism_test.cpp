@@ -21,21 +21,31 @@
 namespace zeph::bench::test {
 namespace {
 
+// One thing a run showed: a picture or a record, with its time, and its
+// bytes kept as they are (written out in hexadecimal only to say where two
+// runs part, as making the text of every picture was most of the work).
+struct Shown {
+    std::string head; // what it is, when, and for a record its direction and verdict
+    std::vector<u8> bytes;
+    bool operator==(const Shown&) const = default;
+    std::string Text() const { return head + " " + monitor::HexBytes(bytes); }
+};
+
 // What one run showed, and where its scripted lines ended.
 class Watch final : public RunWatcher, public Controller {
   public:
-    std::vector<std::string> shown; // pictures and records, each with its time, in the order they came
+    std::vector<Shown> shown; // pictures and records, in the order they came
     std::size_t shownAtEnd = 0;
     std::vector<std::string> errors;
 
     void Presented(monitor::Micros time, const u8* picture) override {
-        shown.push_back("picture " + std::to_string(time) + " " +
-                        monitor::HexBytes(picture, FrameBufferSize));
+        shown.push_back({"picture " + std::to_string(time), {picture, picture + FrameBufferSize}});
     }
     void Take(const monitor::Record& r) override {
-        shown.push_back("record " + std::to_string(r.time) + " " +
-                        std::string(monitor::DirectionName(r.direction)) + " " +
-                        std::string(monitor::VerdictName(r.verdict)) + " " + monitor::HexBytes(r.bytes));
+        shown.push_back({"record " + std::to_string(r.time) + " " +
+                             std::string(monitor::DirectionName(r.direction)) + " " +
+                             std::string(monitor::VerdictName(r.verdict)),
+                         r.bytes});
     }
     // The script's lines have all run: what came so far came before the end.
     const Command* Next() override {
@@ -133,8 +143,8 @@ TEST_P(SavedStateCuts, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
             Watch second;
             RunWatched(after, folder, second);
             ASSERT_TRUE(second.errors.empty()) << second.errors.front();
-            std::vector<std::string> both(
-                first.shown.begin(), first.shown.begin() + static_cast<std::ptrdiff_t>(first.shownAtEnd));
+            std::vector<Shown> both(first.shown.begin(),
+                                    first.shown.begin() + static_cast<std::ptrdiff_t>(first.shownAtEnd));
             both.insert(both.end(), second.shown.begin(), second.shown.end());
             // The first place they part, rather than two long lists.
             std::size_t same = 0;
@@ -143,9 +153,9 @@ TEST_P(SavedStateCuts, ARunCutAnywhereAndResumedShowsWhatTheWholeRunShowed) {
             ASSERT_TRUE(same == both.size() && same == whole.shown.size())
                 << path.filename() << " cut after line " << (k > 0 ? script.commands[k - 1].line : 0) << " ("
                 << first.shownAtEnd << " shown before the cut): they part at " << same << " of "
-                << whole.shown.size()
-                << ":\n  whole: " << (same < whole.shown.size() ? whole.shown[same].substr(0, 120) : "(end)")
-                << "\n  cut:   " << (same < both.size() ? both[same].substr(0, 120) : "(end)");
+                << whole.shown.size() << ":\n  whole: "
+                << (same < whole.shown.size() ? whole.shown[same].Text().substr(0, 120) : "(end)")
+                << "\n  cut:   " << (same < both.size() ? both[same].Text().substr(0, 120) : "(end)");
         }
     }
     std::printf("%d cuts saved and resumed, %d refused where no state can be taken, over %zu scripts\n", cuts,

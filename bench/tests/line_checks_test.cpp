@@ -152,24 +152,30 @@ TEST(LineChecks, WaitUntilFrameGoesOnInThePassThatSendsIt) {
 // A long run: a replayed trace of one acknowledge a millisecond, the display
 // connected. Past the bench's record limit (it keeps the newest 200000) a
 // wait until frame still sees the next one come, and the count still holds
-// the records kept.
-TEST(LineChecks, WaitUntilFrameMatchesAfterManyRecords) {
-    for (int records : {1000, 199'999, 200'001, 450'000}) {
-        SCOPED_TRACE(records);
-        const std::string folder = MakeFolder();
-        std::string trace;
-        for (int i = 0; i < records; ++i)
-            trace += std::to_string(i) + " rx 82 E5 01 0A 4B 83\n";
-        WriteText(folder + "/acks.trace", trace);
-        // The wait begins 200 ms before the trace's last record.
-        const Outcome o =
-            RunScript("on\nwait 80\nconnect\nreplay acks.trace\nwait " + std::to_string(records - 200) +
-                          "ms\nwait until frame rx ack ok within 2\nexpect frames rx ack ok >= 1\n",
-                      {}, folder);
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 0);
-    }
+// the records kept. Each length is a test of its own, so that they run side
+// by side.
+class ManyRecords : public testing::TestWithParam<int> {};
+
+TEST_P(ManyRecords, WaitUntilFrameMatchesAfterManyRecords) {
+    const int records = GetParam();
+    const std::string folder = MakeFolder();
+    std::string trace;
+    for (int i = 0; i < records; ++i)
+        trace += std::to_string(i) + " rx 82 E5 01 0A 4B 83\n";
+    WriteText(folder + "/acks.trace", trace);
+    // The wait begins 200 ms before the trace's last record.
+    const Outcome o =
+        RunScript("on\nwait 80\nconnect\nreplay acks.trace\nwait " + std::to_string(records - 200) +
+                      "ms\nwait until frame rx ack ok within 2\nexpect frames rx ack ok >= 1\n",
+                  {}, folder);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LineChecks, ManyRecords, testing::Values(1000, 199'999, 200'001, 450'000),
+                         [](const testing::TestParamInfo<int>& length) {
+                             return "Records" + std::to_string(length.param);
+                         });
 
 TEST(LineChecks, BadLinesAreScriptErrorsThatSayWhy) {
     const struct {

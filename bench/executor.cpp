@@ -384,8 +384,7 @@ void Executor::LoadState(const Command& c) {
     std::string error;
     if (!hosting::ReadStateFile(c.text, state, error)) return RunError(c, "load state: " + error);
     std::string why = StateRefusal();
-    if (why.empty() && PowerOnDepth > 0 && !hosting::Powered(state))
-        why = "the unit is on and the state's was off; turn it off first";
+    if (why.empty()) why = hosting::LoadRefusal(state);
     if (!why.empty()) return RunError(c, "load state: " + why);
     const bool resume = PowerOnDepth == 0 && hosting::Powered(state);
     const monitor::Micros before = host_.Now();

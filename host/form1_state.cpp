@@ -40,10 +40,7 @@ void TForm1::AskOpenState() {
 
 QString TForm1::StateRefusal(const hosting::SavedState& state) const {
     if (RecordingScript()) return QStringLiteral("a script is being recorded; stop recording it first");
-    std::string why = hosting::StateRefusal();
-    if (why.empty() && PowerOnDepth > 0 && !hosting::Powered(state))
-        why = "the unit is on and the state's was off; switch it off first";
-    return QString::fromStdString(why);
+    return QString::fromStdString(hosting::LoadRefusal(state));
 }
 
 bool TForm1::LoadState(const QString& path, bool sayOnStandardError) {
@@ -87,13 +84,7 @@ void TForm1::PutHostState(const hosting::SavedState& state) {
     clockOffsetUs_ = host.clockUs - monitor::SteadyMicros();
     // The window's line is its port's, instant and without the faults a
     // bench may have put on its wire; what was still on the wire arrives now.
-    hosting::LineState line = state.line;
-    line.faults.bitErrorRate = 0;
-    line.faults.baudError = 0;
-    line.faults.gapBits = 0;
-    line.faults.glitches = 0;
-    line.gapUs = 0;
-    unitLine_.SetState(line);
+    unitLine_.SetState(hosting::WithoutWireFaults(state.line));
     unitLine_.SetPace(hosting::LinePace::Instant);
     // The next tick is due when it was in the saving run.
     Timer1->start(TimerPeriodMs - static_cast<int>(host.timerPhaseMs));

@@ -466,6 +466,22 @@ bool Powered(const SavedState& state) {
     return state.unit.values[OffsetOf(*FindStateVariable("PowerOnDepth"))] != 0;
 }
 
+std::string LoadRefusal(const SavedState& state) {
+    std::string why = StateRefusal();
+    if (why.empty() && PowerOnDepth > 0 && !Powered(state))
+        why = "the unit is on and the state's was off; switch it off first";
+    return why;
+}
+
+LineState WithoutWireFaults(LineState line) {
+    line.faults.bitErrorRate = 0;
+    line.faults.baudError = 0;
+    line.faults.gapBits = 0;
+    line.faults.glitches = 0;
+    line.gapUs = 0;
+    return line;
+}
+
 std::string WriteSavedState(const SavedState& state) {
     std::string out = "zeph-state " + std::to_string(SavedStateFormat) + "\nzeph " + cli::Version +
                       "\n# The unit: every variable, as print state writes them.\n";

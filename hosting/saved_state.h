@@ -11,9 +11,9 @@
 //         State() into state.line, and WriteStateFile (or WriteSavedState).
 //   load: ReadStateFile (or ReadSavedState) into a scratch SavedState: it is
 //         checked whole there, and a bad one leaves the running unit as it
-//         was. StateRefusal() must be empty here too, and a state that is
-//         not Powered does not go into a unit that is on (PowerOnDepth 1:
-//         its power-on is on the host's stack; switch it off first). Then
+//         was. LoadRefusal(state) must be empty: StateRefusal() here too,
+//         and a state that is not Powered does not go into a unit that is on
+//         (PowerOnDepth 1: its power-on is on the host's stack). Then
 //         PutUnit(state.unit), the host's share back, the line's
 //         SetState(state.line), and, when Powered(state) and the unit was
 //         off, ResumeRunLoop() where the host would call PowerOn(): it
@@ -75,6 +75,12 @@ void TakeUnit(UnitState& unit);
 void PutUnit(const UnitState& unit);
 // Whether the state's unit was on (its one power-on at the end of a frame).
 bool Powered(const SavedState& state);
+// Empty when this state may be put back into the unit now: StateRefusal(),
+// or a state whose unit was off offered to a unit that is on.
+std::string LoadRefusal(const SavedState& state);
+// The state's line for a host whose line is its own port (the window, the
+// web page): without the faults and the gap a bench may have put on its wire.
+LineState WithoutWireFaults(LineState line);
 
 // The state as text, and read back: false, with a message that names the
 // line and what is wrong with it, for a state of another format or version

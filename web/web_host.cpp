@@ -85,9 +85,7 @@ void OpenState() {
     hosting::SavedState state;
     std::string why;
     if (hosting::ReadSavedState(text, state, why)) {
-        why = hosting::StateRefusal();
-        if (why.empty() && PowerOnDepth > 0 && !hosting::Powered(state))
-            why = "the unit is on and the state's was off; switch it off first";
+        why = hosting::LoadRefusal(state);
     }
     if (!why.empty()) {
         zeph_page_state_opened(why.c_str());
@@ -98,13 +96,7 @@ void OpenState() {
     const hosting::HostState& host = state.host;
     ClockOffsetUs = 0;
     ClockOffsetUs = host.clockUs - LineNow();
-    hosting::LineState line = state.line;
-    line.faults.bitErrorRate = 0;
-    line.faults.baudError = 0;
-    line.faults.gapBits = 0;
-    line.faults.glitches = 0;
-    line.gapUs = 0;
-    Unit.SetState(line);
+    Unit.SetState(hosting::WithoutWireFaults(state.line));
     Unit.SetPace(Line == PageLineSimulated ? hosting::LinePace::Paced : hosting::LinePace::Instant);
     NextTick = emscripten_get_now() + static_cast<double>(TimerPeriodMs - host.timerPhaseMs);
     for (int i = 0; i < SliderCount; ++i)

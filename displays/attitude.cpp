@@ -85,7 +85,7 @@ i32 Truncated(long double v) {
 
 namespace {
 // a + b into sum when the double sum is exact: the rounding error of the sum
-// (Knuth's two-sum, exact for any two doubles that do not overflow) is zero.
+// (the branch-free two-sum, exact for any two doubles that do not overflow) is zero.
 bool ExactSum(double a, double b, double& sum) {
     sum = a + b;
     const double bPart = sum - a;

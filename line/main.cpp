@@ -31,8 +31,10 @@ line: TIME DIR BYTES # MEANING (docs/monitor.md).
       pseudo-terminals and prints every frame live. With two ports (one
       adapter on each wire) the first is rx (towards the display), the
       second tx; with one, each frame goes to the direction its addresses
-      say. --trace FILE writes the trace to FILE as well. Ctrl+C (or
-      SIGTERM) ends it with a health summary on standard error.
+      say. --trace FILE writes the trace to FILE as well. A byte the
+      adapter's driver reports read with a framing error or as a break is
+      marked in the trace (05!, 00_). Ctrl+C (or SIGTERM) ends it with a
+      health summary on standard error.
 
   zeph-line decode [FILE|-] [--raw]
       Decodes a hex dump (two hex digits a byte, spaced or run together

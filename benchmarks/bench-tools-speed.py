@@ -2,7 +2,7 @@
 """zeph-bench's own speed beside its floors, for two builds in one run.
 
 usage: BASE=<build dir> NEW=<build dir> benchmarks/bench-tools-speed.py
-       (defaults: /work/base-f106348/build/bench and build/bench; ROUNDS: 5)
+       (BASE must be given; NEW by default build/bench; ROUNDS: 5)
 
 Rows: the runner at -j15 over 10,000 scripts (wall time) against a fork-and-
 wait loop given the same names; `print lcd` in a script, read and run
@@ -22,7 +22,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BASE = os.environ.get("BASE", "/work/base-f106348/build/bench")
+BASE = os.environ.get("BASE") or sys.exit("bench-tools-speed.py: BASE names the baseline build folder")
 NEW = os.environ.get("NEW", os.path.join(ROOT, "build/bench"))
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
 SCRIPTS = 10000

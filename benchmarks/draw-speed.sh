@@ -14,14 +14,16 @@
 # which is the wall time from the start to the paint.
 # usage: benchmarks/draw-speed.sh
 #   BASE, NEW: Release build folders with the benchmarks and the window
-#     (default /work/base-f106348/build/bench and build/bench);
-#   BASE_WEB, NEW_WEB: the web pages' build folders, each with site/ (default
-#     /work/base-web/build/web and build/web); WEB=0 leaves the page out;
+#     (BASE the baseline's, which must be given; NEW by default build/bench);
+#   BASE_WEB, NEW_WEB: the web pages' build folders, each with site/ (BASE_WEB
+#     must be given unless WEB=0; NEW_WEB by default build/web); WEB=0 leaves
+#     the page out;
 #   ROUNDS (default 3; a round of the page takes about two minutes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-declare -A build=([base]=${BASE:-/work/base-f106348/build/bench} [new]=${NEW:-$root/build/bench})
-declare -A web=([base]=${BASE_WEB:-/work/base-web/build/web} [new]=${NEW_WEB:-$root/build/web})
+declare -A build=([base]=${BASE:?the baseline build folder} [new]=${NEW:-$root/build/bench})
+if [ "${WEB:-1}" = 0 ]; then base_web=${BASE_WEB:-}; else base_web=${BASE_WEB:?the baseline web build folder (or WEB=0)}; fi
+declare -A web=([base]=$base_web [new]=${NEW_WEB:-$root/build/web})
 rounds=${ROUNDS:-3}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -11,7 +11,7 @@
 #        host/zeph-window-probe; ROUNDS, SECONDS_MEASURED, RATE: 3, 10, 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-base=${BASE:-/work/base-f106348/build/bench}
+base=${BASE:?the baseline build folder}
 new=${NEW:-$root/build/bench}
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_MEASURED:-10}

@@ -147,7 +147,7 @@ class TForm1 : public QWidget, private hosting::PortEnd {
     // The same for a saved state: why it cannot be opened now (empty when it
     // can), and the window's share of it put back.
     bool LoadState(const QString& path, bool sayOnStandardError);
-    QString StateRefusal(const hosting::SavedState& state) const;
+    QString LoadRefusal(const hosting::SavedState& state) const;
     void PutHostState(const hosting::SavedState& state);
     // The controls are the panels', under their names on the form, which are
     // also their object names: the window's tests find them by those.

@@ -38,7 +38,7 @@ void TForm1::AskOpenState() {
     dialog->open();
 }
 
-QString TForm1::StateRefusal(const hosting::SavedState& state) const {
+QString TForm1::LoadRefusal(const hosting::SavedState& state) const {
     if (RecordingScript()) return QStringLiteral("a script is being recorded; stop recording it first");
     return QString::fromStdString(hosting::LoadRefusal(state));
 }
@@ -52,7 +52,7 @@ bool TForm1::LoadState(const QString& path, bool sayOnStandardError) {
     if (!hosting::ReadStateFile(path.toLocal8Bit().toStdString(), state, error)) {
         why = QString::fromLocal8Bit(error);
     } else {
-        why = StateRefusal(state);
+        why = LoadRefusal(state);
     }
     if (!why.isEmpty()) {
         if (sayOnStandardError)

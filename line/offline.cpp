@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysers/csv.h"
 #include "analysers/hex_dump.h"
@@ -55,6 +56,7 @@ bool DecodeHex(const std::string& path, const std::string& name, Tap& tap, std::
     analysers::HexDumpReader reader;
     std::string carry;
     monitor::Bytes bytes;
+    std::vector<monitor::Micros> times;
     int number = 0;
     bool bad = false;
     const auto fail = [&](const std::string& why) {
@@ -71,10 +73,11 @@ bool DecodeHex(const std::string& path, const std::string& name, Tap& tap, std::
             text.remove_suffix(1);
         monitor::Micros time = 0;
         if (!reader.Line(text, time, bytes, error)) return fail(error);
+        // Each byte at its own time on the line.
+        times.resize(bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            tap.FeedWire(
-                time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5),
-                &bytes[i], 1);
+            times[i] = time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5);
+        tap.FeedWireTimed(times.data(), bytes.data(), bytes.size());
         return true;
     };
     const auto take = [&](std::string_view piece) {

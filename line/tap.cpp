@@ -54,6 +54,45 @@ void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t 
     Tick();
 }
 
+void Tap::FeedQueued() {
+    if (queuedBytes_.empty()) return;
+    session_.FeedTimed(queuedDirection_, queuedTimes_.data(), queuedBytes_.data(), queuedBytes_.size(),
+                       queuedMarked_ ? queuedMarks_.data() : nullptr);
+    queuedTimes_.clear();
+    queuedBytes_.clear();
+    queuedMarks_.clear();
+    queuedMarked_ = false;
+}
+
+void Tap::FeedWireTimed(const monitor::Micros* times, const std::uint8_t* bytes, std::size_t count,
+                        const monitor::WireMark* marks) {
+    placed_.clear();
+    split_.FeedTimed(times, bytes, count, placed_, marks);
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Fed alone, a placed byte goes to the session at the line's time
+        // once its own is told.
+        for (; p < placed_.size() && placed_[p].by == i; ++p) {
+            const monitor::WireSplit::Placed& b = placed_[p];
+            if (b.direction != queuedDirection_) {
+                FeedQueued();
+                queuedDirection_ = b.direction;
+            }
+            At(b.time);
+            queuedTimes_.push_back(now_);
+            queuedBytes_.push_back(b.byte);
+            queuedMarks_.push_back(b.mark);
+            queuedMarked_ = queuedMarked_ || b.mark != monitor::WireMark::None;
+        }
+        At(times[i]);
+        if (now_ - idled_ >= IdleEvery) {
+            FeedQueued();
+            Idle(now_);
+        }
+    }
+    FeedQueued();
+}
+
 void Tap::Idle(monitor::Micros now) {
     At(now);
     idled_ = now_;

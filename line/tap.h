@@ -33,6 +33,11 @@ class Tap {
     // to the direction its addresses say.
     void FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
                   const monitor::WireMark* marks = nullptr);
+    // Bytes of that wire that came one after another, each at its own time
+    // (in order): the same records, at the same times, as FeedWire a byte at
+    // a time, the line idled between them where that would.
+    void FeedWireTimed(const monitor::Micros* times, const std::uint8_t* bytes, std::size_t count,
+                       const monitor::WireMark* marks = nullptr);
     // The line's time while no bytes come (at least every 200 ms).
     void Idle(monitor::Micros now);
     // Closes what is open and the trace; false (with error) when the trace
@@ -50,6 +55,8 @@ class Tap {
     void Pass(bool all);
     void Tick();
     void FeedRuns();
+    // Feeds the bytes placed of one direction to the session at once.
+    void FeedQueued();
 
     monitor::Micros now_ = 0;   // the line's time
     monitor::Micros idled_ = 0; // the last Idle
@@ -57,6 +64,13 @@ class Tap {
     Orderer orderer_;
     monitor::WireSplit split_;
     std::vector<monitor::WireSplit::Run> runs_;
+    std::vector<monitor::WireSplit::Placed> placed_;
+    // Placed bytes of one direction not yet fed, each at its time.
+    monitor::Direction queuedDirection_ = monitor::Direction::Rx;
+    std::vector<monitor::Micros> queuedTimes_;
+    monitor::Bytes queuedBytes_;
+    std::vector<monitor::WireMark> queuedMarks_;
+    bool queuedMarked_ = false;
     std::vector<monitor::Record> ready_;
     monitor::TraceWriter trace_;
     Listener listener_;

@@ -5,15 +5,15 @@
 
 namespace monitor {
 
-void WireSplit::Put(Direction d, Held b, std::vector<Run>& out) {
-    if (out.empty() || out.back().direction != d || out.back().time != b.time) {
-        out.push_back({d, b.time, {}});
-        if (!spare_.empty()) {
-            out.back().bytes.swap(spare_.back());
-            spare_.pop_back();
+void WireSplit::RunsOut::Put(Direction d, const Held& b) {
+    if (runs.empty() || runs.back().direction != d || runs.back().time != b.time) {
+        runs.push_back({d, b.time, {}});
+        if (!spare.empty()) {
+            runs.back().bytes.swap(spare.back());
+            spare.pop_back();
         }
     }
-    Run& run = out.back();
+    Run& run = runs.back();
     if (b.mark != WireMark::None && run.marks.empty()) run.marks.assign(run.bytes.size(), WireMark::None);
     run.bytes.push_back(b.byte);
     if (!run.marks.empty()) run.marks.push_back(b.mark);
@@ -27,29 +27,44 @@ void WireSplit::Recycle(std::vector<Run>& runs) {
     runs.clear();
 }
 
-void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
-                     const WireMark* marks) {
-    if (count == 0) return;
+template <class Out> void WireSplit::Pause(Micros time, Out& out) {
     if (time - last_ > DefaultGap) {
-        Flush(out);
+        Release(out);
         remaining_ = 0;
     }
     last_ = time;
-    for (std::size_t i = 0; i < count; ++i)
-        Take({bytes[i], time, marks != nullptr ? marks[i] : WireMark::None}, out);
 }
 
-void WireSplit::Take(Held b, std::vector<Run>& out) {
+void WireSplit::Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
+                     const WireMark* marks) {
+    if (count == 0) return;
+    RunsOut runs{out, spare_};
+    Pause(time, runs);
+    for (std::size_t i = 0; i < count; ++i)
+        Take({bytes[i], time, marks != nullptr ? marks[i] : WireMark::None}, runs);
+}
+
+void WireSplit::FeedTimed(const Micros* times, const std::uint8_t* bytes, std::size_t count,
+                          std::vector<Placed>& out, const WireMark* marks) {
+    PlacedOut placed{out, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+        placed.by = i;
+        Pause(times[i], placed);
+        Take({bytes[i], times[i], marks != nullptr ? marks[i] : WireMark::None}, placed);
+    }
+}
+
+template <class Out> void WireSplit::Take(Held b, Out& out) {
     if (remaining_ > 0) {
         --remaining_;
-        Put(current_, b, out);
+        out.Put(current_, b);
         return;
     }
     if (held_.empty()) {
         if (b.byte == zeph::DisplayAddress || b.byte == zeph::FrameStart) {
             held_.push_back(b);
         } else {
-            Put(current_, b, out);
+            out.Put(current_, b);
         }
         return;
     }
@@ -61,13 +76,13 @@ void WireSplit::Take(Held b, std::vector<Run>& out) {
             current_ = Direction::Tx;
             claimed_ = true;
         }
-        Put(current_, claim, out);
+        out.Put(current_, claim);
         Take(b, out);
         return;
     }
     if (held_.size() == 1) {
         if (b.byte < zeph::LowestAddress) {
-            Put(current_, held_[0], out);
+            out.Put(current_, held_[0]);
             held_.clear();
             claimed_ = false;
             Take(b, out);
@@ -82,17 +97,22 @@ void WireSplit::Take(Held b, std::vector<Run>& out) {
     current_ = claimed_ || !toDisplay ? Direction::Tx : Direction::Rx;
     claimed_ = false;
     for (const Held& h : held_)
-        Put(current_, h, out);
+        out.Put(current_, h);
     held_.clear();
-    Put(current_, b, out);
+    out.Put(current_, b);
     remaining_ = b.byte == 0 ? 0 : std::size_t{b.byte} + 2; // body, checksum, end byte
 }
 
-void WireSplit::Flush(std::vector<Run>& out) {
+template <class Out> void WireSplit::Release(Out& out) {
     for (const Held& h : held_)
-        Put(current_, h, out);
+        out.Put(current_, h);
     held_.clear();
     claimed_ = false;
+}
+
+void WireSplit::Flush(std::vector<Run>& out) {
+    RunsOut runs{out, spare_};
+    Release(runs);
 }
 
 } // namespace monitor

@@ -31,6 +31,20 @@ class WireSplit {
     void Feed(Micros time, const std::uint8_t* bytes, std::size_t count, std::vector<Run>& out,
               const WireMark* marks = nullptr);
     void Flush(std::vector<Run>& out);
+    // A byte put down to its direction: the time it arrived, and which of
+    // the bytes of its FeedTimed placed it (a held byte goes with a later
+    // one, a frame's first bytes when the bytes that say its direction come).
+    struct Placed {
+        Direction direction;
+        Micros time;
+        std::uint8_t byte;
+        WireMark mark;
+        std::size_t by;
+    };
+    // The bytes, each arrived at its own time (in order), as Feed puts them
+    // down one at a time, appended to out byte by byte.
+    void FeedTimed(const Micros* times, const std::uint8_t* bytes, std::size_t count,
+                   std::vector<Placed>& out, const WireMark* marks = nullptr);
     // Empties runs, keeping their bytes' room for the runs of the next Feed:
     // a reader that feeds a byte at a time then takes no memory a byte.
     void Recycle(std::vector<Run>& runs);
@@ -41,8 +55,21 @@ class WireSplit {
         Micros time;
         WireMark mark = WireMark::None;
     };
-    void Put(Direction d, Held b, std::vector<Run>& out);
-    void Take(Held b, std::vector<Run>& out);
+    // Where placed bytes go: runs, or bytes one by one.
+    struct RunsOut {
+        std::vector<Run>& runs;
+        std::vector<Bytes>& spare;
+        void Put(Direction d, const Held& b);
+    };
+    struct PlacedOut {
+        std::vector<Placed>& placed;
+        std::size_t by;
+        void Put(Direction d, const Held& b) { placed.push_back({d, b.time, b.byte, b.mark, by}); }
+    };
+    // Passes a pause longer than the decoder's gap before a byte at time.
+    template <class Out> void Pause(Micros time, Out& out);
+    template <class Out> void Take(Held b, Out& out);
+    template <class Out> void Release(Out& out);
 
     Direction current_ = Direction::Rx;
     std::size_t remaining_ = 0; // bytes still to come of the frame being passed on

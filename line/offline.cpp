@@ -76,7 +76,8 @@ bool DecodeHex(const std::string& path, const std::string& name, Tap& tap, std::
         // Each byte at its own time on the line.
         times.resize(bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            times[i] = time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5);
+            times[i] =
+                time + static_cast<monitor::Micros>(analysers::ByteMicros * static_cast<double>(i) + 0.5);
         tap.FeedWireTimed(times.data(), bytes.data(), bytes.size());
         return true;
     };

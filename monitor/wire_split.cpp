@@ -16,7 +16,7 @@ void WireSplit::RunsOut::Put(Direction d, const Held& b) {
     Run& run = runs.back();
     if (b.mark != WireMark::None && run.marks.empty()) run.marks.assign(run.bytes.size(), WireMark::None);
     run.bytes.push_back(b.byte);
-    if (!run.marks.empty()) run.marks.push_back(b.mark);
+    if (b.mark != WireMark::None || !run.marks.empty()) run.marks.push_back(b.mark);
 }
 
 void WireSplit::Recycle(std::vector<Run>& runs) {

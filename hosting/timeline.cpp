@@ -1,6 +1,7 @@
 #include "hosting/timeline.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -108,6 +109,35 @@ std::string Colour(u32 rgb) {
     return text;
 }
 
+// Long lists are handed out in pieces of about this much text.
+constexpr std::size_t PieceBytes = std::size_t{1} << 16;
+
+void PutWhenFull(std::string& out, const std::function<void(std::string_view)>& put) {
+    if (out.size() < PieceBytes) return;
+    put(out);
+    out.clear();
+}
+
+void AppendNumber(std::string& out, std::int64_t n) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+// Where picture and last first differ at or after at; size when nowhere.
+// Eight bytes are compared at a time, most of a screen being as it was.
+std::size_t NextDifference(const u8* last, const u8* picture, std::size_t at, std::size_t size) {
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, last + at, 8);
+        std::memcpy(&b, picture + at, 8);
+        if (a != b) break;
+    }
+    while (at < size && last[at] == picture[at])
+        ++at;
+    return at;
+}
+
 } // namespace
 
 TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
@@ -122,50 +152,35 @@ TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
 }
 
 std::size_t TimelineRecorder::Shown() const {
-    return pictures_ == 0 ? None : pictures_ - 1;
+    return pictures_.empty() ? None : pictures_.size() - 1;
 }
 
 void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
     time += shift_;
     ++presented_;
-    if (pictures_ == 0 || std::memcmp(last_, picture, FrameBufferSize) != 0) {
+    if (pictures_.empty() || std::memcmp(last_, picture, FrameBufferSize) != 0) {
         // The first picture against one of nothing but clear pixels (bytes
-        // 0), each later one against the one before.
-        std::string& out = picturesText_.Next();
-        out += pictures_ > 0 ? ",\n[" : "\n[";
-        out += std::to_string(time);
-        out += ",[";
-        bool first = true;
-        for (std::size_t at = 0; at < FrameBufferSize;) {
-            if (last_[at] == picture[at]) {
-                ++at;
-                continue;
-            }
+        // 0), each later one against the one before: its runs of changed
+        // bytes, a run taking in the unchanged bytes up to JoinGap after it.
+        pictures_.push_back(Picture{time, static_cast<u32>(runs_.size())});
+        for (std::size_t at = NextDifference(last_, picture, 0, FrameBufferSize); at < FrameBufferSize;) {
             std::size_t end = at + 1;
             for (std::size_t quiet = 0; end < FrameBufferSize && quiet < JoinGap; ++end)
                 quiet = last_[end] == picture[end] ? quiet + 1 : 0;
             while (end > at + 1 && last_[end - 1] == picture[end - 1])
                 --end;
-            out += first ? "[" : ",[";
-            first = false;
-            out += std::to_string(at);
-            out += ",\"";
-            AppendBase64(out, std::string_view(reinterpret_cast<const char*>(picture + at), end - at));
-            out += "\"]";
-            at = end;
+            runs_.push_back(Run{static_cast<u16>(at), static_cast<u16>(end - at),
+                                static_cast<u32>(pictureBytes_.size())});
+            pictureBytes_.insert(pictureBytes_.end(), picture + at, picture + end);
+            at = NextDifference(last_, picture, end, FrameBufferSize);
         }
-        out += "]]";
         std::memcpy(last_, picture, FrameBufferSize);
-        ++pictures_;
     }
     for (const std::size_t a : awaitingPicture_)
         actions_[a].after = Shown();
     awaitingPicture_.clear();
     const PageRoutine page = *static_cast<const PageRoutine*>(currentPage_->address);
-    if (pages_.empty() || page != lastPage_) {
-        lastPage_ = page;
-        pages_.push_back(Mark{time, JsonString(PageRoutineName(page))});
-    }
+    if (pages_.empty() || page != pages_.back().page) pages_.push_back(PageMark{time, page});
     SampleState(time);
 }
 
@@ -175,25 +190,17 @@ void TimelineRecorder::ClockMoved(monitor::Micros from, monitor::Micros to) {
 
 void TimelineRecorder::LampSet(monitor::Micros time, Lamp colour) {
     time += shift_;
-    const std::string name = colour == Lamp::Red ? "\"red\"" : "\"maroon\"";
-    if (lamp_.empty() || lamp_.back().value != name) lamp_.push_back(Mark{time, name});
+    if (lamp_.empty() || lamp_.back().colour != colour) lamp_.push_back(LampMark{time, colour});
 }
 
 void TimelineRecorder::SampleState(monitor::Micros time) {
-    for (std::size_t i = 0; i < variables_.size(); ++i) {
+    for (std::size_t i = 0; i < watched_.size(); ++i) {
         const Watched& w = watched_[i];
         u8* kept = kept_.data() + w.at;
         if (sampled_ && Same(kept, w.address, w.size)) continue;
         std::memcpy(kept, w.address, w.size);
-        std::string& out = changesText_.Next();
-        out += changes_ == 0 ? "[" : changes_ % 8 == 0 ? ",\n[" : ",[";
-        out += std::to_string(time);
-        out += ',';
-        out += std::to_string(i);
-        out += ',';
-        AppendJsonString(out, ValueText(*variables_[i]));
-        out += ']';
-        ++changes_;
+        changes_.push_back(Change{time, static_cast<u32>(i), static_cast<u32>(changeBytes_.size())});
+        changeBytes_.insert(changeBytes_.end(), kept, kept + w.size);
     }
     sampled_ = true;
 }
@@ -211,7 +218,9 @@ void TimelineRecorder::ActionBegan(monitor::Micros time, int line, std::string_v
     time += shift_;
     EndLastAction();
     SampleState(time);
-    actions_.push_back(Action{time, line, std::string(text), lane, Shown(), None, presented_});
+    actions_.push_back(Action{time, line, static_cast<u32>(actionText_.size()), static_cast<u32>(text.size()),
+                              lane, Shown(), None, presented_});
+    actionText_ += text;
 }
 
 void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view message,
@@ -227,23 +236,12 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 }
 
 void TimelineRecorder::Take(const monitor::Record& r) {
-    std::string& out = framesText_.Next();
-    out += frames_ > 0 ? ",\n[" : "\n[";
-    out += std::to_string(r.time + shift_);
-    out += ",\"";
-    out += monitor::DirectionName(r.direction);
-    out += "\",";
-    AppendJsonString(out, monitor::VerdictName(r.verdict));
-    out += ",\"";
-    AppendHex(out, r.bytes);
-    out += "\",";
-    AppendJsonString(out, monitor::KindName(r));
-    out += ',';
-    AppendJsonString(out, monitor::Meaning(r));
-    out += ',';
-    AppendJsonString(out, monitor::Route(r));
-    out += ']';
-    ++frames_;
+    frames_.push_back(Frame{r.time + shift_, static_cast<u32>(frameBytes_.size()),
+                            static_cast<u32>(r.bytes.size()), static_cast<u32>(frameMarks_.size()),
+                            static_cast<u32>(r.marks.size()), r.direction, r.verdict, r.kind, r.from, r.to,
+                            r.command});
+    frameBytes_.insert(frameBytes_.end(), r.bytes.begin(), r.bytes.end());
+    frameMarks_.insert(frameMarks_.end(), r.marks.begin(), r.marks.end());
 }
 
 void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
@@ -257,8 +255,80 @@ void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
     result_ = result;
 }
 
+void TimelineRecorder::PutPictures(std::string& out, const std::function<void(std::string_view)>& put) const {
+    for (std::size_t p = 0; p < pictures_.size(); ++p) {
+        out += p > 0 ? ",\n[" : "\n[";
+        AppendNumber(out, pictures_[p].time);
+        out += ",[";
+        const std::size_t end = p + 1 < pictures_.size() ? pictures_[p + 1].firstRun : runs_.size();
+        for (std::size_t i = pictures_[p].firstRun; i < end; ++i) {
+            const Run& run = runs_[i];
+            out += i > pictures_[p].firstRun ? ",[" : "[";
+            AppendNumber(out, run.offset);
+            out += ",\"";
+            AppendBase64(out, std::string_view(reinterpret_cast<const char*>(pictureBytes_.data() + run.at),
+                                               run.size));
+            out += "\"]";
+        }
+        out += "]]";
+        PutWhenFull(out, put);
+    }
+}
+
+void TimelineRecorder::PutFrames(std::string& out, const std::function<void(std::string_view)>& put) const {
+    monitor::Record r; // one record for all, its lists' room kept
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        const Frame& f = frames_[i];
+        r.time = f.time;
+        r.direction = f.direction;
+        r.verdict = f.verdict;
+        r.kind = f.kind;
+        r.from = f.from;
+        r.to = f.to;
+        r.command = f.command;
+        r.bytes.assign(frameBytes_.begin() + f.at, frameBytes_.begin() + f.at + f.size);
+        r.marks.assign(frameMarks_.begin() + f.marksAt, frameMarks_.begin() + f.marksAt + f.marks);
+        out += i > 0 ? ",\n[" : "\n[";
+        AppendNumber(out, r.time);
+        out += ",\"";
+        out += monitor::DirectionName(r.direction);
+        out += "\",";
+        AppendJsonString(out, monitor::VerdictName(r.verdict));
+        out += ",\"";
+        AppendHex(out, r.bytes);
+        out += "\",";
+        AppendJsonString(out, monitor::KindName(r));
+        out += ',';
+        AppendJsonString(out, monitor::Meaning(r));
+        out += ',';
+        AppendJsonString(out, monitor::Route(r));
+        out += ']';
+        PutWhenFull(out, put);
+    }
+}
+
+void TimelineRecorder::PutChanges(std::string& out, const std::function<void(std::string_view)>& put) const {
+    // A value is read from a copy of its bytes, aligned as the variable is.
+    std::vector<std::uint64_t> value;
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        const Change& c = changes_[i];
+        StateVariable v = *variables_[c.variable];
+        const u32 size = watched_[c.variable].size;
+        value.resize(size / sizeof(std::uint64_t) + 1);
+        std::memcpy(value.data(), changeBytes_.data() + c.at, size);
+        v.address = value.data();
+        out += i == 0 ? "[" : i % 8 == 0 ? ",\n[" : ",[";
+        AppendNumber(out, c.time);
+        out += ',';
+        AppendNumber(out, c.variable);
+        out += ',';
+        AppendJsonString(out, ValueText(v));
+        out += ']';
+        PutWhenFull(out, put);
+    }
+}
+
 void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& put) const {
-    // The short lists are made here; the long ones are handed out as they were kept.
     std::string out = "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
                       ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
                       ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
@@ -268,14 +338,20 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
     for (std::size_t i = 0; i < std::size(Plotted); ++i)
         out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
     out += "],\n\"pictures\":[";
-    put(out);
-    picturesText_.Put(put);
-    out = "],\n\"actions\":[";
+    PutPictures(out, put);
+    out += "],\n\"actions\":[";
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
-        out += (i > 0 ? ",\n{\"time\":" : "\n{\"time\":") + std::to_string(a.time) +
-               ",\"line\":" + std::to_string(a.line) + ",\"text\":" + JsonString(a.text) + ",\"lane\":\"" +
-               LaneName(a.lane) + "\",\"before\":" + Index(a.before) + ",\"after\":" + Index(a.after) + "}";
+        out += i > 0 ? ",\n{\"time\":" : "\n{\"time\":";
+        AppendNumber(out, a.time);
+        out += ",\"line\":";
+        AppendNumber(out, a.line);
+        out += ",\"text\":";
+        AppendJsonString(out, std::string_view(actionText_).substr(a.textAt, a.textSize));
+        out += ",\"lane\":\"";
+        out += LaneName(a.lane);
+        out += "\",\"before\":" + Index(a.before) + ",\"after\":" + Index(a.after) + "}";
+        PutWhenFull(out, put);
     }
     out += "],\n\"failures\":[";
     for (std::size_t i = 0; i < failures_.size(); ++i) {
@@ -284,30 +360,36 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
                ",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) +
                ",\"detail\":" + JsonString(f.detail) + ",\"error\":" + (f.error ? "true" : "false") +
                ",\"action\":" + Index(f.action) + "}";
+        PutWhenFull(out, put);
     }
     out += "],\n\"frames\":[";
-    put(out);
-    framesText_.Put(put);
-    out.clear();
-    const auto marks = [&out](const char* name, const std::vector<Mark>& list) {
-        out += "],\n\"" + std::string(name) + "\":[";
-        for (std::size_t i = 0; i < list.size(); ++i)
-            out += (i > 0 ? ",[" : "[") + std::to_string(list[i].time) + "," + list[i].value + "]";
-    };
-    marks("lamp", lamp_);
-    marks("pages", pages_);
+    PutFrames(out, put);
+    out += "],\n\"lamp\":[";
+    for (std::size_t i = 0; i < lamp_.size(); ++i) {
+        out += i > 0 ? ",[" : "[";
+        AppendNumber(out, lamp_[i].time);
+        out += lamp_[i].colour == Lamp::Red ? ",\"red\"]" : ",\"maroon\"]";
+    }
+    out += "],\n\"pages\":[";
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        out += i > 0 ? ",[" : "[";
+        AppendNumber(out, pages_[i].time);
+        out += ',';
+        AppendJsonString(out, PageRoutineName(pages_[i].page));
+        out += ']';
+        PutWhenFull(out, put);
+    }
     out += "],\n\"state\":{\"names\":[";
     for (std::size_t i = 0; i < variables_.size(); ++i)
         out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
     out += "],\n\"changes\":[";
+    PutChanges(out, put);
+    out += "]}}\n";
     put(out);
-    changesText_.Put(put);
-    put("]}}\n");
 }
 
 std::string TimelineRecorder::DataText() const {
     std::string text;
-    text.reserve(4096 + picturesText_.Size() + framesText_.Size() + changesText_.Size());
     DataPieces([&text](std::string_view piece) { text += piece; });
     return text;
 }

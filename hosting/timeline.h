@@ -28,35 +28,6 @@ inline constexpr int TimelineVersion = 1;
 // Which lane of inputs an action of the run goes in, if any.
 enum class InputLane : u8 { None, Power, Key, Knob, Slider };
 
-// A long list's JSON text, kept in blocks of about a megabyte so that it
-// grows without being copied; an element is appended whole to one block.
-class TextBlocks {
-  public:
-    // The block the next element goes in.
-    std::string& Next() {
-        if (blocks_.empty() || blocks_.back().size() + MaxElement > BlockBytes) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(BlockBytes);
-        }
-        return blocks_.back();
-    }
-    void Put(const std::function<void(std::string_view)>& put) const {
-        for (const std::string& b : blocks_)
-            put(b);
-    }
-    std::size_t Size() const {
-        std::size_t size = 0;
-        for (const std::string& b : blocks_)
-            size += b.size();
-        return size;
-    }
-
-  private:
-    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
-    static constexpr std::size_t MaxElement = 16 << 10; // more fits, the block growing
-    std::vector<std::string> blocks_;
-};
-
 class TimelineRecorder final : public monitor::Listener {
   public:
     // script: the name the page shows; origin: where its times count from
@@ -84,13 +55,40 @@ class TimelineRecorder final : public monitor::Listener {
     std::string DataText() const;
     void DataPieces(const std::function<void(std::string_view)>& put) const;
     // The pictures kept: one for every change of the screen.
-    std::size_t Pictures() const { return pictures_; }
+    std::size_t Pictures() const { return pictures_.size(); }
 
   private:
+    // What the recorder takes as the run goes is kept as raw as it came, in
+    // lists that grow without a copy of each element's own: the pictures'
+    // changed bytes, the records' bytes and the state's changed values. Their
+    // JSON text is made only when the files are written.
+    struct Picture {
+        monitor::Micros time;
+        u32 firstRun; // in runs_; its runs end where the next picture's begin
+    };
+    struct Run {
+        u16 offset; // in the frame buffer
+        u16 size;
+        u32 at; // in pictureBytes_
+    };
+    struct Frame {
+        monitor::Micros time;
+        u32 at; // in frameBytes_
+        u32 size;
+        u32 marksAt; // in frameMarks_
+        u32 marks;
+        monitor::Direction direction;
+        monitor::Verdict verdict;
+        monitor::Kind kind;
+        std::uint8_t from;
+        std::uint8_t to;
+        std::int8_t command;
+    };
     struct Action {
         monitor::Micros time;
         int line;
-        std::string text;
+        u32 textAt; // in actionText_
+        u32 textSize;
         InputLane lane;
         std::size_t before;      // the picture shown as it began (npos: none yet)
         std::size_t after;       // and as it ended
@@ -104,9 +102,18 @@ class TimelineRecorder final : public monitor::Listener {
         bool error;
         std::size_t action; // the last action of its line begun by then (npos: none)
     };
-    struct Mark {
+    struct LampMark {
         monitor::Micros time;
-        std::string value; // JSON text
+        Lamp colour;
+    };
+    struct PageMark {
+        monitor::Micros time;
+        PageRoutine page;
+    };
+    struct Change {
+        monitor::Micros time;
+        u32 variable; // in variables_
+        u32 at;       // its bytes, in changeBytes_
     };
 
     std::size_t Shown() const;
@@ -114,6 +121,11 @@ class TimelineRecorder final : public monitor::Listener {
     // The action before the newest one ends: its after picture is the one
     // shown now, or the next one presented if none came since it began.
     void EndLastAction();
+    // Each long list's elements as JSON text, after a line feed as the
+    // format has them, handed out in pieces of about a block.
+    void PutPictures(std::string& out, const std::function<void(std::string_view)>& put) const;
+    void PutFrames(std::string& out, const std::function<void(std::string_view)>& put) const;
+    void PutChanges(std::string& out, const std::function<void(std::string_view)>& put) const;
 
     std::string script_;
     std::string origin_;
@@ -122,19 +134,19 @@ class TimelineRecorder final : public monitor::Listener {
     monitor::Micros shift_ = 0; // added to every time given, after a clock moved
     u8 last_[FrameBufferSize] = {};
     std::uint64_t presented_ = 0;
-    // The long lists as their JSON text, each element after a line feed:
-    // pictures [TIME, [[OFFSET, "BASE64"], ...]], frames and state changes.
-    std::size_t pictures_ = 0;
-    TextBlocks picturesText_;
+    std::vector<Picture> pictures_;
+    std::vector<Run> runs_;
+    std::vector<u8> pictureBytes_;
     std::vector<Action> actions_;
+    std::string actionText_;
     std::vector<std::size_t> awaitingPicture_; // actions whose after picture is the next presented
     std::vector<Failure> failures_;
-    std::size_t frames_ = 0;
-    TextBlocks framesText_;
-    std::vector<Mark> lamp_;
-    std::vector<Mark> pages_;
+    std::vector<Frame> frames_;
+    std::vector<u8> frameBytes_;
+    monitor::ByteMarks frameMarks_;
+    std::vector<LampMark> lamp_;
+    std::vector<PageMark> pages_;
     const StateVariable* currentPage_;
-    PageRoutine lastPage_ = nullptr;
     // Every listed state variable: its name, its bytes when last looked at.
     std::vector<const StateVariable*> variables_;
     struct Watched {
@@ -144,8 +156,8 @@ class TimelineRecorder final : public monitor::Listener {
     };
     std::vector<Watched> watched_;
     std::vector<u8> kept_;
-    std::size_t changes_ = 0;
-    TextBlocks changesText_;
+    std::vector<Change> changes_;
+    std::vector<u8> changeBytes_;
     bool sampled_ = false;
 };
 

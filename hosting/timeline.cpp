@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "cli/whole_file.h"
 #include "hosting/base64.h"
@@ -60,9 +64,12 @@ std::string JsonString(std::string_view text) {
 // "82E5..": two upper-case hex digits a byte, nothing between them.
 void AppendHex(std::string& out, const monitor::Bytes& bytes) {
     static const char Digits[] = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + 2 * bytes.size());
+    char* to = out.data() + at;
     for (const std::uint8_t b : bytes) {
-        out += Digits[b >> 4];
-        out += Digits[b & 15];
+        *to++ = Digits[b >> 4];
+        *to++ = Digits[b & 15];
     }
 }
 
@@ -109,15 +116,6 @@ std::string Colour(u32 rgb) {
     return text;
 }
 
-// Long lists are handed out in pieces of about this much text.
-constexpr std::size_t PieceBytes = std::size_t{1} << 16;
-
-void PutWhenFull(std::string& out, const std::function<void(std::string_view)>& put) {
-    if (out.size() < PieceBytes) return;
-    put(out);
-    out.clear();
-}
-
 void AppendNumber(std::string& out, std::int64_t n) {
     char text[24];
     out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
@@ -146,9 +144,38 @@ TimelineRecorder::TimelineRecorder(std::string script, std::string origin)
         if (!v.listed) continue;
         variables_.push_back(&v);
         const auto size = static_cast<u32>(ElementSize(v) * v.count);
-        watched_.push_back(Watched{v.address, size, static_cast<u32>(kept_.size())});
+        const Watched w{v.address, size, static_cast<u32>(kept_.size())};
+        watched_.push_back(w);
+        (size == 1 ? ones_ : size == 4 ? fours_ : size == 8 ? eights_ : longer_).push_back(w);
         kept_.resize(kept_.size() + size);
     }
+}
+
+bool TimelineRecorder::AnyChanged() const {
+    // Every difference ORed together, without a branch a variable.
+    const u8* kept = kept_.data();
+    u32 small = 0;
+    for (const Watched& w : ones_)
+        small |= static_cast<u32>(kept[w.at] ^ *static_cast<const u8*>(w.address));
+    for (const Watched& w : fours_) {
+        u32 a;
+        u32 b;
+        std::memcpy(&a, kept + w.at, 4);
+        std::memcpy(&b, w.address, 4);
+        small |= a ^ b;
+    }
+    std::uint64_t wide = small;
+    for (const Watched& w : eights_) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, kept + w.at, 8);
+        std::memcpy(&b, w.address, 8);
+        wide |= a ^ b;
+    }
+    if (wide != 0) return true;
+    for (const Watched& w : longer_)
+        if (std::memcmp(kept + w.at, w.address, w.size) != 0) return true;
+    return false;
 }
 
 std::size_t TimelineRecorder::Shown() const {
@@ -194,6 +221,7 @@ void TimelineRecorder::LampSet(monitor::Micros time, Lamp colour) {
 }
 
 void TimelineRecorder::SampleState(monitor::Micros time) {
+    if (sampled_ && !AnyChanged()) return;
     for (std::size_t i = 0; i < watched_.size(); ++i) {
         const Watched& w = watched_[i];
         u8* kept = kept_.data() + w.at;
@@ -255,7 +283,8 @@ void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
     result_ = result;
 }
 
-void TimelineRecorder::PutPictures(std::string& out, const std::function<void(std::string_view)>& put) const {
+void TimelineRecorder::AppendPictures(std::string& out) const {
+    out.reserve(out.size() + pictures_.size() * 16 + runs_.size() * 12 + pictureBytes_.size() * 4 / 3);
     for (std::size_t p = 0; p < pictures_.size(); ++p) {
         out += p > 0 ? ",\n[" : "\n[";
         AppendNumber(out, pictures_[p].time);
@@ -271,11 +300,11 @@ void TimelineRecorder::PutPictures(std::string& out, const std::function<void(st
             out += "\"]";
         }
         out += "]]";
-        PutWhenFull(out, put);
     }
 }
 
-void TimelineRecorder::PutFrames(std::string& out, const std::function<void(std::string_view)>& put) const {
+void TimelineRecorder::AppendFrames(std::string& out) const {
+    out.reserve(out.size() + frames_.size() * 160 + frameBytes_.size() * 2);
     monitor::Record r; // one record for all, its lists' room kept
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         const Frame& f = frames_[i];
@@ -303,11 +332,11 @@ void TimelineRecorder::PutFrames(std::string& out, const std::function<void(std:
         out += ',';
         AppendJsonString(out, monitor::Route(r));
         out += ']';
-        PutWhenFull(out, put);
     }
 }
 
-void TimelineRecorder::PutChanges(std::string& out, const std::function<void(std::string_view)>& put) const {
+void TimelineRecorder::AppendChanges(std::string& out) const {
+    out.reserve(out.size() + changes_.size() * 24 + changeBytes_.size() * 3);
     // A value is read from a copy of its bytes, aligned as the variable is.
     std::vector<std::uint64_t> value;
     for (std::size_t i = 0; i < changes_.size(); ++i) {
@@ -324,22 +353,11 @@ void TimelineRecorder::PutChanges(std::string& out, const std::function<void(std
         out += ',';
         AppendJsonString(out, ValueText(v));
         out += ']';
-        PutWhenFull(out, put);
     }
 }
 
-void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& put) const {
-    std::string out = "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
-                      ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
-                      ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
-                      ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) +
-                      ",\"height\":" + std::to_string(LcdHeight) + ",\"dark\":\"" + Colour(LcdDarkRgb) +
-                      "\",\"clear\":\"" + Colour(LcdClearRgb) + "\"},\n\"plots\":[";
-    for (std::size_t i = 0; i < std::size(Plotted); ++i)
-        out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
-    out += "],\n\"pictures\":[";
-    PutPictures(out, put);
-    out += "],\n\"actions\":[";
+void TimelineRecorder::AppendActions(std::string& out) const {
+    out.reserve(out.size() + actions_.size() * 80 + actionText_.size());
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
         out += i > 0 ? ",\n{\"time\":" : "\n{\"time\":";
@@ -351,41 +369,86 @@ void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& p
         out += ",\"lane\":\"";
         out += LaneName(a.lane);
         out += "\",\"before\":" + Index(a.before) + ",\"after\":" + Index(a.after) + "}";
-        PutWhenFull(out, put);
     }
-    out += "],\n\"failures\":[";
-    for (std::size_t i = 0; i < failures_.size(); ++i) {
-        const Failure& f = failures_[i];
-        out += (i > 0 ? ",\n{\"time\":" : "\n{\"time\":") + std::to_string(f.time) +
-               ",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) +
-               ",\"detail\":" + JsonString(f.detail) + ",\"error\":" + (f.error ? "true" : "false") +
-               ",\"action\":" + Index(f.action) + "}";
-        PutWhenFull(out, put);
-    }
-    out += "],\n\"frames\":[";
-    PutFrames(out, put);
-    out += "],\n\"lamp\":[";
-    for (std::size_t i = 0; i < lamp_.size(); ++i) {
-        out += i > 0 ? ",[" : "[";
-        AppendNumber(out, lamp_[i].time);
-        out += lamp_[i].colour == Lamp::Red ? ",\"red\"]" : ",\"maroon\"]";
-    }
-    out += "],\n\"pages\":[";
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        out += i > 0 ? ",[" : "[";
-        AppendNumber(out, pages_[i].time);
-        out += ',';
-        AppendJsonString(out, PageRoutineName(pages_[i].page));
-        out += ']';
-        PutWhenFull(out, put);
-    }
-    out += "],\n\"state\":{\"names\":[";
-    for (std::size_t i = 0; i < variables_.size(); ++i)
-        out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
-    out += "],\n\"changes\":[";
-    PutChanges(out, put);
-    out += "]}}\n";
-    put(out);
+}
+
+std::vector<std::shared_future<std::string>> TimelineRecorder::TextParts() const {
+    std::vector<std::shared_future<std::string>> parts;
+    // A long list is made on a thread of its own, from now on, while the
+    // parts before it are written; a short one when it is asked for.
+    const auto part = [&parts](std::size_t elements, auto make) {
+        constexpr std::size_t LongList = 2000;
+        parts.push_back(
+            std::async(elements >= LongList ? std::launch::async : std::launch::deferred, make).share());
+    };
+    part(0, [this] {
+        std::string out = "{\"format\":\"zeph-timeline\",\"version\":" + std::to_string(TimelineVersion) +
+                          ",\n\"script\":" + JsonString(script_) + ",\"origin\":" + JsonString(origin_) +
+                          ",\"result\":" + JsonString(result_) + ",\"end\":" + std::to_string(end_) +
+                          ",\n\"lcd\":{\"width\":" + std::to_string(LcdWidth) +
+                          ",\"height\":" + std::to_string(LcdHeight) + ",\"dark\":\"" + Colour(LcdDarkRgb) +
+                          "\",\"clear\":\"" + Colour(LcdClearRgb) + "\"},\n\"plots\":[";
+        for (std::size_t i = 0; i < std::size(Plotted); ++i)
+            out += (i > 0 ? ",\"" : "\"") + std::string(Plotted[i]) + "\"";
+        return out + "],\n\"pictures\":[";
+    });
+    part(pictures_.size(), [this] {
+        std::string out;
+        AppendPictures(out);
+        return out;
+    });
+    part(actions_.size(), [this] {
+        std::string out = "],\n\"actions\":[";
+        AppendActions(out);
+        return out;
+    });
+    part(0, [this] {
+        std::string out = "],\n\"failures\":[";
+        for (std::size_t i = 0; i < failures_.size(); ++i) {
+            const Failure& f = failures_[i];
+            out += (i > 0 ? ",\n{\"time\":" : "\n{\"time\":") + std::to_string(f.time) +
+                   ",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) +
+                   ",\"detail\":" + JsonString(f.detail) + ",\"error\":" + (f.error ? "true" : "false") +
+                   ",\"action\":" + Index(f.action) + "}";
+        }
+        return out + "],\n\"frames\":[";
+    });
+    part(frames_.size(), [this] {
+        std::string out;
+        AppendFrames(out);
+        return out;
+    });
+    part(pages_.size(), [this] {
+        std::string out = "],\n\"lamp\":[";
+        for (std::size_t i = 0; i < lamp_.size(); ++i) {
+            out += i > 0 ? ",[" : "[";
+            AppendNumber(out, lamp_[i].time);
+            out += lamp_[i].colour == Lamp::Red ? ",\"red\"]" : ",\"maroon\"]";
+        }
+        out += "],\n\"pages\":[";
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            out += i > 0 ? ",[" : "[";
+            AppendNumber(out, pages_[i].time);
+            out += ',';
+            AppendJsonString(out, PageRoutineName(pages_[i].page));
+            out += ']';
+        }
+        out += "],\n\"state\":{\"names\":[";
+        for (std::size_t i = 0; i < variables_.size(); ++i)
+            out += (i > 0 ? "," : "") + JsonString(variables_[i]->name);
+        return out + "],\n\"changes\":[";
+    });
+    part(changes_.size(), [this] {
+        std::string out;
+        AppendChanges(out);
+        return out + "]}}\n";
+    });
+    return parts;
+}
+
+void TimelineRecorder::DataPieces(const std::function<void(std::string_view)>& put) const {
+    for (const std::shared_future<std::string>& part : TextParts())
+        put(part.get());
 }
 
 std::string TimelineRecorder::DataText() const {
@@ -403,7 +466,8 @@ std::string TimelineDataPath(const std::string& pagePath) {
 }
 
 bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath, std::string& reason) {
-    // Both files at once, piece by piece, without the whole text in between.
+    // Both files at once, each on a thread of its own, part by part as the
+    // parts are made.
     const std::string dataPath = TimelineDataPath(pagePath);
     cli::WholeFile data;
     cli::WholeFile page;
@@ -418,23 +482,40 @@ bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath
     const auto write = [](std::FILE* file) {
         return [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); };
     };
-    const auto toPage = write(page.File());
-    const auto toData = write(data.File());
-    toPage(TimelinePageHead());
-    recorder.DataPieces([&](std::string_view piece) {
-        toData(piece);
-        PutInPage(piece, toPage);
+    const std::vector<std::shared_future<std::string>> parts = recorder.TextParts();
+    // The files of an earlier run at these names go now, while the parts are
+    // made: letting go of a large file's pages takes as long as writing it,
+    // and the new file's rename over the old one would wait for it. Only
+    // plain files: a link is replaced as before, a device written through.
+    const std::shared_future<void> removed =
+        std::async(std::launch::async, [&] {
+            for (const std::string* path : {&pagePath, &dataPath}) {
+                struct stat st {};
+                if (lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path->c_str());
+            }
+        }).share();
+    std::string dataReason;
+    std::thread dataWriter([&] {
+        const auto toData = write(data.File());
+        for (const std::shared_future<std::string>& part : parts)
+            toData(part.get());
+        removed.wait();
+        if (!data.Commit(dataReason)) dataReason = dataPath + ": " + dataReason;
     });
+    const auto toPage = write(page.File());
+    toPage(TimelinePageHead());
+    for (const std::shared_future<std::string>& part : parts)
+        PutInPage(part.get(), toPage);
     toPage(TimelinePageTail());
-    if (!data.Commit(reason)) {
-        reason = dataPath + ": " + reason;
+    removed.wait();
+    const bool pageWritten = page.Commit(reason);
+    if (!pageWritten) reason = pagePath + ": " + reason;
+    dataWriter.join();
+    if (!dataReason.empty()) {
+        reason = dataReason;
         return false;
     }
-    if (!page.Commit(reason)) {
-        reason = pagePath + ": " + reason;
-        return false;
-    }
-    return true;
+    return pageWritten;
 }
 
 } // namespace zeph::hosting

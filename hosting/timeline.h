@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ class TimelineRecorder final : public monitor::Listener {
     // same text in pieces, in order, as they are to be written.
     std::string DataText() const;
     void DataPieces(const std::function<void(std::string_view)>& put) const;
+    // The same pieces as they are being made, in order: a long list's on a
+    // thread of its own from now on, a short one's when it is asked for.
+    std::vector<std::shared_future<std::string>> TextParts() const;
     // The pictures kept: one for every change of the screen.
     std::size_t Pictures() const { return pictures_.size(); }
 
@@ -121,11 +125,11 @@ class TimelineRecorder final : public monitor::Listener {
     // The action before the newest one ends: its after picture is the one
     // shown now, or the next one presented if none came since it began.
     void EndLastAction();
-    // Each long list's elements as JSON text, after a line feed as the
-    // format has them, handed out in pieces of about a block.
-    void PutPictures(std::string& out, const std::function<void(std::string_view)>& put) const;
-    void PutFrames(std::string& out, const std::function<void(std::string_view)>& put) const;
-    void PutChanges(std::string& out, const std::function<void(std::string_view)>& put) const;
+    // Each long list's elements as JSON text, as the format has them.
+    void AppendPictures(std::string& out) const;
+    void AppendActions(std::string& out) const;
+    void AppendFrames(std::string& out) const;
+    void AppendChanges(std::string& out) const;
 
     std::string script_;
     std::string origin_;
@@ -155,6 +159,13 @@ class TimelineRecorder final : public monitor::Listener {
         u32 at; // in kept_
     };
     std::vector<Watched> watched_;
+    // The same by their size, for a quick look at whether any has changed:
+    // most have not, and then that look is all a sample takes.
+    std::vector<Watched> ones_;
+    std::vector<Watched> fours_;
+    std::vector<Watched> eights_;
+    std::vector<Watched> longer_;
+    bool AnyChanged() const;
     std::vector<u8> kept_;
     std::vector<Change> changes_;
     std::vector<u8> changeBytes_;
@@ -172,7 +183,9 @@ void PutInPage(std::string_view data, const std::function<void(std::string_view)
 // The data file beside a page: NAME.timeline.html has NAME.timeline.json.
 std::string TimelineDataPath(const std::string& pagePath);
 // Writes the page and the data file beside it, each whole or not at all;
-// false with the reason when one cannot be written.
+// false with the reason when one cannot be written. Plain files of an
+// earlier run at those names are removed first, whether or not the new ones
+// can be written.
 bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath, std::string& reason);
 
 } // namespace zeph::hosting

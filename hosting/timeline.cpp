@@ -197,8 +197,7 @@ void TimelineRecorder::Presented(monitor::Micros time, const u8* picture) {
             while (end > at + 1 && last_[end - 1] == picture[end - 1])
                 --end;
             runs_.push_back(Run{static_cast<u16>(at), static_cast<u16>(end - at),
-                                static_cast<u32>(pictureBytes_.size())});
-            pictureBytes_.insert(pictureBytes_.end(), picture + at, picture + end);
+                                pictureBytes_.Put(picture + at, end - at)});
             at = NextDifference(last_, picture, end, FrameBufferSize);
         }
         std::memcpy(last_, picture, FrameBufferSize);
@@ -227,8 +226,7 @@ void TimelineRecorder::SampleState(monitor::Micros time) {
         u8* kept = kept_.data() + w.at;
         if (sampled_ && Same(kept, w.address, w.size)) continue;
         std::memcpy(kept, w.address, w.size);
-        changes_.push_back(Change{time, static_cast<u32>(i), static_cast<u32>(changeBytes_.size())});
-        changeBytes_.insert(changeBytes_.end(), kept, kept + w.size);
+        changes_.push_back(Change{time, static_cast<u32>(i), changeBytes_.Put(kept, w.size)});
     }
     sampled_ = true;
 }
@@ -246,9 +244,8 @@ void TimelineRecorder::ActionBegan(monitor::Micros time, int line, std::string_v
     time += shift_;
     EndLastAction();
     SampleState(time);
-    actions_.push_back(Action{time, line, static_cast<u32>(actionText_.size()), static_cast<u32>(text.size()),
-                              lane, Shown(), None, presented_});
-    actionText_ += text;
+    actions_.push_back(Action{time, line, actionText_.Put(text.data(), text.size()),
+                              static_cast<u32>(text.size()), lane, Shown(), None, presented_});
 }
 
 void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view message,
@@ -264,11 +261,10 @@ void TimelineRecorder::Failed(monitor::Micros time, int line, std::string_view m
 }
 
 void TimelineRecorder::Take(const monitor::Record& r) {
-    frames_.push_back(Frame{r.time + shift_, static_cast<u32>(frameBytes_.size()),
+    frames_.push_back(Frame{r.time + shift_, frameBytes_.Put(r.bytes.data(), r.bytes.size()),
                             static_cast<u32>(r.bytes.size()), static_cast<u32>(frameMarks_.size()),
                             static_cast<u32>(r.marks.size()), r.direction, r.verdict, r.kind, r.from, r.to,
                             r.command});
-    frameBytes_.insert(frameBytes_.end(), r.bytes.begin(), r.bytes.end());
     frameMarks_.insert(frameMarks_.end(), r.marks.begin(), r.marks.end());
 }
 
@@ -284,7 +280,7 @@ void TimelineRecorder::Ended(monitor::Micros time, std::string_view result) {
 }
 
 void TimelineRecorder::AppendPictures(std::string& out) const {
-    out.reserve(out.size() + pictures_.size() * 16 + runs_.size() * 12 + pictureBytes_.size() * 4 / 3);
+    out.reserve(out.size() + pictures_.size() * 16 + runs_.size() * 12 + pictureBytes_.Size() * 4 / 3);
     for (std::size_t p = 0; p < pictures_.size(); ++p) {
         out += p > 0 ? ",\n[" : "\n[";
         AppendNumber(out, pictures_[p].time);
@@ -295,8 +291,8 @@ void TimelineRecorder::AppendPictures(std::string& out) const {
             out += i > pictures_[p].firstRun ? ",[" : "[";
             AppendNumber(out, run.offset);
             out += ",\"";
-            AppendBase64(out, std::string_view(reinterpret_cast<const char*>(pictureBytes_.data() + run.at),
-                                               run.size));
+            AppendBase64(out,
+                         std::string_view(reinterpret_cast<const char*>(pictureBytes_.At(run.at)), run.size));
             out += "\"]";
         }
         out += "]]";
@@ -304,7 +300,7 @@ void TimelineRecorder::AppendPictures(std::string& out) const {
 }
 
 void TimelineRecorder::AppendFrames(std::string& out) const {
-    out.reserve(out.size() + frames_.size() * 160 + frameBytes_.size() * 2);
+    out.reserve(out.size() + frames_.size() * 160 + frameBytes_.Size() * 2);
     monitor::Record r; // one record for all, its lists' room kept
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         const Frame& f = frames_[i];
@@ -315,7 +311,7 @@ void TimelineRecorder::AppendFrames(std::string& out) const {
         r.from = f.from;
         r.to = f.to;
         r.command = f.command;
-        r.bytes.assign(frameBytes_.begin() + f.at, frameBytes_.begin() + f.at + f.size);
+        r.bytes.assign(frameBytes_.At(f.at), frameBytes_.At(f.at) + f.size);
         r.marks.assign(frameMarks_.begin() + f.marksAt, frameMarks_.begin() + f.marksAt + f.marks);
         out += i > 0 ? ",\n[" : "\n[";
         AppendNumber(out, r.time);
@@ -336,7 +332,7 @@ void TimelineRecorder::AppendFrames(std::string& out) const {
 }
 
 void TimelineRecorder::AppendChanges(std::string& out) const {
-    out.reserve(out.size() + changes_.size() * 24 + changeBytes_.size() * 3);
+    out.reserve(out.size() + changes_.size() * 24 + changeBytes_.Size() * 3);
     // A value is read from a copy of its bytes, aligned as the variable is.
     std::vector<std::uint64_t> value;
     for (std::size_t i = 0; i < changes_.size(); ++i) {
@@ -344,7 +340,7 @@ void TimelineRecorder::AppendChanges(std::string& out) const {
         StateVariable v = *variables_[c.variable];
         const u32 size = watched_[c.variable].size;
         value.resize(size / sizeof(std::uint64_t) + 1);
-        std::memcpy(value.data(), changeBytes_.data() + c.at, size);
+        std::memcpy(value.data(), changeBytes_.At(c.at), size);
         v.address = value.data();
         out += i == 0 ? "[" : i % 8 == 0 ? ",\n[" : ",[";
         AppendNumber(out, c.time);
@@ -357,7 +353,7 @@ void TimelineRecorder::AppendChanges(std::string& out) const {
 }
 
 void TimelineRecorder::AppendActions(std::string& out) const {
-    out.reserve(out.size() + actions_.size() * 80 + actionText_.size());
+    out.reserve(out.size() + actions_.size() * 80 + actionText_.Size());
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const Action& a = actions_[i];
         out += i > 0 ? ",\n{\"time\":" : "\n{\"time\":";
@@ -365,7 +361,8 @@ void TimelineRecorder::AppendActions(std::string& out) const {
         out += ",\"line\":";
         AppendNumber(out, a.line);
         out += ",\"text\":";
-        AppendJsonString(out, std::string_view(actionText_).substr(a.textAt, a.textSize));
+        AppendJsonString(
+            out, std::string_view(reinterpret_cast<const char*>(actionText_.At(a.textAt)), a.textSize));
         out += ",\"lane\":\"";
         out += LaneName(a.lane);
         out += "\",\"before\":" + Index(a.before) + ",\"after\":" + Index(a.after) + "}";

@@ -29,6 +29,58 @@ inline constexpr int TimelineVersion = 1;
 // Which lane of inputs an action of the run goes in, if any.
 enum class InputLane : u8 { None, Power, Key, Knob, Slider };
 
+// A list that grows a block at a time and never moves what it holds: a
+// recorder takes an element or two a pass, and a long run's lists are
+// megabytes, copied again at each doubling of a vector.
+template <typename T> class BlockList {
+  public:
+    void push_back(const T& element) {
+        if (size_ % PerBlock == 0) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(PerBlock);
+        }
+        blocks_.back().push_back(element);
+        ++size_;
+    }
+    T& operator[](std::size_t i) { return blocks_[i / PerBlock][i % PerBlock]; }
+    const T& operator[](std::size_t i) const { return blocks_[i / PerBlock][i % PerBlock]; }
+    T& back() { return blocks_.back().back(); }
+    const T& back() const { return blocks_.back().back(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    static constexpr std::size_t PerBlock = 4096;
+    std::vector<std::vector<T>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// Runs of bytes, each kept whole in one block of a megabyte (or of its own
+// size when longer), found again by where Put said it was.
+class ByteBlocks {
+  public:
+    using Place = std::uint64_t;
+    Place Put(const void* bytes, std::size_t size) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(size > BlockBytes ? size : BlockBytes);
+        }
+        std::vector<u8>& block = blocks_.back();
+        const Place place = Place{blocks_.size() - 1} << 32 | block.size();
+        block.insert(block.end(), static_cast<const u8*>(bytes), static_cast<const u8*>(bytes) + size);
+        size_ += size;
+        return place;
+    }
+    const u8* At(Place place) const { return blocks_[place >> 32].data() + (place & 0xFFFFFFFF); }
+    // Every byte kept.
+    std::size_t Size() const { return size_; }
+
+  private:
+    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    std::vector<std::vector<u8>> blocks_;
+    std::size_t size_ = 0;
+};
+
 class TimelineRecorder final : public monitor::Listener {
   public:
     // script: the name the page shows; origin: where its times count from
@@ -73,11 +125,11 @@ class TimelineRecorder final : public monitor::Listener {
     struct Run {
         u16 offset; // in the frame buffer
         u16 size;
-        u32 at; // in pictureBytes_
+        ByteBlocks::Place at; // in pictureBytes_
     };
     struct Frame {
         monitor::Micros time;
-        u32 at; // in frameBytes_
+        ByteBlocks::Place at; // in frameBytes_
         u32 size;
         u32 marksAt; // in frameMarks_
         u32 marks;
@@ -91,7 +143,7 @@ class TimelineRecorder final : public monitor::Listener {
     struct Action {
         monitor::Micros time;
         int line;
-        u32 textAt; // in actionText_
+        ByteBlocks::Place textAt; // in actionText_
         u32 textSize;
         InputLane lane;
         std::size_t before;      // the picture shown as it began (npos: none yet)
@@ -116,8 +168,8 @@ class TimelineRecorder final : public monitor::Listener {
     };
     struct Change {
         monitor::Micros time;
-        u32 variable; // in variables_
-        u32 at;       // its bytes, in changeBytes_
+        u32 variable;         // in variables_
+        ByteBlocks::Place at; // its bytes, in changeBytes_
     };
 
     std::size_t Shown() const;
@@ -138,18 +190,18 @@ class TimelineRecorder final : public monitor::Listener {
     monitor::Micros shift_ = 0; // added to every time given, after a clock moved
     u8 last_[FrameBufferSize] = {};
     std::uint64_t presented_ = 0;
-    std::vector<Picture> pictures_;
-    std::vector<Run> runs_;
-    std::vector<u8> pictureBytes_;
-    std::vector<Action> actions_;
-    std::string actionText_;
+    BlockList<Picture> pictures_;
+    BlockList<Run> runs_;
+    ByteBlocks pictureBytes_;
+    BlockList<Action> actions_;
+    ByteBlocks actionText_;
     std::vector<std::size_t> awaitingPicture_; // actions whose after picture is the next presented
     std::vector<Failure> failures_;
-    std::vector<Frame> frames_;
-    std::vector<u8> frameBytes_;
+    BlockList<Frame> frames_;
+    ByteBlocks frameBytes_;
     monitor::ByteMarks frameMarks_;
     std::vector<LampMark> lamp_;
-    std::vector<PageMark> pages_;
+    BlockList<PageMark> pages_;
     const StateVariable* currentPage_;
     // Every listed state variable: its name, its bytes when last looked at.
     std::vector<const StateVariable*> variables_;
@@ -167,8 +219,8 @@ class TimelineRecorder final : public monitor::Listener {
     std::vector<Watched> longer_;
     bool AnyChanged() const;
     std::vector<u8> kept_;
-    std::vector<Change> changes_;
-    std::vector<u8> changeBytes_;
+    BlockList<Change> changes_;
+    ByteBlocks changeBytes_;
     bool sampled_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 
 #include "core/state.h"
 #include "hosting/timeline.h"
+#include "monitor/session.h"
 #include "unit/state_table.h"
 
 namespace zeph::hosting {
@@ -185,6 +188,111 @@ TEST_F(TimelineTest, AClockSetBackByALoadedStateGoesOnFromWhereItWas) {
     EXPECT_EQ(data["end"], 1'080'000);
 }
 
+TEST_F(TimelineTest, AChangeOfAnyOneVariableAloneIsSeen) {
+    // Every listed variable in turn, one bit of its last byte flipped and
+    // nothing else changed: one change, its own, at that moment.
+    const Picture p = Filled(0);
+    recorder.Presented(0, p.data());
+    std::vector<std::string> changed;
+    monitor::Micros time = 0;
+    for (const StateVariable& v : AllStateVariables) {
+        if (!v.listed) continue;
+        const std::size_t size = (v.kind == StateKind::U8    ? 1
+                                  : v.kind == StateKind::I32 ? 4
+                                                             : sizeof(PageRoutine)) *
+                                 v.count;
+        static_cast<u8*>(v.address)[size - 1] ^= 1;
+        time += 40'000;
+        recorder.Presented(time, p.data());
+        changed.push_back(v.name);
+    }
+    const Json data = Data();
+    const Json& names = data["state"]["names"];
+    std::vector<std::string> seen;
+    for (const Json& c : data["state"]["changes"])
+        if (c[0] != 0) {
+            EXPECT_EQ(c[0], monitor::Micros{40'000} * static_cast<monitor::Micros>(seen.size() + 1)) << c;
+            seen.push_back(names[c[1].get<std::size_t>()]);
+        }
+    EXPECT_EQ(seen, changed);
+}
+
+TEST_F(TimelineTest, ALongRunKeepsEveryPictureLineRecordAndChangeInItsPlace) {
+    // Long enough for each list to be made on a thread of its own and for the
+    // kept bytes to fill more than one block: every step a line, a change of
+    // a byte and a number, a heading record and a new screen, and then a
+    // change of an array alone, seen as the next line begins.
+    constexpr int Steps = 3000;
+    monitor::Micros now = 0;
+    monitor::Session line([&now] { return now; });
+    line.Listen(recorder);
+    u8* const cursor = static_cast<u8*>(FindStateVariable("Cursor")->address);
+    u8* const payload = static_cast<u8*>(FindStateVariable("RxPayload")->address);
+    const auto shade = [](int step) { return static_cast<u8>(step % 250 + 1); };
+    std::vector<std::string> hex;
+    for (int step = 0; step < Steps; ++step) {
+        now = monitor::Micros{step} * 40'000;
+        recorder.ActionBegan(now, step + 1, "line " + std::to_string(step), InputLane::Key);
+        Pitch = step;
+        *cursor = static_cast<u8>(step & 1);
+        // A heading below 128 from the compass sensor: no byte of it needs escaping.
+        const u8 low = static_cast<u8>(step % 128);
+        const std::vector<u8> heading = {0x82, 0xE5, 0x03, 0x32, low, 0x00, static_cast<u8>(0x71 ^ low),
+                                         0x83};
+        line.Feed(monitor::Direction::Rx, heading.data(), heading.size());
+        char text[17];
+        std::snprintf(text, sizeof text, "82E50332%02X00%02X83", low, 0x71 ^ low);
+        hex.push_back(text);
+        recorder.Presented(now, Filled(shade(step)).data());
+        payload[0] = static_cast<u8>(step);
+    }
+    line.Close();
+    const Json data = Data();
+    const std::vector<Picture> pictures = Rebuilt(data);
+    ASSERT_EQ(pictures.size(), std::size_t{Steps});
+    const Json& actions = data["actions"];
+    const Json& frames = data["frames"];
+    ASSERT_EQ(actions.size(), std::size_t{Steps});
+    ASSERT_EQ(frames.size(), std::size_t{Steps});
+    for (int step = 0; step < Steps; ++step) {
+        const auto at = static_cast<std::size_t>(step);
+        const monitor::Micros time = monitor::Micros{step} * 40'000;
+        ASSERT_EQ(data["pictures"][at][0], time) << step;
+        ASSERT_EQ(pictures[at], Filled(shade(step))) << step;
+        ASSERT_EQ(actions[at]["text"], "line " + std::to_string(step)) << step;
+        ASSERT_EQ(actions[at]["line"], step + 1) << step;
+        ASSERT_EQ(frames[at][0], time) << step;
+        ASSERT_EQ(frames[at][3], hex[at]) << step;
+    }
+    // Each of the three variables as it was at each step: at the first look
+    // 0 (the step's line begins before it is set), then its step's value,
+    // the array's as the next step's line begins (the last as the run ends).
+    const Json& names = data["state"]["names"];
+    for (const char* name : {"Pitch", "Cursor", "RxPayload"}) {
+        const auto index = std::find(names.begin(), names.end(), name) - names.begin();
+        std::vector<Json> changes;
+        for (const Json& c : data["state"]["changes"])
+            if (c[1] == index) changes.push_back(c);
+        ASSERT_EQ(changes.size(), std::size_t{Steps}) << name;
+        for (int step = 0; step < Steps; ++step) {
+            const std::string value = changes[static_cast<std::size_t>(step)][2];
+            char expected[12];
+            if (std::string(name) == "Pitch")
+                std::snprintf(expected, sizeof expected, "%d", step);
+            else if (std::string(name) == "Cursor")
+                std::snprintf(expected, sizeof expected, "%d", step & 1);
+            else
+                std::snprintf(expected, sizeof expected, "%02X", step & 0xFF);
+            const bool array = std::string(name) == "RxPayload";
+            const monitor::Micros time = !array || step == 0 ? monitor::Micros{step} * 40'000
+                                         : step + 1 < Steps  ? monitor::Micros{step + 1} * 40'000
+                                                             : 1'000'000;
+            ASSERT_EQ(changes[static_cast<std::size_t>(step)][0], time) << name << " at " << step;
+            ASSERT_EQ(value.substr(0, std::strlen(expected)), expected) << name << " at " << step;
+        }
+    }
+}
+
 TEST(TimelinePage, CarriesItsDataWholeAndNothingFromOutside) {
     // Text that would end the page's script element or open a comment in it.
     const std::string data =
@@ -223,6 +331,32 @@ TEST_F(TimelineTest, ThePageWrittenCarriesTheDataFileBesideIt) {
     const std::string open = "<script type=\"application/json\" id=\"timeline-data\">";
     const std::size_t start = page.find(open) + open.size();
     EXPECT_EQ(Json::parse(page.substr(start, page.find("</script>", start) - start)), data);
+}
+
+TEST_F(TimelineTest, ATimelineWrittenAgainReplacesBothFiles) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "timeline-again";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string pagePath = (folder / "t.timeline.html").string();
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string reason;
+    for (const char* text : {"first run", "second run"}) {
+        TimelineRecorder run{"t.zb", "the fixture's start"};
+        run.ActionBegan(0, 1, text, InputLane::None);
+        run.Ended(40'000, "passed");
+        ASSERT_TRUE(WriteTimeline(run, pagePath, reason)) << reason;
+    }
+    const Json data = Json::parse(read(folder / "t.timeline.json"));
+    EXPECT_EQ(data["actions"][0]["text"], "second run");
+    const std::string page = read(pagePath);
+    EXPECT_NE(page.find("second run"), std::string::npos);
+    EXPECT_EQ(page.find("first run"), std::string::npos);
+    // Nothing else left beside them.
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(TimelinePage, DataFileBesideThePage) {

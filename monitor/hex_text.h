@@ -13,6 +13,8 @@
 namespace monitor {
 
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count);
+// The same added to s.
+void AddHexBytes(std::string& s, const std::uint8_t* bytes, std::size_t count);
 inline std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
     return HexBytes(bytes.data(), bytes.size());
 }

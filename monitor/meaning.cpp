@@ -82,22 +82,24 @@ void AddFactor(std::string& s, const char* what, long value, const zeph::i32 (&v
         if (values[i] == value) Add(s, " (%s)", zeph::FactorNames[i]);
 }
 
-std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
+void AddCommandMeaning(std::string& s, const Record& r, const std::uint8_t* body) {
     const zeph::CommandForm& form = zeph::CommandForms[r.command];
     const std::uint8_t a = form.args == zeph::CommandArgs::None ? 0 : body[1 + form.fixedCount];
     const std::uint8_t b = form.args == zeph::CommandArgs::AB || form.args == zeph::CommandArgs::AA
                                ? body[2 + form.fixedCount]
                                : 0;
-    std::string s;
     switch (r.command) {
     case zeph::CmdCompassKind5: Add(s, "arguments 0x%02X 0x%02X", a, b); break;
-    case zeph::CmdTiltComp: s = "tilt mode " + TiltModeName(a); break;
+    case zeph::CmdTiltComp:
+        s += "tilt mode ";
+        s += TiltModeName(a);
+        break;
     case zeph::CmdBumpFactor: AddFactor(s, "bump factor", a | (b << 8), zeph::BumpFactorValues); break;
     case zeph::CmdSlewFactor: AddFactor(s, "slew factor", a | (b << 8), zeph::SlewFactorValues); break;
     case zeph::CmdAttitudeKind15: Add(s, "argument 0x%02X", a); break;
-    case zeph::CmdRangeReset: s = "range reset (kind 14 sends the same bytes)"; break;
+    case zeph::CmdRangeReset: s += "range reset (kind 14 sends the same bytes)"; break;
     case zeph::CmdTurnBankSource:
-        s = "turn and bank source ";
+        s += "turn and bank source ";
         if (a == 0) {
             s += "BANK";
         } else if (a == 4) {
@@ -107,15 +109,13 @@ std::string CommandMeaning(const Record& r, const std::uint8_t* body) {
         }
         if (b != a) Add(s, " (second byte %u)", b);
         break;
-    default: s = zeph::CommandForms[r.command].name; break;
+    default: s += zeph::CommandForms[r.command].name; break;
     }
-    return s;
 }
 
-std::string AttitudeMeaning(const Record& r) {
+void AddAttitudeMeaning(std::string& s, const Record& r) {
     AttitudeValues v;
     ReadAttitude(r, v);
-    std::string s;
     s += "bank ";
     AddLong(s, v.bank);
     s += "°, pitch ";
@@ -129,23 +129,22 @@ std::string AttitudeMeaning(const Record& r) {
     s += "°";
     if (v.hasTurnRate) Add(s, ", turn rate %ld", v.turnRate);
     AddFlags(s, v.flags);
-    return s;
 }
 
-std::string FrameMeaning(const Record& r) {
+void AddFrameMeaning(std::string& s, const Record& r) {
     const Payload p = PayloadOf(r);
     const unsigned length = r.bytes[2];
-    std::string s;
     switch (r.kind) {
-    case Kind::Ack: return "acknowledge";
-    case Kind::HeadingShort: Add(s, "%u-byte heading message: too short, ignored", length); return s;
-    case Kind::Heading: Add(s, "heading %ld°", p.Field16(zeph::HeadingFields::Heading)); return s;
+    case Kind::Ack: s += "acknowledge"; return;
+    case Kind::HeadingShort: Add(s, "%u-byte heading message: too short, ignored", length); return;
+    case Kind::Heading: Add(s, "heading %ld°", p.Field16(zeph::HeadingFields::Heading)); return;
     case Kind::HeadingTilt:
-        s = "heading ";
+        s += "heading ";
         AddLong(s, p.Field16(zeph::HeadingFields::Heading));
         s += "°, tilt mode ";
-        return s + TiltModeName(static_cast<std::uint8_t>(p.Byte(zeph::HeadingFields::TiltMode)));
-    case Kind::RawShort: Add(s, "%u-byte raw data message: too short, ignored", length); return s;
+        s += TiltModeName(static_cast<std::uint8_t>(p.Byte(zeph::HeadingFields::TiltMode)));
+        return;
+    case Kind::RawShort: Add(s, "%u-byte raw data message: too short, ignored", length); return;
     case Kind::Raw:
     case Kind::RawZ: {
         using F = zeph::RawFields;
@@ -154,26 +153,26 @@ std::string FrameMeaning(const Record& r) {
             p.Field16(F::Ns));
         if (r.kind == Kind::RawZ)
             Add(s, "; Z max %ld min %ld value %ld", p.Field16(F::ZMax), p.Field16(F::ZMin), p.Field16(F::Z));
-        return s;
+        return;
     }
     case Kind::AttitudeShort:
         // The short form is read without sign conversion.
         Add(s, "bank %ld°, pitch %ld°", p.Field16(zeph::ShortAttitudeFields::Bank),
             p.Field16(zeph::ShortAttitudeFields::Pitch));
-        return s;
+        return;
     case Kind::Attitude16:
-    case Kind::Attitude18: return AttitudeMeaning(r);
+    case Kind::Attitude18: AddAttitudeMeaning(s, r); return;
     case Kind::AttitudeUndecoded:
         if (length == zeph::AttitudeForm.length || length == zeph::AttitudeTurnForm.length) {
             Add(s, "sub-format %ld: not decoded", p.Byte(zeph::AttitudeFields::SubFormat));
         } else {
             Add(s, "%u-byte attitude message: not decoded", length);
         }
-        return s;
-    case Kind::UnknownMessage: Add(s, "message id %u: ignored", r.bytes[3]); return s;
-    case Kind::Command: return CommandMeaning(r, &r.bytes[3]);
-    case Kind::UnknownCommand: Add(s, "%u-byte body for unit %u fits no command", length, r.to); return s;
-    default: return s;
+        return;
+    case Kind::UnknownMessage: Add(s, "message id %u: ignored", r.bytes[3]); return;
+    case Kind::Command: AddCommandMeaning(s, r, &r.bytes[3]); return;
+    case Kind::UnknownCommand: Add(s, "%u-byte body for unit %u fits no command", length, r.to); return;
+    default: return;
     }
 }
 
@@ -192,28 +191,87 @@ void AddHundredths(std::string& s, double g) {
     s += static_cast<char>('0' + hundredths % 10);
 }
 
-std::string UnitLabel(std::uint8_t address) {
-    if (address == NoUnit) return "?";
+namespace {
+
+void AddUnitLabel(std::string& s, std::uint8_t address) {
+    if (address == NoUnit) {
+        s += '?';
+        return;
+    }
     const std::string_view name = UnitName(address);
-    return name.empty() ? std::to_string(address) : std::string(name);
+    if (name.empty()) {
+        AddLong(s, address);
+    } else {
+        s += name;
+    }
+}
+
+void AddRouteFrom(std::string& s, const Record& r) {
+    // Bytes that are no frame name no ends: the wire says which way they went.
+    if (r.kind == Kind::Noise || r.kind == Kind::Claim) {
+        s += r.direction == Direction::Rx ? "?" : "display";
+        return;
+    }
+    AddUnitLabel(s, r.from);
+}
+
+void AddRouteTo(std::string& s, const Record& r) {
+    if (r.kind == Kind::Noise || r.kind == Kind::Claim) {
+        s += r.direction == Direction::Rx ? "display" : r.kind == Kind::Claim ? "line" : "?";
+        return;
+    }
+    AddUnitLabel(s, r.to);
+}
+
+void AddRoute(std::string& s, const Record& r) {
+    AddRouteFrom(s, r);
+    s += " → ";
+    AddRouteTo(s, r);
+}
+
+void AddKindName(std::string& s, const Record& r) {
+    switch (r.kind) {
+    case Kind::Attitude16:
+    case Kind::Attitude18: {
+        s += r.kind == Kind::Attitude16 ? "attitude 16/" : "attitude 18/";
+        constexpr std::size_t At = 4 + zeph::AttitudeFields::SubFormat;
+        AddLong(s, r.bytes.size() > At ? r.bytes[At] : 0);
+        return;
+    }
+    case Kind::Command:
+        s += "command ";
+        AddLong(s, r.command);
+        s += ' ';
+        s += zeph::CommandForms[r.command].name;
+        return;
+    default: s += KindName(r); return;
+    }
+}
+
+} // namespace
+
+std::string UnitLabel(std::uint8_t address) {
+    std::string s;
+    AddUnitLabel(s, address);
+    return s;
 }
 
 std::string RouteFrom(const Record& r) {
-    // Bytes that are no frame name no ends: the wire says which way they went.
-    if (r.kind == Kind::Noise || r.kind == Kind::Claim) return r.direction == Direction::Rx ? "?" : "display";
-    return UnitLabel(r.from);
+    std::string s;
+    AddRouteFrom(s, r);
+    return s;
 }
 
 std::string RouteTo(const Record& r) {
-    if (r.kind == Kind::Noise || r.kind == Kind::Claim) {
-        if (r.direction == Direction::Rx) return "display";
-        return r.kind == Kind::Claim ? "line" : "?";
-    }
-    return UnitLabel(r.to);
+    std::string s;
+    AddRouteTo(s, r);
+    return s;
 }
 
 std::string Route(const Record& r) {
-    return RouteFrom(r) + " → " + RouteTo(r);
+    std::string s;
+    AddRoute(s, r);
+    return s;
 }
 
 std::string KindName(const Record& r) {
@@ -247,60 +305,77 @@ std::string KindName(const Record& r) {
 namespace {
 
 // What the fields say, or what is wrong with the frame.
-std::string FieldsMeaning(const Record& r) {
-    std::string s;
+void AddFieldsMeaning(std::string& s, const Record& r) {
     switch (r.verdict) {
     case Verdict::Noise:
         Add(s, "%zu byte%s between frames", r.bytes.size(), r.bytes.size() == 1 ? "" : "s");
-        return s;
+        return;
     case Verdict::CutShort:
         if (r.bytes.size() >= 3) {
             Add(s, "cut short after %zu of %u bytes", r.bytes.size(), r.bytes[2] + 5u);
         } else {
             Add(s, "cut short after %zu byte%s", r.bytes.size(), r.bytes.size() == 1 ? "" : "s");
         }
-        return s;
+        return;
     case Verdict::BadChecksum: {
         const std::size_t at = 3u + r.bytes[2];
         Add(s, "checksum 0x%02X, should be 0x%02X", r.bytes[at],
             zeph::FrameChecksum(r.bytes[1], r.bytes[2], &r.bytes[3]));
         // What it would have said, for a look at what was spoilt.
-        const std::string would = FrameMeaning(r);
-        if (!would.empty()) s += "; " + would;
-        return s;
+        const std::size_t before = s.size();
+        s += "; ";
+        AddFrameMeaning(s, r);
+        if (s.size() == before + 2) s.resize(before);
+        return;
     }
     case Verdict::BodyTooLong:
         Add(s, "%u-byte body: the display takes at most %u", r.bytes[2], zeph::RxPayloadSize + 1);
-        return s;
+        return;
     default: break;
     }
-    if (r.kind == Kind::Claim)
-        return r.direction == Direction::Tx ? "the display takes the line"
-                                            : "claim byte: the display drops the byte after it";
-    s = FrameMeaning(r);
+    if (r.kind == Kind::Claim) {
+        s += r.direction == Direction::Tx ? "the display takes the line"
+                                          : "claim byte: the display drops the byte after it";
+        return;
+    }
+    AddFrameMeaning(s, r);
     if (r.verdict == Verdict::MissingEnd) s += " (no end byte)";
-    return s;
+}
+
+// The meaning added to s: the fields', then the wire marks'.
+void AddMeaning(std::string& s, const Record& r) {
+    const std::size_t from = s.size();
+    AddFieldsMeaning(s, r);
+    if (!r.marks.empty()) {
+        if (s.size() != from) s += "; ";
+        s += MarksText(r.marks);
+    }
 }
 
 } // namespace
 
 std::string Meaning(const Record& r) {
-    std::string s = FieldsMeaning(r);
-    if (!r.marks.empty()) s += (s.empty() ? "" : "; ") + MarksText(r.marks);
+    std::string s;
+    AddMeaning(s, r);
     return s;
 }
 
-std::string Describe(const Record& r) {
-    std::string s = Route(r);
+void AddDescription(std::string& s, const Record& r) {
+    AddRoute(s, r);
     s += " | ";
-    s += KindName(r);
-    const std::string meaning = Meaning(r);
-    if (!meaning.empty()) {
-        s += " | ";
-        s += meaning;
-    }
+    AddKindName(s, r);
+    // " | " and the meaning, unless it says nothing.
+    const std::size_t before = s.size();
+    s += " | ";
+    AddMeaning(s, r);
+    if (s.size() == before + 3) s.resize(before);
     s += " | ";
     s += VerdictName(r.verdict);
+}
+
+std::string Describe(const Record& r) {
+    std::string s;
+    AddDescription(s, r);
     return s;
 }
 

@@ -25,6 +25,8 @@ std::string Meaning(const Record& r);
 // Everything at once, as a trace line's comment: route, kind, meaning and
 // verdict, separated by " | ".
 std::string Describe(const Record& r);
+// The same added to s: a trace line is written into one string.
+void AddDescription(std::string& s, const Record& r);
 
 // Adds g (a whole number of 256ths of a g, either sign) as "%.2f" writes it:
 // the hundredths rounded half to even from its exact value, "-0.00" for a

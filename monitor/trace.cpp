@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/message_text.h"
+#include "monitor/hex_text.h"
 #include "monitor/meaning.h"
 #include "monitor/wire_marks.h"
 
@@ -184,7 +185,7 @@ std::string PastTheLatestTraceTime() {
     return "past the latest a trace holds (" + TraceTime(MaxTraceTime) + " ms)";
 }
 
-std::string TraceTime(Micros time) {
+void AddTraceTime(std::string& s, Micros time) {
     // Written from its last digit, as a trace line's time is written for
     // every record: a formatted print costs more than the rest of the line.
     char text[24];
@@ -198,7 +199,13 @@ std::string TraceTime(Micros time) {
         *--p = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    return std::string(p, end);
+    s.append(p, end);
+}
+
+std::string TraceTime(Micros time) {
+    std::string s;
+    AddTraceTime(s, time);
+    return s;
 }
 
 std::string TraceHeading(std::string_view origin) {
@@ -206,14 +213,23 @@ std::string TraceHeading(std::string_view origin) {
            "; DIR: rx towards the display, tx from it\n";
 }
 
-std::string TraceLine(const Record& r) {
-    std::string s = TraceTime(r.time);
+void AddTraceLine(std::string& s, const Record& r) {
+    AddTraceTime(s, r.time);
     s += ' ';
     s += DirectionName(r.direction);
     s += ' ';
-    s += MarkedHex(r);
+    if (r.marks.empty()) {
+        AddHexBytes(s, r.bytes.data(), r.bytes.size());
+    } else {
+        s += MarkedHex(r);
+    }
     s += " # ";
-    s += Describe(r);
+    AddDescription(s, r);
+}
+
+std::string TraceLine(const Record& r) {
+    std::string s;
+    AddTraceLine(s, r);
     return s;
 }
 
@@ -292,9 +308,10 @@ std::string TraceWriter::FailedText() const {
 
 void TraceWriter::Write(const Record& r) {
     if (file_ == nullptr) return;
-    const std::string line = TraceLine(r);
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
-        Fail();
+    line_.clear();
+    AddTraceLine(line_, r);
+    line_ += '\n';
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) Fail();
 }
 
 void TraceWriter::Comment(std::string_view text) {

@@ -31,8 +31,11 @@ std::string PastTheLatestTraceTime();
 
 // One record as a trace line, without its line end.
 std::string TraceLine(const Record& r);
+// The same added to s: a writer of many lines keeps one string for them.
+void AddTraceLine(std::string& s, const Record& r);
 // "1234.567" for 1234567 µs; times below 0 are written as 0.
 std::string TraceTime(Micros time);
+void AddTraceTime(std::string& s, Micros time);
 // The comment lines a trace starts with, each with its line end; origin
 // names where its times count from ("the bench's start").
 std::string TraceHeading(std::string_view origin);
@@ -106,6 +109,7 @@ class TraceWriter {
     bool failed_ = false;
     int failure_ = 0; // the first failed write's errno
     std::string path_;
+    std::string line_; // the line being written, its room kept
 };
 
 } // namespace monitor

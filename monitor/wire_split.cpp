@@ -54,7 +54,7 @@ void WireSplit::FeedTimed(const Micros* times, const std::uint8_t* bytes, std::s
     }
 }
 
-template <class Out> void WireSplit::Take(Held b, Out& out) {
+template <class Out> void WireSplit::Take(const Held& b, Out& out) {
     if (remaining_ > 0) {
         --remaining_;
         out.Put(current_, b);

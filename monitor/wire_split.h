@@ -68,7 +68,7 @@ class WireSplit {
     };
     // Passes a pause longer than the decoder's gap before a byte at time.
     template <class Out> void Pause(Micros time, Out& out);
-    template <class Out> void Take(Held b, Out& out);
+    template <class Out> void Take(const Held& b, Out& out);
     template <class Out> void Release(Out& out);
 
     Direction current_ = Direction::Rx;

@@ -64,6 +64,14 @@ bool HexDumpReader::Line(std::string_view line, monitor::Micros& time, monitor::
     while (i < line.size()) {
         while (i < line.size() && IsSpace(line[i]))
             ++i;
+        // Most words are a byte's two digits: no time is so short.
+        if (std::uint8_t byte = 0; i + 2 <= line.size() && (i + 2 == line.size() || IsSpace(line[i + 2])) &&
+                                   monitor::ParseHexByte(line.substr(i, 2), byte)) {
+            bytes.push_back(byte);
+            i += 2;
+            first = false;
+            continue;
+        }
         std::size_t j = i;
         while (j < line.size() && !IsSpace(line[j]))
             ++j;

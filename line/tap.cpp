@@ -1,11 +1,10 @@
 #include "line/tap.h"
 
+#include <algorithm>
+
 namespace line {
 
-// The session counts on the line's time as the tap is told it.
-Tap::Tap(Listener listener) : session_([this] { return now_; }), listener_(std::move(listener)) {
-    session_.Listen(orderer_);
-}
+Tap::Tap(Listener listener) : listener_(std::move(listener)) {}
 
 void Tap::At(monitor::Micros time) {
     if (time > now_) now_ = time;
@@ -14,9 +13,9 @@ void Tap::At(monitor::Micros time) {
 void Tap::Pass(bool all) {
     ready_.clear();
     if (all) {
-        orderer_.order.ReleaseAll(ready_);
+        order_.ReleaseAll(ready_);
     } else {
-        orderer_.order.Release(now_, ready_);
+        order_.Release(now_, ready_);
     }
     for (const monitor::Record& r : ready_) {
         trace_.Write(r);
@@ -27,8 +26,22 @@ void Tap::Pass(bool all) {
 void Tap::Feed(monitor::Direction d, monitor::Micros time, const std::uint8_t* bytes, std::size_t count,
                const monitor::WireMark* marks) {
     At(time);
-    session_.Feed(d, bytes, count, marks);
+    Decode(d, bytes, count, marks);
     Tick();
+}
+
+void Tap::Decode(monitor::Direction d, const std::uint8_t* bytes, std::size_t count,
+                 const monitor::WireMark* marks) {
+    if (count == 0) return;
+    lastFed_ = std::max(now_, lastFed_);
+    decoder_.Feed(d, lastFed_, bytes, count, fresh_, marks);
+    Deliver();
+}
+
+void Tap::Deliver() {
+    for (monitor::Record& r : fresh_)
+        order_.Add(std::move(r));
+    fresh_.clear();
 }
 
 void Tap::Tick() {
@@ -40,8 +53,8 @@ void Tap::Tick() {
 void Tap::FeedRuns() {
     for (const auto& run : runs_) {
         At(run.time);
-        session_.Feed(run.direction, run.bytes.data(), run.bytes.size(),
-                      run.marks.empty() ? nullptr : run.marks.data());
+        Decode(run.direction, run.bytes.data(), run.bytes.size(),
+               run.marks.empty() ? nullptr : run.marks.data());
     }
 }
 
@@ -56,8 +69,13 @@ void Tap::FeedWire(monitor::Micros time, const std::uint8_t* bytes, std::size_t 
 
 void Tap::FeedQueued() {
     if (queuedBytes_.empty()) return;
-    session_.FeedTimed(queuedDirection_, queuedTimes_.data(), queuedBytes_.data(), queuedBytes_.size(),
-                       queuedMarked_ ? queuedMarks_.data() : nullptr);
+    for (monitor::Micros& t : queuedTimes_) {
+        t = std::max(t, lastFed_);
+        lastFed_ = t;
+    }
+    decoder_.FeedTimed(queuedDirection_, queuedTimes_.data(), queuedBytes_.data(), queuedBytes_.size(),
+                       fresh_, queuedMarked_ ? queuedMarks_.data() : nullptr);
+    Deliver();
     queuedTimes_.clear();
     queuedBytes_.clear();
     queuedMarks_.clear();
@@ -70,7 +88,7 @@ void Tap::FeedWireTimed(const monitor::Micros* times, const std::uint8_t* bytes,
     split_.FeedTimed(times, bytes, count, placed_, marks);
     std::size_t p = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // Fed alone, a placed byte goes to the session at the line's time
+        // Fed alone, a placed byte is decoded at the line's time
         // once its own is told.
         for (; p < placed_.size() && placed_[p].by == i; ++p) {
             const monitor::WireSplit::Placed& b = placed_[p];
@@ -96,7 +114,8 @@ void Tap::FeedWireTimed(const monitor::Micros* times, const std::uint8_t* bytes,
 void Tap::Idle(monitor::Micros now) {
     At(now);
     idled_ = now_;
-    session_.Idle();
+    decoder_.Idle(now_, fresh_);
+    Deliver();
     Pass(false);
 }
 
@@ -104,7 +123,8 @@ bool Tap::Finish(std::string& error) {
     runs_.clear();
     split_.Flush(runs_);
     FeedRuns();
-    session_.Close();
+    decoder_.Finish(fresh_);
+    Deliver();
     Pass(true);
     return trace_.Close(error);
 }

@@ -1,4 +1,4 @@
-// zeph-line's one tap on the line: the monitor's session decodes the bytes
+// zeph-line's one tap on the line: the monitor's decoder takes the bytes
 // on the line's own time (the port's clock, or the times of a file), the
 // records are put in time order, and each goes to the trace (if open) and
 // to the listener (statistics, a pcapng stream, CSV, a second trace).
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/session.h"
+#include "monitor/decoder.h"
 #include "monitor/time_order.h"
 #include "monitor/trace.h"
 #include "monitor/wire_split.h"
@@ -45,23 +45,25 @@ class Tap {
     bool Finish(std::string& error);
 
   private:
-    // The session's records, held for their order.
-    struct Orderer : monitor::Listener {
-        monitor::TimeOrder order;
-        void Take(const monitor::Record& r) override { order.Add(r); }
-    };
     static constexpr monitor::Micros IdleEvery = 50'000;
     void At(monitor::Micros time);
     void Pass(bool all);
     void Tick();
     void FeedRuns();
-    // Feeds the bytes placed of one direction to the session at once.
+    // Decodes bytes at the line's time (never before those decoded last).
+    void Decode(monitor::Direction d, const std::uint8_t* bytes, std::size_t count,
+                const monitor::WireMark* marks);
+    // The records decoded, to be put in time order.
+    void Deliver();
+    // Decodes the bytes placed of one direction at once.
     void FeedQueued();
 
-    monitor::Micros now_ = 0;   // the line's time
-    monitor::Micros idled_ = 0; // the last Idle
-    monitor::Session session_;
-    Orderer orderer_;
+    monitor::Micros now_ = 0;     // the line's time
+    monitor::Micros idled_ = 0;   // the last Idle
+    monitor::Micros lastFed_ = 0; // the time bytes were last decoded at
+    monitor::Decoder decoder_;
+    std::vector<monitor::Record> fresh_; // decoded, not yet in order_
+    monitor::TimeOrder order_;           // the records, held for their order
     monitor::WireSplit split_;
     std::vector<monitor::WireSplit::Run> runs_;
     std::vector<monitor::WireSplit::Placed> placed_;

@@ -50,7 +50,14 @@ void WireSplit::FeedTimed(const Micros* times, const std::uint8_t* bytes, std::s
     for (std::size_t i = 0; i < count; ++i) {
         placed.by = i;
         Pause(times[i], placed);
-        Take({bytes[i], times[i], marks != nullptr ? marks[i] : WireMark::None}, placed);
+        const Held b{bytes[i], times[i], marks != nullptr ? marks[i] : WireMark::None};
+        // Most bytes are a frame's rest, whose direction is known.
+        if (remaining_ > 0) {
+            --remaining_;
+            placed.Put(current_, b);
+            continue;
+        }
+        Take(b, placed);
     }
 }
 

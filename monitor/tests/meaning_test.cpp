@@ -122,6 +122,18 @@ TEST(MonitorMeaning, DescribeJoinsRouteKindMeaningAndVerdict) {
         "compass sensor → compass sensor | heading + tilt | heading 300°, tilt mode 2D | for another unit");
 }
 
+// A record built by hand whose fields say nothing (a frame's first three
+// bytes with no body, taken as whole) has no meaning column, not an empty one.
+TEST(MonitorMeaning, DescribeLeavesOutAMeaningThatSaysNothing) {
+    Record r;
+    r.direction = Direction::Rx;
+    r.bytes = {0x82, DisplayAddress, 0};
+    Classify(r, NoUnit);
+    r.verdict = Verdict::Ok;
+    EXPECT_EQ(Meaning(r), "");
+    EXPECT_EQ(Describe(r), "? → display | fragment | ok");
+}
+
 // Every G an attitude message can carry, of either sign, as a formatted
 // print writes it: the whole range, so that the two are the same for all.
 TEST(MonitorMeaning, EveryGReadsAsTheFormattedPrintWritesIt) {

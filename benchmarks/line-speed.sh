@@ -16,14 +16,14 @@
 # the folder to make the inputs again.
 #
 # usage: BASE=DIR NEW=DIR benchmarks/line-speed.sh
-#   BASE   the baseline's build folder (default /work/base-f106348/build/bench)
+#   BASE   the baseline's build folder (benchmarks/side-by-side.sh builds one)
 #   NEW    this tree's Release build (default build/bench)
 #   REF    the build whose outputs this one's must equal (default BASE)
 #   WORK   where the inputs and outputs go (default /tmp/zeph-line-speed)
 #   ROUNDS runs of each (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-base=${BASE:-/work/base-f106348/build/bench}
+base=${BASE:?the baseline build folder}
 new=${NEW:-$root/build/bench}
 ref=${REF:-$base}
 work=${WORK:-/tmp/zeph-line-speed}

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -480,23 +479,11 @@ bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath
         return [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); };
     };
     const std::vector<std::shared_future<std::string>> parts = recorder.TextParts();
-    // The files of an earlier run at these names go now, while the parts are
-    // made: letting go of a large file's pages takes as long as writing it,
-    // and the new file's rename over the old one would wait for it. Only
-    // plain files: a link is replaced as before, a device written through.
-    const std::shared_future<void> removed =
-        std::async(std::launch::async, [&] {
-            for (const std::string* path : {&pagePath, &dataPath}) {
-                struct stat st {};
-                if (lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path->c_str());
-            }
-        }).share();
     std::string dataReason;
     std::thread dataWriter([&] {
         const auto toData = write(data.File());
         for (const std::shared_future<std::string>& part : parts)
             toData(part.get());
-        removed.wait();
         if (!data.Commit(dataReason)) dataReason = dataPath + ": " + dataReason;
     });
     const auto toPage = write(page.File());
@@ -504,7 +491,6 @@ bool WriteTimeline(const TimelineRecorder& recorder, const std::string& pagePath
     for (const std::shared_future<std::string>& part : parts)
         PutInPage(part.get(), toPage);
     toPage(TimelinePageTail());
-    removed.wait();
     const bool pageWritten = page.Commit(reason);
     if (!pageWritten) reason = pagePath + ": " + reason;
     dataWriter.join();
